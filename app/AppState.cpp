@@ -1,0 +1,7 @@
+#include "app/AppState.h"
+
+namespace kestrine {
+
+AppState::AppState(Prompts& prompts_) : prompts(prompts_), errors(prompts_, ErrorMessagesOn) {}
+
+}  // namespace kestrine

@@ -1,0 +1,66 @@
+#pragma once
+// The program-wide values: one object owned by the start-up sequence and passed by reference.
+#include <QDate>
+#include <QString>
+#include <array>
+
+#include "app/CRegSettings.h"
+#include "platform/Errors.h"
+#include "records/cipher/FieldCipher.h"
+
+namespace kestrine {
+
+class Prompts;
+
+struct AppState {
+    AppState(Prompts& prompts);
+
+    Prompts& prompts;
+    CRegSettings settings;
+    ErrorReporter errors;   // reads ErrorMessagesOn on every report
+
+    // Identity
+    QString productName = QStringLiteral("Kestrine");   // title of most boxes and windows
+    QString appTitle = QStringLiteral("Travik");        // title of boxes given none
+    QString versionText;
+
+    // Start-up values
+    QString StartDirectory;
+    QDate today;
+    QString BackupStamp;
+    bool OtherDatabaseLoaded = false;
+    bool ErrorMessagesOn = false;
+    QString DefaultDatabasePath;
+
+    // Mode colours, 24-bit with red in the low byte
+    int colourRed = 255;
+    int colourBlack = 0;
+    QString colourBlue = QStringLiteral("16711680");
+
+    CipherKeys cipherKeys;               // the field cipher's constants, from the settings
+
+    // Read from the settings at start-up
+    QString LoginStored;                 // the enciphered master password as read
+    QString MasterPassword;
+    std::array<QString, 8> UserNames;
+    QString MaintenanceRequested;        // read as a Boolean where it is used
+    bool AutoGenerate = false;
+    QString LetterPass, NumberPass, BothPass;
+    QString SixCharacters, FourCharacters, TenCharacters, TwelveCharacters;
+    bool BackupReminderOn = false;
+    QDate LastBackupDate;
+    QString LastBackupDateText;          // "mm/dd/yyyy"
+    qint16 DaysBetweenBackups = 0;
+    QString DaysBetweenBackupsText;
+    qint16 ReminderLeadDays = 0;
+    qint16 ViewSize = 0;                 // 1 compact, 2 full
+
+    // Backup schedule (filled by the schedule when it lands)
+    QString NextBackupText;
+    qint16 DaysUntilBackup = 0;
+
+    // Search
+    bool Searching = false;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,91 @@
+#include "app/CRegSettings.h"
+
+#include <QSettings>
+
+namespace kestrine {
+
+namespace {
+
+// The section's default value, addressed by the key "*".
+QString valueName(const QString& key)
+{
+    return key == QLatin1String("*") ? QStringLiteral("Default") : key;
+}
+
+}  // namespace
+
+CRegSettings::CRegSettings() : company_(genericRoot()), appName_(productName()) {}
+
+QString CRegSettings::genericRoot() { return QStringLiteral("Program Settings"); }
+
+QString CRegSettings::productName() { return QStringLiteral("Kestrine"); }
+
+void CRegSettings::setCompany(const QString& company)
+{
+    const QString trimmed = company.trimmed();
+    company_ = trimmed.isEmpty() ? genericRoot() : trimmed;
+}
+
+void CRegSettings::setAppName(const QString& appName)
+{
+    const QString trimmed = appName.trimmed();
+    appName_ = trimmed.isEmpty() ? productName() : trimmed;
+}
+
+QString CRegSettings::sectionPath(const QString& section) const
+{
+    QString path = QStringLiteral("Software\\") + company_ + QLatin1Char('\\') + appName_;
+    if (!section.isEmpty())
+        path += QLatin1Char('\\') + section;
+    return path;
+}
+
+QString CRegSettings::GetSetting(const QString& section, const QString& key,
+                                 const QString& defaultValue) const
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
+    if (store.status() != QSettings::NoError)
+        return defaultValue;
+    if (!section.isEmpty())
+        store.beginGroup(section);
+    const QVariant value = store.value(valueName(key));
+    if (!value.isValid() || !value.canConvert<QString>())
+        return defaultValue;
+    const QString text = value.toString();
+    return text.isEmpty() ? defaultValue : text;
+}
+
+bool CRegSettings::SaveSetting(const QString& section, const QString& key,
+                               const QString& setting) const
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
+    if (!store.isWritable())
+        return false;
+    if (!section.isEmpty())
+        store.beginGroup(section);
+    store.setValue(valueName(key), setting);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+bool CRegSettings::DeleteSetting(const QString& section, const QString& key) const
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
+    if (!store.isWritable())
+        return false;
+    if (key.isEmpty()) {
+        if (section.isEmpty() ? store.allKeys().isEmpty() : !store.childGroups().contains(section))
+            return false;
+        store.remove(section);
+    } else {
+        if (!section.isEmpty())
+            store.beginGroup(section);
+        if (!store.contains(valueName(key)))
+            return false;
+        store.remove(valueName(key));
+    }
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+}  // namespace kestrine

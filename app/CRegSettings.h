@@ -1,0 +1,40 @@
+#pragma once
+// The per-user settings store: texts addressed by section and key. Kept in QSettings' native
+// format; every call opens the store afresh, so nothing is cached between calls.
+#include <QString>
+
+namespace kestrine {
+
+class CRegSettings {
+public:
+    CRegSettings();
+
+    QString Company() const { return company_; }
+    void setCompany(const QString& company);   // trimmed; empty restores the generic root
+    QString AppName() const { return appName_; }
+    void setAppName(const QString& appName);   // trimmed; empty restores the product name
+
+    // The stored text, or `defaultValue` when the section, the value or its data is missing,
+    // or the read fails.
+    QString GetSetting(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
+    // Creates what is missing; true when the write reached the store.
+    bool SaveSetting(const QString& section, const QString& key, const QString& setting) const;
+    // With a key, that value; with an empty key, the whole section.
+    bool DeleteSetting(const QString& section, const QString& key = QString()) const;
+
+    // The section path as the user would find it ("Software\Pellucor\Kestrine\Settings").
+    QString sectionPath(const QString& section) const;
+
+    static QString genericRoot();
+    static QString productName();
+
+private:
+    QString company_;
+    QString appName_;
+};
+
+inline const QString kSettings = QStringLiteral("Settings");
+inline const QString kUsers = QStringLiteral("Users");
+
+}  // namespace kestrine

@@ -1,0 +1,125 @@
+#include "app/ProgramValues.h"
+
+#include <QDir>
+
+#include "app/AppState.h"
+#include "platform/Hourglass.h"
+#include "platform/TextConvert.h"
+
+namespace kestrine {
+
+QString buildVersionText(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2.%3     October 1999").arg(major).arg(minor).arg(revision);
+}
+
+void initProgramValues(AppState& state, const QString& currentDirectory, const QDate& today)
+{
+    state.ErrorMessagesOn = false;
+    state.productName = QStringLiteral("Kestrine");
+    state.StartDirectory = currentDirectory;
+    state.today = today;
+    state.BackupStamp = today.toString(QStringLiteral("MMdd"));
+    state.OtherDatabaseLoaded = false;
+    state.colourRed = 255;
+    state.colourBlack = 0;
+    state.colourBlue = QStringLiteral("16711680");
+}
+
+bool writeFirstStartValues(const CRegSettings& settings, const QDate& today)
+{
+    if (!settings.GetSetting(kSettings, kFirstStartMarker).isEmpty())
+        return false;
+    settings.SaveSetting(kSettings, kFirstStartMarker, QStringLiteral("True"));
+    Hourglass hourglass;
+    const std::pair<QString, QString> values[] = {
+        {QStringLiteral("AutoGenPass"), QStringLiteral("1")},
+        {QStringLiteral("BackDate"), toShortDate(today)},
+        {QStringLiteral("BothPass"), QStringLiteral("False")},
+        {QStringLiteral("FourCharacters"), QStringLiteral("False")},
+        {QStringLiteral("LetterPass"), QStringLiteral("False")},
+        {QStringLiteral("NumberPass"), QStringLiteral("False")},
+        {QStringLiteral("RequestMaint"), QStringLiteral("False")},
+        {QStringLiteral("SixCharacters"), QStringLiteral("True")},
+        {QStringLiteral("TenCharacters"), QStringLiteral("False")},
+        {QStringLiteral("TwelveCharacters"), QStringLiteral("False")},
+    };
+    for (const auto& [key, value] : values)
+        settings.SaveSetting(kSettings, key, value);
+    return true;
+}
+
+QString defaultDatabasePathFor(const QString& startDirectory)
+{
+    // Appended as it is, so a root folder gives two separators in a row.
+    return startDirectory + QDir::separator() + QStringLiteral("Travik.mdb");
+}
+
+namespace {
+
+template <typename T, typename Convert>
+void readInto(T& target, const QString& text, Convert convert)
+{
+    if (const auto value = convert(text))
+        target = *value;
+}
+
+void readBooleanText(QString& target, const QString& text)
+{
+    if (const auto value = textToBoolean(text))
+        target = booleanText(*value);
+}
+
+}  // namespace
+
+void readSettings(AppState& state)
+{
+    const CRegSettings& s = state.settings;
+    const auto get = [&s](const QString& key, const QString& def = QString()) {
+        return s.GetSetting(kSettings, key, def);
+    };
+
+    state.cipherKeys = CipherKeys::fromSettingsTexts(get(QStringLiteral("LoginNameKey")),
+                                                     get(QStringLiteral("PasswordKey")),
+                                                     get(QStringLiteral("MaskBase")));
+    state.LoginStored = get(QStringLiteral("Login"));
+    try {
+        state.MasterPassword = FieldCipher(state.cipherKeys)
+                                   .DecryptField(state.cipherKeys.PasswordKey, state.LoginStored);
+    } catch (const AppError&) {
+        // A master password that cannot be deciphered stays unknown; the login asks for it.
+    }
+
+    static const char* const userKeys[] = {"UserOne",  "UserTwo", "UserThree", "UserFour",
+                                           "UserFive", "UserSix", "UserSeven", "UserEight"};
+    for (int slot = 0; slot < 8; ++slot)
+        state.UserNames[slot] = s.GetSetting(kUsers, QString::fromLatin1(userKeys[slot]));
+
+    state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
+    readInto(state.AutoGenerate, get(QStringLiteral("AutoGenPass")), textToBoolean);
+
+    state.LetterPass = get(QStringLiteral("LetterPass"));
+    state.NumberPass = get(QStringLiteral("NumberPass"));
+    readBooleanText(state.BothPass, get(QStringLiteral("BothPass")));
+    state.SixCharacters = get(QStringLiteral("SixCharacters"));
+    state.FourCharacters = get(QStringLiteral("FourCharacters"));
+    state.TenCharacters = get(QStringLiteral("TenCharacters"));
+    readBooleanText(state.TwelveCharacters, get(QStringLiteral("TwelveCharacters")));
+
+    readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
+    readInto(state.LastBackupDate, get(QStringLiteral("BackDate")), fromShortDate);
+    readInto(state.DaysBetweenBackups, get(QStringLiteral("DaysToBackUp")), textToSmallInt);
+    state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
+    readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);
+    readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")),
+             textToBoolean);
+    readInto(state.ViewSize, get(QStringLiteral("WinSize"), QStringLiteral("2")), textToSmallInt);
+    if (state.LastBackupDate.isValid())
+        state.LastBackupDateText = toDisplayDate(state.LastBackupDate);
+
+    state.DefaultDatabasePath = get(QStringLiteral("DefaultDataFile"));
+    if (state.DefaultDatabasePath.isEmpty())
+        state.DefaultDatabasePath = defaultDatabasePathFor(state.StartDirectory);
+}
+
+}  // namespace kestrine

@@ -1,0 +1,29 @@
+#pragma once
+// Start-up steps that need no window: program-wide values, first-start defaults, the settings read.
+#include <QDate>
+#include <QString>
+
+namespace kestrine {
+
+struct AppState;
+class CRegSettings;
+
+// "1.1.0     October 1999" for version 1.1.0.
+QString buildVersionText(int major, int minor, int revision);
+
+// Version text, start directory, today's date, backup stamp and the mode colours.
+void initProgramValues(AppState& state, const QString& currentDirectory, const QDate& today);
+
+// The key that remembers the first-start defaults were written for this user.
+inline const QString kFirstStartMarker = QStringLiteral("FirstStartDone");
+
+// Writes the marker and the ten first-start values, once per user. True when it wrote them.
+bool writeFirstStartValues(const CRegSettings& settings, const QDate& today);
+
+// Reads every setting into the program-wide values; a value that does not convert is skipped.
+void readSettings(AppState& state);
+
+// The default database path when no default is configured: the start folder + "Travik.mdb".
+QString defaultDatabasePathFor(const QString& startDirectory);
+
+}  // namespace kestrine

@@ -1,0 +1,120 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "app/AppState.h"
+#include "app/ProgramValues.h"
+#include "app/SingleInstance.h"
+#include "app/frmMainLogin.h"
+#include "platform/Prompts.h"
+#include "platform/TextConvert.h"
+#include "platform/db/Database.h"
+
+namespace kestrine {
+
+Startup::Startup(AppState& state, StartupSeams& seams, StartupOptions options)
+    : state_(state), seams_(seams), options_(std::move(options))
+{
+}
+
+Startup::~Startup() = default;
+
+std::unique_ptr<frmMainLogin> Startup::run()
+{
+    // 1. Single copy.
+    instance_ = std::make_unique<SingleInstance>(
+        options_.lockPath.isEmpty() ? SingleInstance::defaultLockPath() : options_.lockPath);
+    if (instance_->isAnotherRunning()) {
+        state_.prompts.inform(QStringLiteral("Program is already running!\r\n"
+                                             "Only 1 copy is permitted to run at a time."),
+                              state_.productName);
+        return nullptr;
+    }
+
+    // 2 to 4. Version text and program-wide values.
+    ignoreErrors({
+        [&] {
+            state_.versionText = buildVersionText(KESTRINE_VERSION_MAJOR, KESTRINE_VERSION_MINOR,
+                                                  KESTRINE_VERSION_PATCH);
+        },
+        [&] {
+            const QString folder = options_.currentDirectory.isEmpty()
+                                       ? QDir::toNativeSeparators(QDir::currentPath())
+                                       : options_.currentDirectory;
+            const QDate today = options_.today.isValid() ? options_.today : QDate::currentDate();
+            initProgramValues(state_, folder, today);
+        },
+    });
+
+    // 5 to 8. Settings store, first start, every setting, the backup reminder.
+    ignoreErrors({
+        [&] {
+            state_.settings.setCompany(QStringLiteral("Pellucor"));
+            state_.settings.setAppName(QStringLiteral("Kestrine"));
+        },
+        [&] { writeFirstStartValues(state_.settings, state_.today); },
+        [&] { readSettings(state_); },
+        [&] { seams_.backupReminder(state_); },
+    });
+
+    // 9. The main window, loaded hidden.
+    auto window = std::make_unique<frmMainLogin>(state_);
+    ignoreError([&] { window->Form_Load(); });
+
+    // 10. Master password: the program ends unless it is given.
+    bool loggedIn = true;
+    ignoreError([&] {
+        if (!state_.MasterPassword.isEmpty())
+            loggedIn = seams_.login(state_, *window);
+    });
+    if (!loggedIn) {
+        window->unloadQuietly();
+        return nullptr;
+    }
+
+    ignoreErrors({
+        // 11. Maintenance asked for at the last exit.
+        [&] {
+            if (textToBoolean(state_.MaintenanceRequested).value_or(false))
+                seams_.maintenance(state_, *window);
+        },
+        // 12. The default database, unless maintenance loaded another one.
+        [&] {
+            if (!state_.OtherDatabaseLoaded)
+                openDefaultDatabase(*window);
+        },
+        // 13. Splash.
+        [&] { seams_.splash(state_, *window); },
+        // 14. Show the main window.
+        [&] { window->show(); },
+    });
+    return window;
+}
+
+void Startup::openDefaultDatabase(frmMainLogin& window)
+{
+    const QString path = state_.DefaultDatabasePath;
+    // No installer ships an empty database, so the unconfigured default is created on first
+    // use; a configured default that is missing is never created.
+    const bool configured = !state_.settings.GetSetting(kSettings, QStringLiteral("DefaultDataFile")).isEmpty();
+    if (!configured && !QFileInfo::exists(path))
+        Database::createEmpty(path);
+    window.openAndBind(path);
+}
+
+void shutdown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    try {
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+            if ((*it)->isVisible())
+                (*it)->close();
+    } catch (...) {
+    }
+    QApplication::processEvents();
+}
+
+}  // namespace kestrine

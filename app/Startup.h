@@ -1,0 +1,50 @@
+#pragma once
+// The start-up sequence: from the single-copy check to the shown main window, each step that
+// fails skipped silently. Steps that belong to later windows are seams with default behaviour.
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace kestrine {
+
+struct AppState;
+class frmMainLogin;
+class SingleInstance;
+
+class StartupSeams {
+public:
+    virtual ~StartupSeams() = default;
+    virtual void backupReminder(AppState&) {}
+    // False ends the program.
+    virtual bool login(AppState&, frmMainLogin&) { return true; }
+    virtual void maintenance(AppState&, frmMainLogin&) {}
+    virtual void splash(AppState&, frmMainLogin&) {}
+};
+
+struct StartupOptions {
+    QString currentDirectory;   // empty: the process's current folder
+    QDate today;                // invalid: the system date
+    QString lockPath;           // empty: the per-user default
+};
+
+class Startup {
+public:
+    Startup(AppState& state, StartupSeams& seams, StartupOptions options = {});
+    ~Startup();
+
+    // Runs every step; returns the shown main window, or nothing when the program must end.
+    std::unique_ptr<frmMainLogin> run();
+
+private:
+    void openDefaultDatabase(frmMainLogin& window);
+
+    AppState& state_;
+    StartupSeams& seams_;
+    StartupOptions options_;
+    std::unique_ptr<SingleInstance> instance_;
+};
+
+// Unloads every window of the program, last to first, and lets pending events run.
+void shutdown();
+
+}  // namespace kestrine

@@ -1,0 +1,78 @@
+#pragma once
+// Every message box and file dialog goes through this interface, so tests can answer them.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kestrine {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Question, Exclamation, Critical };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    Answer defaultButton = Answer::Ok;
+    QString helpFile;
+    int helpContext = 0;
+};
+
+struct FileRequest {
+    QString title;
+    QString filter;          // "Databases (*.mdb)"
+    QString initialFolder;
+    QString fileName;        // proposed name
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual Answer message(const MessageRequest& request) = 0;
+    // Return the chosen path, or an empty text when the user cancels.
+    virtual QString openFile(const FileRequest& request) = 0;
+    virtual QString saveFile(const FileRequest& request) = 0;
+
+    // The common shapes: an OK box with the information icon.
+    void inform(const QString& text, const QString& title = QStringLiteral("Kestrine"));
+};
+
+// The real dialogs, parented to the active window.
+class QtPrompts : public Prompts {
+public:
+    Answer message(const MessageRequest& request) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+};
+
+// Test stand-in: records every prompt and answers from a script (then the default button).
+class ScriptedPrompts : public Prompts {
+public:
+    struct Record {
+        enum Kind { Message, OpenFile, SaveFile } kind;
+        MessageRequest message;
+        FileRequest file;
+    };
+
+    Answer message(const MessageRequest& request) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+
+    void answerNext(Answer answer) { answers_.append(answer); }
+    void answerNextFile(const QString& path) { files_.append(path); }
+
+    QList<Record> records;
+    QStringList messageTexts() const;
+    const MessageRequest& lastMessage() const;
+    void clear() { records.clear(); }
+
+private:
+    QList<Answer> answers_;
+    QStringList files_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,27 @@
+#pragma once
+// Conversions of setting texts. Each returns nothing when the text does not convert, so the
+// caller can leave its value as it was.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace kestrine {
+
+// "True"/"False" in any letter case, or a number (non-zero is true).
+std::optional<bool> textToBoolean(const QString& text);
+// The nearest whole number (halves to the even one), within the 16-bit range.
+std::optional<qint16> textToSmallInt(const QString& text);
+// A single-precision number, as window placements are stored.
+std::optional<double> textToNumber(const QString& text);
+QString booleanText(bool value);   // "True" / "False"
+// Twips as the text of a single-precision number (whole numbers have no decimal part).
+QString numberText(double value);
+
+// The user's short date format, always with a four-digit year so dates read back unchanged.
+QString shortDateFormat();
+QString toShortDate(const QDate& date);
+std::optional<QDate> fromShortDate(const QString& text);
+// Dates shown to the user: "mm/dd/yyyy".
+QString toDisplayDate(const QDate& date);
+
+}  // namespace kestrine

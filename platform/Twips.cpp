@@ -1,0 +1,54 @@
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace kestrine {
+
+namespace {
+const QScreen* orPrimary(const QScreen* screen)
+{
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+}  // namespace
+
+double twipsPerPixel(const QScreen* screen)
+{
+    const QScreen* s = orPrimary(screen);
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+}
+
+int twipsToPixels(double twips, const QScreen* screen)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixel(screen)));
+}
+
+double pixelsToTwips(int pixels, const QScreen* screen) { return pixels * twipsPerPixel(screen); }
+
+double screenWidthTwips(const QScreen* screen)
+{
+    const QScreen* s = orPrimary(screen);
+    return s ? pixelsToTwips(s->geometry().width(), s) : 0.0;
+}
+
+double screenHeightTwips(const QScreen* screen)
+{
+    const QScreen* s = orPrimary(screen);
+    return s ? pixelsToTwips(s->geometry().height(), s) : 0.0;
+}
+
+// Width and height are the client size; left and top the frame's corner, as Qt places windows.
+double windowLeft(const QWidget* w) { return pixelsToTwips(w->pos().x()); }
+double windowTop(const QWidget* w) { return pixelsToTwips(w->pos().y()); }
+double windowWidth(const QWidget* w) { return pixelsToTwips(w->width()); }
+double windowHeight(const QWidget* w) { return pixelsToTwips(w->height()); }
+
+void setWindowLeft(QWidget* w, double twips) { w->move(twipsToPixels(twips), w->pos().y()); }
+void setWindowTop(QWidget* w, double twips) { w->move(w->pos().x(), twipsToPixels(twips)); }
+void setWindowWidth(QWidget* w, double twips) { w->resize(twipsToPixels(twips), w->height()); }
+void setWindowHeight(QWidget* w, double twips) { w->resize(w->width(), twipsToPixels(twips)); }
+
+}  // namespace kestrine

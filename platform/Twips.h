@@ -1,0 +1,30 @@
+#pragma once
+// Positions and sizes in settings are twips: 1440 per inch, through the screen's logical DPI.
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+class QScreen;
+
+namespace kestrine {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+double twipsPerPixel(const QScreen* screen = nullptr);
+int twipsToPixels(double twips, const QScreen* screen = nullptr);
+double pixelsToTwips(int pixels, const QScreen* screen = nullptr);
+// The screen's size in twips.
+double screenWidthTwips(const QScreen* screen = nullptr);
+double screenHeightTwips(const QScreen* screen = nullptr);
+
+// A top-level window's outer geometry in twips (frame included), as the user sees it.
+double windowLeft(const QWidget* w);
+double windowTop(const QWidget* w);
+double windowWidth(const QWidget* w);
+double windowHeight(const QWidget* w);
+void setWindowLeft(QWidget* w, double twips);
+void setWindowTop(QWidget* w, double twips);
+void setWindowWidth(QWidget* w, double twips);
+void setWindowHeight(QWidget* w, double twips);
+
+}  // namespace kestrine

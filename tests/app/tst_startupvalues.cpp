@@ -1,0 +1,191 @@
+// First-start defaults and the start-up read of every setting.
+#include <QtTest>
+
+#include "app/AppState.h"
+#include "app/ProgramValues.h"
+#include "platform/Prompts.h"
+#include "platform/TextConvert.h"
+#include "support/SettingsSandbox.h"
+
+using namespace kestrine;
+
+class TestStartupValues : public QObject {
+    Q_OBJECT
+
+    static void name(CRegSettings& s)
+    {
+        s.setCompany(QStringLiteral("Pellucor"));
+        s.setAppName(QStringLiteral("Kestrine"));
+    }
+
+private slots:
+    void versionText()
+    {
+        QCOMPARE(buildVersionText(1, 1, 0), QStringLiteral("1.1.0     October 1999"));
+    }
+
+    void programValues()
+    {
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        initProgramValues(state, QStringLiteral("/home/ann"), QDate(2026, 3, 7));
+        QCOMPARE(state.BackupStamp, QStringLiteral("0307"));
+        QCOMPARE(state.StartDirectory, QStringLiteral("/home/ann"));
+        QCOMPARE(state.colourBlue, QStringLiteral("16711680"));
+    }
+
+    void firstStartWritesTheTenValuesOnce()
+    {
+        SettingsSandbox sandbox;
+        CRegSettings s;
+        name(s);
+        const QDate today(2026, 12, 31);
+        QVERIFY(writeFirstStartValues(s, today));
+        const QStringList expected = {"AutoGenPass=1", "BackDate=" + toShortDate(today),
+                                      "BothPass=False", "FourCharacters=False", "LetterPass=False",
+                                      "NumberPass=False", "RequestMaint=False", "SixCharacters=True",
+                                      "TenCharacters=False", "TwelveCharacters=False"};
+        for (const QString& pair : expected) {
+            const QString key = pair.section('=', 0, 0);
+            QCOMPARE(sandbox.stored("Settings", key).toString(), pair.section('=', 1));
+        }
+        QCOMPARE(fromShortDate(sandbox.stored("Settings", "BackDate").toString()), today);
+
+        // The user changes a value; a later start writes nothing again.
+        sandbox.store("Settings", "SixCharacters", "False");
+        QVERIFY(!writeFirstStartValues(s, today.addDays(1)));
+        QCOMPARE(sandbox.stored("Settings", "SixCharacters").toString(), QStringLiteral("False"));
+        QCOMPARE(sandbox.stored("Settings", "BackDate").toString(), toShortDate(today));
+    }
+
+    void cleanMachineReadsDefaults()
+    {
+        SettingsSandbox sandbox;
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        name(state.settings);
+        initProgramValues(state, QStringLiteral("/home/ann"), QDate(2026, 12, 31));
+        writeFirstStartValues(state.settings, state.today);
+        readSettings(state);
+        QCOMPARE(state.ViewSize, qint16(2));
+        QCOMPARE(state.ErrorMessagesOn, false);
+        QCOMPARE(state.AutoGenerate, true);
+        QCOMPARE(state.SixCharacters, QStringLiteral("True"));
+        QCOMPARE(state.LastBackupDate, QDate(2026, 12, 31));
+        QCOMPARE(state.LastBackupDateText, QStringLiteral("12/31/2026"));
+        QCOMPARE(state.DefaultDatabasePath, QStringLiteral("/home/ann/Travik.mdb"));
+        QVERIFY(state.MasterPassword.isEmpty());
+    }
+
+    void readsThatDoNotConvertKeepTheValueBefore_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");   // the resulting program-wide value as text
+
+        QTest::newRow("WinSize abc") << "WinSize" << "abc" << "0";
+        QTest::newRow("WinSize 1") << "WinSize" << "1" << "1";
+        QTest::newRow("WinSize 1.5 rounds to even") << "WinSize" << "1.5" << "2";
+        QTest::newRow("WinSize 2.5 rounds to even") << "WinSize" << "2.5" << "2";
+        QTest::newRow("WinSize too large") << "WinSize" << "40000" << "0";
+        QTest::newRow("ShowErrors true lower case") << "ShowErrors" << "true" << "true";
+        QTest::newRow("ShowErrors yes") << "ShowErrors" << "yes" << "false";
+        QTest::newRow("ShowErrors -1") << "ShowErrors" << "-1" << "true";
+        QTest::newRow("AutoGenPass 0") << "AutoGenPass" << "0" << "false";
+        QTest::newRow("AutoGenPass maybe") << "AutoGenPass" << "maybe" << "false";
+        QTest::newRow("BothPass yes") << "BothPass" << "yes" << "";
+        QTest::newRow("BothPass TRUE") << "BothPass" << "TRUE" << "True";
+        QTest::newRow("DaysToBackUp 7") << "DaysToBackUp" << "7" << "7";
+        QTest::newRow("DaysToBackUp x") << "DaysToBackUp" << "x" << "0";
+        QTest::newRow("BackDate not a date") << "BackDate" << "someday" << "";
+    }
+
+    void readsThatDoNotConvertKeepTheValueBefore()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        SettingsSandbox sandbox;
+        sandbox.store("Settings", key, stored);
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        name(state.settings);
+        readSettings(state);
+        const QMap<QString, QString> actual = {
+            {"WinSize", QString::number(state.ViewSize)},
+            {"ShowErrors", state.ErrorMessagesOn ? "true" : "false"},
+            {"AutoGenPass", state.AutoGenerate ? "true" : "false"},
+            {"BothPass", state.BothPass},
+            {"DaysToBackUp", QString::number(state.DaysBetweenBackups)},
+            {"BackDate", state.LastBackupDateText},
+        };
+        QCOMPARE(actual.value(key), expected);
+    }
+
+    void requestMaintIsKeptAsReadForItsUse_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("yes") << "yes" << false;
+        QTest::newRow("False") << "False" << false;
+    }
+
+    void requestMaintIsKeptAsReadForItsUse()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, opens);
+        SettingsSandbox sandbox;
+        sandbox.store("Settings", "RequestMaint", stored);
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        name(state.settings);
+        readSettings(state);
+        QCOMPARE(textToBoolean(state.MaintenanceRequested).value_or(false), opens);
+    }
+
+    void defaultDatabasePath_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("expected");
+        const QString sep = QDir::separator();
+        QTest::newRow("unset") << QString() << "/home/ann" << "/home/ann" + sep + "Travik.mdb";
+        QTest::newRow("root keeps both separators") << QString() << "/" << "/" + sep + "Travik.mdb";
+        QTest::newRow("configured") << "/data/logins.mdb" << "/home/ann" << "/data/logins.mdb";
+    }
+
+    void defaultDatabasePath()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, start);
+        QFETCH(QString, expected);
+        SettingsSandbox sandbox;
+        if (!configured.isEmpty())
+            sandbox.store("Settings", "DefaultDataFile", configured);
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        name(state.settings);
+        initProgramValues(state, start, QDate(2026, 1, 2));
+        readSettings(state);
+        QCOMPARE(state.DefaultDatabasePath, expected);
+    }
+
+    void usersAreReadIntoTheirSlots()
+    {
+        SettingsSandbox sandbox;
+        sandbox.store("Users", "UserOne", "Ann");
+        sandbox.store("Users", "UserThree", "Cy");
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        name(state.settings);
+        readSettings(state);
+        QCOMPARE(state.UserNames[0], QStringLiteral("Ann"));
+        QCOMPARE(state.UserNames[1], QString());
+        QCOMPARE(state.UserNames[2], QStringLiteral("Cy"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupValues)
+#include "tst_startupvalues.moc"
