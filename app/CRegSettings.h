@@ -37,4 +37,12 @@ private:
 inline const QString kSettings = QStringLiteral("Settings");
 inline const QString kUsers = QStringLiteral("Users");
 
+// The key of a user-name slot (0 to 7) in section "Users": "UserOne" to "UserEight".
+inline QString userSlotKey(int slot)
+{
+    static const char* const keys[] = {"UserOne",  "UserTwo", "UserThree", "UserFour",
+                                       "UserFive", "UserSix", "UserSeven", "UserEight"};
+    return QString::fromLatin1(keys[slot]);
+}
+
 }  // namespace kestrine

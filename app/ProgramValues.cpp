@@ -90,10 +90,8 @@ void readSettings(AppState& state)
         // A master password that cannot be deciphered stays unknown; the login asks for it.
     }
 
-    static const char* const userKeys[] = {"UserOne",  "UserTwo", "UserThree", "UserFour",
-                                           "UserFive", "UserSix", "UserSeven", "UserEight"};
     for (int slot = 0; slot < 8; ++slot)
-        state.UserNames[slot] = s.GetSetting(kUsers, QString::fromLatin1(userKeys[slot]));
+        state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 
     state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
     readInto(state.AutoGenerate, get(QStringLiteral("AutoGenPass")), textToBoolean);

@@ -1,0 +1,322 @@
+#include "app/frmMainLogin.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "app/AppState.h"
+#include "app/MainWindowPlacement.h"
+#include "app/icons/ImageList.h"
+#include "passgen/PasswordGenerator.h"
+#include "platform/Errors.h"
+#include "platform/Prompts.h"
+#include "platform/TextConvert.h"
+#include "platform/WindowStacking.h"
+#include "platform/db/DataControl.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/StatusPanels.h"
+#include "records/CipherBoxes.h"
+#include "records/RecordBinding.h"
+#include "records/RecordEditing.h"
+#include "records/RecordNavigation.h"
+#include "records/ToolbarCommands.h"
+#include "search/SearchPanel.h"
+#include "app/Startup.h"
+#include "users/UserList.h"
+
+namespace kestrine {
+
+struct frmMainLogin::Subsystems {
+    explicit Subsystems(MainWindowParts& p)
+        : editing(p), navigation(p), cipherBoxes(p), toolbar(p), search(p), generator(p), users(p)
+    {
+    }
+    RecordEditing editing;
+    RecordNavigation navigation;
+    CipherBoxes cipherBoxes;
+    ToolbarCommands toolbar;
+    SearchPanel search;
+    PasswordGenerator generator;
+    UserList users;
+};
+
+frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
+{
+    ui_.setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto* toolbar = new KeyedToolbar(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    QList<KeyedToolbar::Button> buttons;
+    for (const auto& [key, tip] : toolbarButtons())
+        buttons.append({key, tip, {}});
+    toolbar->setButtons(buttons);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    auto* status = new StatusPanels(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(status);
+
+    parts_.window = this;
+    parts_.ui = &ui_;
+    parts_.toolbar = toolbar;
+    parts_.status = status;
+    parts_.state = &state_;
+    parts_.shell = this;
+    subsystems_ = std::make_unique<Subsystems>(parts_);
+    parts_.editing = &subsystems_->editing;
+    parts_.navigation = &subsystems_->navigation;
+    parts_.cipherBoxes = &subsystems_->cipherBoxes;
+    parts_.toolbarCommands = &subsystems_->toolbar;
+    parts_.search = &subsystems_->search;
+    parts_.generator = &subsystems_->generator;
+    parts_.users = &subsystems_->users;
+
+    ui_.Data1->bind(ui_.txtUserName, QStringLiteral("UserName"));
+    ui_.Data1->bind(ui_.txtWebName, QStringLiteral("WebSiteName"));
+    ui_.Data1->bind(ui_.txtLoginName, QStringLiteral("LoginName"));
+    ui_.Data1->bind(ui_.txtPassword, QStringLiteral("Password"));
+    ui_.Data1->bind(ui_.txtWebSiteAdd, QStringLiteral("WebSiteAdd"));
+    ui_.Data1->bind(ui_.txtTypeSite, QStringLiteral("TypeSite"));
+    ui_.Data1->bind(ui_.txtComments, QStringLiteral("Comments"));
+    ui_.Data1->setConnect(QStringLiteral("Access"));
+
+    // The stored boxes are never shown; the entry boxes only while editing.
+    for (QWidget* hidden : {static_cast<QWidget*>(ui_.txtLoginName), static_cast<QWidget*>(ui_.txtPassword),
+                            static_cast<QWidget*>(ui_.txtLogEnter), static_cast<QWidget*>(ui_.Text1),
+                            static_cast<QWidget*>(ui_.cmbUsers), static_cast<QWidget*>(ui_.cmdRequestPass)})
+        hidden->hide();
+
+    connectMenus();
+    connect(toolbar, &KeyedToolbar::buttonClicked, this,
+            [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
+    connect(ui_.Data1, &DataControl::mouseDown, this,
+            [this](Qt::MouseButton button) { subsystems_->navigation.Data1_MouseDown(button); });
+    // Key preview: this window sees key presses before its controls.
+    qApp->installEventFilter(this);
+}
+
+frmMainLogin::~frmMainLogin()
+{
+    qApp->removeEventFilter(this);
+}
+
+void frmMainLogin::connectMenus()
+{
+    RecordNavigation& nav = subsystems_->navigation;
+    RecordEditing& edit = subsystems_->editing;
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    on(ui_.mnuKeepMeOnTop, [this] { mnuKeepMeOnTop_Click(); });
+    on(ui_.mnuExit, [this] { mnuexit_Click(); });
+    on(ui_.mnuAddNew, [&edit] { edit.mnuAddNew_Click(); });
+    on(ui_.mnuEditRecords, [&edit] { edit.mnuEditRecords_Click(); });
+    on(ui_.mnuCancel, [&edit] { edit.mnuCancel_Click(); });
+    on(ui_.mnuDelete, [&edit] { edit.mnuDelete_Click(); });
+    on(ui_.mnuSave, [&edit] { edit.mnuSave_Click(); });
+    on(ui_.mnuBOF, [&nav] { nav.mnuBOF_Click(); });
+    on(ui_.mnuPreviousRecord, [&nav] { nav.mnuPreviousRecord_Click(); });
+    on(ui_.mnuNextRecord, [&nav] { nav.mnuNextRecord_Click(); });
+    on(ui_.mnuEOF, [&nav] { nav.mnuEOF_Click(); });
+    on(ui_.mnuContents, [this] { mnuContents_Click(); });
+    on(ui_.mnuIndex, [this] { mnuIndex_Click(); });
+}
+
+void frmMainLogin::openAndBind(const QString& path)
+{
+    kestrine::openAndBind(*ui_.Data1, path);
+}
+
+void frmMainLogin::Form_Load()
+{
+    KeyedToolbar& toolbar = *parts_.toolbar;
+    StatusPanels& status = *parts_.status;
+    ignoreErrors({
+        [&] { setWindowTitle(state_.productName); },
+        [&] { subsystems_->editing.LockAll(); },
+        [&] { placeAtLoad(this, state_.settings); },
+        [&] {
+            if (const auto requested = textToBoolean(state_.MaintenanceRequested))
+                ui_.mnuRequestMaintaince->setChecked(*requested);
+        },
+        [&] { SetTopmost(this, HWND_TOPMOST); },
+        [&] {
+            const bool compact = state_.ViewSize == 1;
+            toolbar.button(QStringLiteral("Min"))->setEnabled(!compact);
+            toolbar.button(QStringLiteral("Max"))->setEnabled(compact);
+        },
+        [&] { toolbar.setImageList(toolbarImageList()); },
+        [&] { subsystems_->users.fillCombo(); },
+        [&] { applyCheckMarks(); },
+        [&] { subsystems_->generator.restoreAtLoad(); },
+        [&] {
+            status.setPanelToolTip(2, QStringLiteral("Status of Auto Password on new records"));
+            status.setPanelToolTip(3, QStringLiteral("Auto Password type and number of characters"));
+            status.setPanelToolTip(4, state_.today.toString(QStringLiteral("dddd")));
+        },
+        [&] {
+            if (!state_.LoginStored.isEmpty())
+                ui_.mnuChangeDeletePass->setEnabled(true);
+            else
+                ui_.mnuAddNewPassword->setEnabled(true);
+        },
+        [&] {
+            toolbar.button(21)->setToolTip(QStringLiteral("Go to First Record"));
+            toolbar.button(22)->setToolTip(QStringLiteral("Previous Record"));
+            toolbar.button(23)->setToolTip(QStringLiteral("Next Record"));
+            toolbar.button(24)->setToolTip(QStringLiteral("Go to Last Record"));
+        },
+        [&] { subsystems_->search.resetAtLoad(); },
+        [&] {
+            toolbar.button(QStringLiteral("BOF"))->setEnabled(false);
+            toolbar.button(QStringLiteral("Previous"))->setEnabled(false);
+        },
+    });
+}
+
+void frmMainLogin::applyCheckMarks()
+{
+    const auto mark = [](QAction* item, const QString& text) {
+        if (const auto value = textToBoolean(text))
+            item->setChecked(*value);
+    };
+    mark(ui_.mnuAllNumbers, state_.NumberPass);
+    mark(ui_.mnuAllLetters, state_.LetterPass);
+    mark(ui_.mnuBothLettNum, state_.BothPass);
+    mark(ui_.mnuCharFour, state_.FourCharacters);
+    mark(ui_.mnuCharSix, state_.SixCharacters);
+    mark(ui_.mnuCharTen, state_.TenCharacters);
+    mark(ui_.mnuCharTwelve, state_.TwelveCharacters);
+    ui_.mnuAutoGenerateOnNew->setChecked(state_.AutoGenerate);
+    ui_.mnuBackupReminder->setChecked(state_.BackupReminderOn);
+}
+
+void frmMainLogin::Form_QueryUnload()
+{
+    ignoreError([&] {
+        if (!state_.BackupReminderOn || state_.DaysUntilBackup > 1)
+            return;
+        MessageRequest ask;
+        ask.text = QStringLiteral("Do you want to Backup your Database before closing?\r\n\r\n"
+                                  "Your database was last backed up on ")
+                   + state_.LastBackupDateText + QStringLiteral("\r\nNext scheduled backup is on ")
+                   + state_.NextBackupText
+                   + QStringLiteral("\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
+        ask.title = QStringLiteral("Back up Database?");
+        ask.buttons = Buttons::YesNo;
+        ask.icon = Icon::Question;
+        ask.defaultButton = Answer::No;
+        if (state_.prompts.message(ask) == Answer::Yes)
+            backupDatabase();
+        else
+            state_.prompts.inform(QStringLiteral("Please remember to back up soon"));
+    });
+    ignoreError([] { QApplication::clipboard()->clear(); });
+    if (isMinimized())
+        return;
+    ignoreError([&] { saveSettingsAtExit(); });
+}
+
+void frmMainLogin::saveSettingsAtExit()
+{
+    const CRegSettings& s = state_.settings;
+    savePlacement(this, s);
+    const auto save = [&s](const char* key, bool value) {
+        s.SaveSetting(kSettings, QString::fromLatin1(key), booleanText(value));
+    };
+    save("RequestMaint", ui_.mnuRequestMaintaince->isChecked());
+    save("BackupReminder", ui_.mnuBackupReminder->isChecked());
+    s.SaveSetting(kSettings, QStringLiteral("WinSize"), QString::number(state_.ViewSize));
+    save("LetterPass", ui_.mnuAllLetters->isChecked());
+    save("NumberPass", ui_.mnuAllNumbers->isChecked());
+    save("BothPass", ui_.mnuBothLettNum->isChecked());
+    save("SixCharacters", ui_.mnuCharSix->isChecked());
+    save("FourCharacters", ui_.mnuCharFour->isChecked());
+    save("TenCharacters", ui_.mnuCharTen->isChecked());
+    save("TwelveCharacters", ui_.mnuCharTwelve->isChecked());
+    save("AutoGenPass", ui_.mnuAutoGenerateOnNew->isChecked());
+}
+
+void frmMainLogin::backupDatabase()
+{
+    // The backup itself belongs to the maintenance window; until it lands there is nothing to run.
+}
+
+void frmMainLogin::Form_Unload()
+{
+    trapCommon(state_.errors, [&] { ui_.Data1->close(); });
+    trapCommon(state_.errors, [] { shutdown(); });
+}
+
+void frmMainLogin::closeEvent(QCloseEvent* event)
+{
+    if (!quiet_)
+        Form_QueryUnload();
+    event->accept();
+    Form_Unload();
+}
+
+void frmMainLogin::unloadQuietly()
+{
+    quiet_ = true;
+    close();
+}
+
+void frmMainLogin::mnuexit_Click()
+{
+    close();
+}
+
+void frmMainLogin::mnuKeepMeOnTop_Click()
+{
+    SetTopmost(this, HWND_TOPMOST);
+}
+
+void frmMainLogin::mnuContents_Click()
+{
+    // The help pages arrive with their own window; the request is the help file's contents.
+}
+
+void frmMainLogin::mnuIndex_Click() {}
+
+void frmMainLogin::showContextHelp(QWidget*)
+{
+    // Right-click explanations arrive with their popup window.
+}
+
+bool frmMainLogin::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int c = modifiers.testFlag(Qt::ControlModifier) ? 1 : 0;
+    RecordNavigation& nav = subsystems_->navigation;
+    bool handled = true;
+    trapCommon(state_.errors, [&] {
+        if (key == Qt::Key_F8 - c)
+            nav.mnuBOF_Click();
+        else if (key == Qt::Key_F9 - c)
+            nav.mnuPreviousRecord_Click();
+        else if (key == Qt::Key_F11 - c)
+            nav.mnuNextRecord_Click();
+        else if (key == Qt::Key_F12 - c)
+            nav.mnuEOF_Click();
+        else
+            handled = false;
+    });
+    return handled;
+}
+
+bool frmMainLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kestrine

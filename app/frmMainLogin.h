@@ -1,0 +1,55 @@
+#pragma once
+// The main window: owns its widgets and the subsystems that handle them, and runs its own load,
+// close and keyboard handling.
+#include <QMainWindow>
+#include <memory>
+
+#include "app/MainWindowParts.h"
+
+namespace kestrine {
+
+struct AppState;
+
+class frmMainLogin : public QMainWindow, public MainWindowShell {
+    Q_OBJECT
+public:
+    explicit frmMainLogin(AppState& state, QWidget* parent = nullptr);
+    ~frmMainLogin() override;
+
+    void Form_Load();
+    void Form_QueryUnload();
+    void Form_Unload();
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);   // true when handled
+    void mnuKeepMeOnTop_Click();
+    void mnuexit_Click() override;
+    void mnuContents_Click() override;
+    void mnuIndex_Click();
+    void showContextHelp(QWidget* control) override;
+
+    // Opens a database file and binds the data control to it; throws when it cannot.
+    void openAndBind(const QString& path);
+    // Closes without asking or saving, for a start-up that ends before the window is shown.
+    void unloadQuietly();
+
+    Ui::frmMainLogin& ui() { return ui_; }
+    MainWindowParts& parts() { return parts_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectMenus();
+    void applyCheckMarks();
+    void saveSettingsAtExit();
+    void backupDatabase();
+
+    AppState& state_;
+    Ui::frmMainLogin ui_;
+    MainWindowParts parts_;
+    struct Subsystems;
+    std::unique_ptr<Subsystems> subsystems_;
+    bool quiet_ = false;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,322 @@
+// The record engine beside the raw SQLite statements that bound it from below, at 1k, 10k
+// and 100k records. Each pair runs in the same process on the same file; the summary at the
+// end divides the measured times.
+#include "platform/db/DataControl.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+using namespace kestrine;
+
+namespace {
+
+QTemporaryDir& tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench SQL failed: %s\n", error);
+        std::abort();
+    }
+}
+
+std::string randomText(std::mt19937& rng, int minLen, int maxLen, char first = 'a', char last = 'z')
+{
+    std::uniform_int_distribution<int> len(minLen, maxLen);
+    std::uniform_int_distribution<int> ch(first, last);
+    std::string s(size_t(len(rng)), ' ');
+    for (char& c : s)
+        c = char(ch(rng));
+    return s;
+}
+
+// One generated file per size, built once. No site name starts with "zz" but the last one.
+QString fixture(int records, const char* purpose = "read")
+{
+    static std::map<std::pair<int, std::string>, QString> made;
+    auto& path = made[{records, purpose}];
+    if (!path.isEmpty())
+        return path;
+    path = tempDir().filePath(QStringLiteral("%1-%2.mdb").arg(purpose).arg(records));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
+             "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
+    exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Data VALUES (?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    std::mt19937 rng(records);
+    for (int i = 0; i < records; ++i) {
+        const std::string site = i == records - 1 ? "zz last site" : randomText(rng, 1, 1, 'a', 'y') + randomText(rng, 5, 20);
+        const std::string values[7] = {randomText(rng, 3, 10), site, randomText(rng, 6, 12), randomText(rng, 8, 12),
+                                       "https://" + site + ".example", randomText(rng, 4, 10), randomText(rng, 0, 60)};
+        for (int f = 0; f < 7; ++f)
+            sqlite3_bind_text(insert, f + 1, values[f].c_str(), int(values[f].size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+    return path;
+}
+
+// A data control with the seven boxes a record form has.
+struct BoundForm {
+    QWidget window;
+    DataControl* control = new DataControl(&window);
+    BoundForm()
+    {
+        for (const QString& field : Database::fieldNames())
+            control->bind(new QLineEdit(&window), field);
+    }
+};
+
+sqlite3* rawOpen(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
+}
+
+// ---- open and bind --------------------------------------------------------------------
+
+void BM_Open_Engine(benchmark::State& state)
+{
+    const QString path = fixture(int(state.range(0)));
+    BoundForm form;
+    form.control->setDatabaseName(path);
+    for (auto _ : state) {
+        { Database check = Database::open(path); }  // open-and-bind opens the file once first
+        form.control->Refresh();
+    }
+    form.control->close();
+}
+
+void BM_Open_Floor(benchmark::State& state)
+{
+    const QString path = fixture(int(state.range(0)));
+    std::vector<sqlite3_int64> keys;
+    for (auto _ : state) {
+        sqlite3* db = rawOpen(path);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM Data", -1, &s, nullptr);
+        keys.clear();
+        while (sqlite3_step(s) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+
+// ---- move -----------------------------------------------------------------------------
+
+void BM_Move_Engine(benchmark::State& state)
+{
+    BoundForm form;
+    form.control->setDatabaseName(fixture(int(state.range(0))));
+    form.control->Refresh();
+    Recordset& rs = *form.control->recordset();
+    for (auto _ : state) {
+        rs.MoveNext();
+        if (rs.EOF_())
+            rs.MoveFirst();
+    }
+    form.control->close();
+}
+
+void BM_Move_Floor(benchmark::State& state)
+{
+    sqlite3* db = rawOpen(fixture(int(state.range(0))));
+    std::vector<sqlite3_int64> keys;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM Data", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
+                           "FROM Data WHERE rowid = ?1", -1, &s, nullptr);
+    size_t at = 0;
+    for (auto _ : state) {
+        at = (at + 1) % keys.size();
+        sqlite3_bind_int64(s, 1, keys[at]);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            for (int f = 0; f < 7; ++f)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, f));
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// ---- find -----------------------------------------------------------------------------
+
+void BM_Find_Engine(benchmark::State& state)
+{
+    BoundForm form;
+    form.control->setDatabaseName(fixture(int(state.range(0))));
+    form.control->Refresh();
+    Recordset& rs = *form.control->recordset();
+    for (auto _ : state) {
+        rs.FindFirst(u"[WebSiteName] Like 'zz*'");
+        if (rs.NoMatch())
+            state.SkipWithError("the last row was not found");
+    }
+    form.control->close();
+}
+
+void BM_Find_Floor(benchmark::State& state)
+{
+    sqlite3* db = rawOpen(fixture(int(state.range(0))));
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM Data WHERE WebSiteName LIKE 'zz%' LIMIT 1", -1, &s, nullptr);
+    for (auto _ : state) {
+        if (sqlite3_step(s) != SQLITE_ROW)
+            state.SkipWithError("the last row was not found");
+        benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// ---- save -----------------------------------------------------------------------------
+
+void BM_Save_Engine(benchmark::State& state)
+{
+    BoundForm form;
+    form.control->setDatabaseName(fixture(int(state.range(0)), "save-engine"));
+    form.control->Refresh();
+    Recordset& rs = *form.control->recordset();
+    for (auto _ : state) {
+        rs.AddNew();
+        rs.setField("UserName", "bench user");
+        rs.setField("WebSiteName", "bench site");
+        rs.setField("LoginName", "login name");
+        rs.setField("Password", "password12");
+        rs.setField("WebSiteAdd", "https://bench.example");
+        rs.setField("TypeSite", "Mail");
+        rs.setField("Comments", "a comment");
+        rs.Update();
+    }
+    form.control->close();
+}
+
+void BM_Save_Floor(benchmark::State& state)
+{
+    sqlite3* db = rawOpen(fixture(int(state.range(0)), "save-floor"));
+    // The same durability settings the engine uses.
+    exec(db, "PRAGMA journal_mode=DELETE");
+    exec(db, "PRAGMA synchronous=EXTRA");
+    sqlite3_stmt *begin = nullptr, *insert = nullptr, *commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+                           "Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    const char* values[7] = {"bench user", "bench site", "login name", "password12", "https://bench.example",
+                             "Mail", "a comment"};
+    for (auto _ : state) {
+        sqlite3_step(begin);
+        sqlite3_reset(begin);
+        for (int f = 0; f < 7; ++f)
+            sqlite3_bind_text(insert, f + 1, values[f], -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if (sqlite3_step(commit) != SQLITE_DONE)
+            state.SkipWithError("commit failed");
+        sqlite3_reset(commit);
+    }
+    sqlite3_finalize(begin);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+}
+
+#define KESTRINE_BENCH(fn) BENCHMARK(fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+KESTRINE_BENCH(BM_Open_Engine);
+KESTRINE_BENCH(BM_Open_Floor);
+KESTRINE_BENCH(BM_Move_Engine);
+KESTRINE_BENCH(BM_Move_Floor);
+KESTRINE_BENCH(BM_Find_Engine);
+KESTRINE_BENCH(BM_Find_Floor);
+KESTRINE_BENCH(BM_Save_Engine);
+KESTRINE_BENCH(BM_Save_Floor);
+
+// Prints the usual console lines and remembers each time, for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                micros_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations) * 1e6;
+    }
+
+    void printSummary() const
+    {
+        struct Op {
+            const char* name;
+            const char* label;
+            const char* target;
+            double maxRatio;    // 0: no ratio target
+            double maxMicros;   // 0: no absolute target
+        };
+        const Op ops[] = {
+            {"Open", "open-and-bind", "<= 2x", 2.0, 0},
+            {"Move", "MoveNext (per move)", "<= 20 us", 0, 20},
+            {"Find", "FindFirst 'zz*'", "<= 1.5x", 1.5, 0},
+            {"Save", "AddNew+Update", "<= 1.2x", 1.2, 0},
+        };
+        std::printf("\n%-22s %8s %12s %12s %7s  %-9s %s\n", "operation", "records", "engine us", "floor us",
+                    "ratio", "target", "");
+        for (const Op& op : ops)
+            for (int n : {1000, 10000, 100000}) {
+                const auto e = micros_.find(std::string("BM_") + op.name + "_Engine/" + std::to_string(n));
+                const auto f = micros_.find(std::string("BM_") + op.name + "_Floor/" + std::to_string(n));
+                if (e == micros_.end() || f == micros_.end())
+                    continue;
+                const double ratio = e->second / f->second;
+                const bool met = (op.maxRatio == 0 || ratio <= op.maxRatio) && (op.maxMicros == 0 || e->second <= op.maxMicros);
+                std::printf("%-22s %8d %12.2f %12.2f %6.2fx  %-9s %s\n", op.label, n, e->second, f->second, ratio,
+                            op.target, met ? "met" : "MISSED");
+            }
+    }
+
+private:
+    std::map<std::string, double> micros_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The data control is a widget; no display is needed to measure it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The generator on the main window: the "Generate Password" button, the type and length menus,
+// auto-generation for new records and the status panels that show the choice.
+#include <QObject>
+#include <memory>
+
+#include "passgen/PasswordLogic.h"
+
+class QAction;
+
+namespace kestrine {
+
+struct MainWindowParts;
+
+class PasswordGenerator : public QObject {
+    Q_OBJECT
+public:
+    explicit PasswordGenerator(MainWindowParts& parts);
+    ~PasswordGenerator() override;
+
+    // Draws from this source from now on (tests fix the sequence with it).
+    void setRandomSource(RandomSource& random);
+    PasswordLogic& logic() { return *logic_; }
+
+    void cmdRequestPass_Click();
+    void AutoFillPassword();
+    void mnuAllLetters_Click();
+    void mnuAllNumbers_Click();
+    void mnuBothLettNum_Click();
+    void mnuCharFour_Click();
+    void mnuCharSix_Click();
+    void mnuCharTen_Click();
+    void mnuCharTwelve_Click();
+    void mnuAutoGenerateOnNew_Click();
+
+    // From the check marks the window has just set: type, length, panels 2 and 3, AutoGenerate.
+    void restoreAtLoad();
+
+private:
+    void chooseType(int passSel, QAction* chosen);
+    void chooseLength(int passLen, QAction* chosen);
+    void showAutoGenerate();
+
+    MainWindowParts& p_;
+    std::unique_ptr<PasswordLogic> logic_;
+};
+
+}  // namespace kestrine

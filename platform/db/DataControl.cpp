@@ -1,0 +1,347 @@
+#include "platform/db/DataControl.h"
+
+#include "platform/db/DbErrors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace kestrine {
+
+namespace {
+
+const QString kSource = QStringLiteral("DataControl");
+
+AppError unbound()
+{
+    return AppError(dberr::ObjectClosed, kSource,
+                    QStringLiteral("Object invalid or no longer set: the data control has no recordset."));
+}
+
+// Restores a flag however the scope is left.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = old_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+}  // namespace
+
+QWidget* DataControl::Binding::widget() const
+{
+    return line ? static_cast<QWidget*>(line.data()) : static_cast<QWidget*>(plain.data());
+}
+
+QString DataControl::Binding::text() const
+{
+    return line ? line->text() : plain ? plain->toPlainText() : QString();
+}
+
+bool DataControl::Binding::readOnly() const
+{
+    return line ? line->isReadOnly() : plain ? plain->isReadOnly() : true;
+}
+
+void DataControl::Binding::setText(const QString& text)
+{
+    if (line)
+        line->setText(text);
+    else if (plain)
+        plain->setPlainText(text);
+}
+
+DataControl::DataControl(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    struct Spec {
+        const char* object;
+        const char* accessible;
+        Arrow arrow;
+    };
+    const Spec specs[4] = {
+        {"firstButton", "First record", Arrow::First},
+        {"previousButton", "Previous record", Arrow::Previous},
+        {"nextButton", "Next record", Arrow::Next},
+        {"lastButton", "Last record", Arrow::Last},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(specs[i].object));
+        b->setAccessibleName(tr(specs[i].accessible));
+        b->installEventFilter(this);
+        const Arrow which = specs[i].arrow;
+        connect(b, &QToolButton::clicked, this, [this, which] { arrow(which); });
+        layout->addWidget(b);
+        buttons_[i] = b;
+    }
+    // The outer two carry a bar beside the arrow, so first/last read differently from
+    // previous/next at a glance.
+    buttons_[0]->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    buttons_[1]->setArrowType(Qt::LeftArrow);
+    buttons_[2]->setArrowType(Qt::RightArrow);
+    buttons_[3]->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+DataControl::~DataControl()
+{
+    // The owner is going away: save what was typed if we can, but never throw from here, and
+    // leave the boxes alone (they may be going away too).
+    try {
+        if (recordset_)
+            saveBoxes(false);
+    } catch (...) {
+    }
+    dropRecordset();
+}
+
+// ---- binding --------------------------------------------------------------------------
+
+void DataControl::bind(QLineEdit* box, const QString& field)
+{
+    Binding b;
+    b.line = box;
+    b.field = Recordset::fieldIndex(field);
+    if (b.field < 0)
+        throw AppError(dberr::FieldNotFound, kSource,
+                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(field));
+    addBinding(std::move(b));
+}
+
+void DataControl::bind(QPlainTextEdit* box, const QString& field)
+{
+    Binding b;
+    b.plain = box;
+    b.field = Recordset::fieldIndex(field);
+    if (b.field < 0)
+        throw AppError(dberr::FieldNotFound, kSource,
+                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(field));
+    addBinding(std::move(b));
+}
+
+void DataControl::addBinding(Binding binding)
+{
+    unbind(binding.widget());
+    bindings_.push_back(std::move(binding));
+    if (recordset_)
+        fillOne(bindings_.back());
+}
+
+void DataControl::unbind(QWidget* box)
+{
+    std::erase_if(bindings_, [box](const Binding& b) { return !b.widget() || b.widget() == box; });
+}
+
+void DataControl::fillOne(Binding& b)
+{
+    QString text;
+    Recordset* rs = recordset_.get();
+    if (rs && rs->isOpen() && (rs->EditMode() != Recordset::Mode::None || rs->hasCurrentRecord())) {
+        try {
+            text = rs->field(b.field).toString();
+        } catch (const AppError&) {
+            // A row removed by another program shows as empty; reading it again reports why.
+        }
+    }
+    b.filled = text;
+    b.setText(text);
+    b.filled = b.text();  // what the box really holds (a line edit may cut a long text)
+}
+
+void DataControl::fill()
+{
+    // By index: a change handler run by setText may bind further boxes.
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        if (bindings_[i].widget())
+            fillOne(bindings_[i]);
+}
+
+void DataControl::saveBoxes(bool always)
+{
+    Recordset* rs = recordset_.get();
+    if (!rs || !rs->isOpen()) {
+        if (always)
+            throw unbound();
+        return;
+    }
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        const Binding& b = bindings_[i];
+        if (b.widget() && !b.readOnly() && b.text() != b.filled)
+            changed.push_back(i);
+    }
+    if (changed.empty()) {
+        if (always)
+            rs->Update();  // writes a pending row as it is, or reports that nothing is pending
+        return;
+    }
+    if (rs->EditMode() == Recordset::Mode::None) {
+        if (!rs->hasCurrentRecord() && !always)
+            return;  // typed while no row was current: there is no row to write it into
+        rs->Edit();
+    }
+    for (size_t i : changed)
+        rs->setField(bindings_[i].field, bindings_[i].text());
+    if (always) {
+        rs->Update();
+    } else {
+        FlagGuard guard(saving_);
+        rs->Update();
+    }
+}
+
+void DataControl::recordsetLeaving(Recordset&)
+{
+    if (!saving_)
+        saveBoxes(false);
+}
+
+void DataControl::recordsetMoved(Recordset&)
+{
+    if (saving_)
+        return;
+    fill();
+    emit Reposition();
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void DataControl::dropRecordset()
+{
+    if (recordset_)
+        recordset_->removeListener(this);
+    recordset_.reset();
+    database_.reset();
+}
+
+void DataControl::Refresh()
+{
+    if (recordset_)
+        saveBoxes(false);
+    dropRecordset();
+    try {
+        if (recordsetType_ != kDynaset)
+            throw AppError(dberr::InvalidArgument, kSource,
+                           QStringLiteral("Invalid argument: RecordsetType %1 is not supported; use 1 (dynaset).")
+                               .arg(recordsetType_));
+        auto db = std::make_unique<Database>(Database::open(databaseName_));
+        auto rs = db->openRecordset(recordSource_);
+        database_ = std::move(db);
+        recordset_ = std::move(rs);
+    } catch (...) {
+        dropRecordset();
+        fill();
+        throw;
+    }
+    // A new recordset stands on its first row already.
+    recordset_->addListener(this);
+    fill();
+    emit Reposition();
+}
+
+void DataControl::UpdateControls()
+{
+    if (!recordset_)
+        throw unbound();
+    fill();
+}
+
+void DataControl::UpdateRecord()
+{
+    if (!recordset_)
+        throw unbound();
+    saveBoxes(true);
+}
+
+void DataControl::close()
+{
+    if (!recordset_)
+        return;
+    saveBoxes(false);
+    dropRecordset();
+    fill();
+}
+
+// ---- navigator ------------------------------------------------------------------------
+
+void DataControl::arrow(Arrow which)
+{
+    Recordset* rs = recordset_.get();
+    if (!rs || !rs->isOpen())
+        return;
+    try {
+        // The arrows never leave the rows: they stop on the first and on the last one.
+        const int count = rs->RecordCount();
+        if (count == 0)
+            return;
+        const int at = rs->AbsolutePosition();
+        switch (which) {
+        case Arrow::First:
+            rs->MoveFirst();
+            break;
+        case Arrow::Last:
+            rs->MoveLast();
+            break;
+        case Arrow::Next:
+            if (at >= 0)
+                rs->setAbsolutePosition(std::min(at + 1, count - 1));
+            else if (rs->BOF())
+                rs->MoveFirst();
+            else if (rs->EOF_())
+                rs->MoveLast();
+            else {  // just after a Delete
+                rs->MoveNext();
+                if (rs->EOF_())
+                    rs->MoveLast();
+            }
+            break;
+        case Arrow::Previous:
+            if (at >= 0)
+                rs->setAbsolutePosition(std::max(at - 1, 0));
+            else if (rs->EOF_())
+                rs->MoveLast();
+            else if (rs->BOF())
+                rs->MoveFirst();
+            else {
+                rs->MovePrevious();
+                if (rs->BOF())
+                    rs->MoveFirst();
+            }
+            break;
+        }
+    } catch (const AppError& e) {
+        emit errorOccurred(e.number, e.source, e.description);
+    }
+}
+
+bool DataControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        for (QToolButton* b : buttons_)
+            if (watched == b) {
+                emit mouseDown(static_cast<QMouseEvent*>(event)->button());
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataControl::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(event->button());
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace kestrine

@@ -1,0 +1,248 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqliteUtil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QCoreApplication>
+
+namespace kestrine {
+
+using detail::Connection;
+using detail::sqliteError;
+
+namespace {
+
+const QString kSource = QStringLiteral("Database");
+
+// Durability settings, applied to every connection we open for writing.
+//
+// journal_mode=DELETE: the rollback journal exists only while a write is in flight and is
+// removed when it commits, so between writes (and always once closed) the database is this
+// one file; a plain file copy, which maintenance makes while the program may still hold the
+// file open, carries every committed record. WAL would keep committed rows in a -wal file
+// beside it until a checkpoint, and a copy of the main file alone would silently lose them.
+//
+// synchronous=EXTRA: FULL syncs the journal before touching the database and the database
+// before the commit; EXTRA also syncs the folder after the journal is unlinked, so that a
+// power cut just after Update returns cannot bring the journal back and roll the commit back.
+// A killed process needs none of this (the OS keeps written pages), a power cut needs all of it.
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=DELETE";
+constexpr const char* kSyncPragma = "PRAGMA synchronous=EXTRA";
+
+constexpr int kDefaultBusyTimeoutMs = 1000;
+
+AppError openError(int number, const QString& text)
+{
+    return AppError(number, kSource, text);
+}
+
+// Runs one statement that needs no result beyond success.
+void execOrThrow(sqlite3* db, const char* sql, const QString& action, const QString& path)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(raw);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db, rc, kSource, action, path);
+}
+
+// The checks that need nothing but the file system, done before SQLite sees the file: SQLite
+// would take an empty file for a new database and write to it.
+void checkFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (info.isDir())
+        throw openError(dberr::CannotOpen,
+                        QStringLiteral("Could not open '%1': it is a folder, not a database file.").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw openError(dberr::CannotOpen,
+                        QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
+    static const QByteArray magic("SQLite format 3\0", 16);
+    const QByteArray header = file.read(100);
+    if (header.isEmpty())
+        throw openError(dberr::UnrecognisedFormat,
+                        QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
+    if (header.size() < 100 || !header.startsWith(magic))
+        throw openError(dberr::UnrecognisedFormat,
+                        QStringLiteral("Unrecognized database format '%1': it is not a database file.").arg(path));
+}
+
+// Table Data must exist with all seven fields; extra fields are left alone.
+void checkSchema(sqlite3* db, const QString& path)
+{
+    const QString action = QStringLiteral("open the database");
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Data' COLLATE NOCASE",
+        -1, &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw sqliteError(db, rc, kSource, action, path);
+    }
+    rc = sqlite3_step(raw);
+    sqlite3_finalize(raw);
+    if (rc == SQLITE_DONE)
+        throw openError(dberr::TableNotFound,
+                        QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
+    if (rc != SQLITE_ROW)
+        throw sqliteError(db, rc, kSource, action, path);
+
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('Data')", -1, &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw sqliteError(db, rc, kSource, action, path);
+    }
+    QStringList present;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        present << detail::columnText(raw, 0);
+    sqlite3_finalize(raw);
+    if (rc != SQLITE_DONE)
+        throw sqliteError(db, rc, kSource, action, path);
+    for (const QString& field : Database::fieldNames())
+        if (!present.contains(field, Qt::CaseInsensitive))
+            throw openError(dberr::FieldNotFound,
+                            QStringLiteral("Item not found in this collection: table 'Data' of '%1' has no field '%2'.")
+                                .arg(path, field));
+}
+
+}  // namespace
+
+const QStringList& Database::fieldNames()
+{
+    static const QStringList names{
+        QStringLiteral("UserName"), QStringLiteral("WebSiteName"), QStringLiteral("LoginName"),
+        QStringLiteral("Password"), QStringLiteral("WebSiteAdd"),  QStringLiteral("TypeSite"),
+        QStringLiteral("Comments"),
+    };
+    return names;
+}
+
+Database::Database(std::shared_ptr<detail::Connection> conn) : conn_(std::move(conn)) {}
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
+
+Database Database::open(const QString& path, Access access)
+{
+    checkFile(path);
+
+    auto conn = std::make_shared<Connection>();
+    conn->path = path;
+    conn->readOnly = access == Access::ReadOnly;
+    // Never SQLITE_OPEN_CREATE: a file that vanished between the check and here must not
+    // come back as an empty database.
+    const int flags = (conn->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(conn->db, rc, kSource, QStringLiteral("open the database"), path);
+    sqlite3_extended_result_codes(conn->db, 1);
+    // Files come from anywhere; their schema must not run functions with side effects.
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_busy_timeout(conn->db, kDefaultBusyTimeoutMs);
+
+    checkSchema(conn->db, path);
+
+    execOrThrow(conn->db, kSyncPragma, QStringLiteral("open the database"), path);
+    if (!conn->readOnly) {
+        // A file left in another journal mode is brought back to ours; if another program
+        // holds it just now, the write transactions are still safe, so go on.
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(conn->db, kJournalPragma, -1, &raw, nullptr) == SQLITE_OK)
+            while (sqlite3_step(raw) == SQLITE_ROW) {
+            }
+        sqlite3_finalize(raw);
+    }
+    return Database(std::move(conn));
+}
+
+void Database::createEmpty(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        throw openError(dberr::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(path));
+    if (!info.absoluteDir().exists())
+        throw openError(dberr::CannotOpen,
+                        QStringLiteral("Could not create '%1': the folder does not exist.").arg(path));
+
+    // Built under a temporary name and renamed, so a crash leaves no half-made database at
+    // the default path (the next start would otherwise refuse it as damaged).
+    const QString temp = QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
+    QFile::remove(temp);
+    {
+        Connection conn;
+        int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &conn.db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        try {
+            if (rc != SQLITE_OK)
+                throw sqliteError(conn.db, rc, kSource, QStringLiteral("create the database"), path);
+            execOrThrow(conn.db, kJournalPragma, QStringLiteral("create the database"), path);
+            execOrThrow(conn.db, kSyncPragma, QStringLiteral("create the database"), path);
+            execOrThrow(conn.db,
+                        "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, "
+                        "Password TEXT, WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)",
+                        QStringLiteral("create the database"), path);
+        } catch (...) {
+            sqlite3_close_v2(conn.db);
+            conn.db = nullptr;
+            QFile::remove(temp);
+            QFile::remove(temp + QStringLiteral("-journal"));
+            throw;
+        }
+    }
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw openError(dberr::DatabaseExists, QStringLiteral("Could not create '%1': the name is taken.").arg(path));
+    }
+}
+
+QString Database::name() const
+{
+    return conn_ ? conn_->path : QString();
+}
+
+bool Database::isReadOnly() const
+{
+    return conn_ && conn_->readOnly;
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
+{
+    if (!conn_)
+        throw AppError(dberr::ObjectClosed, kSource, QStringLiteral("Object invalid or no longer set: the database is closed."));
+    if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
+        throw AppError(dberr::TableNotFound, kSource,
+                       QStringLiteral("The database has no table or query '%1'.").arg(source));
+    return std::unique_ptr<Recordset>(new Recordset(conn_));
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    if (conn_)
+        sqlite3_busy_timeout(conn_->db, milliseconds);
+}
+
+sqlite3* Database::handle() const
+{
+    return conn_ ? conn_->db : nullptr;
+}
+
+void Database::close()
+{
+    conn_.reset();
+}
+
+}  // namespace kestrine

@@ -1,0 +1,67 @@
+#pragma once
+// A database file opened the way the record engine opens it: once, read-write, never created
+// by accident, and checked for table Data with its seven fields before anyone relies on it.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+namespace kestrine {
+
+namespace detail {
+struct Connection;
+}
+
+class Recordset;
+
+class Database {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens an existing database. A missing file (3024), a folder or unreadable file (3051),
+    // a file that is not a database (3343), a damaged one (3049), a file without table Data
+    // (3078) or without one of its fields (3265) fails with an AppError and leaves the file
+    // exactly as it was.
+    static Database open(const QString& path, Access access = Access::ReadWrite);
+
+    // Creates a new database holding an empty table Data of seven text fields. Refuses (3204)
+    // when anything already exists at `path`; the file appears whole or not at all.
+    static void createEmpty(const QString& path);
+
+    // The seven fields of table Data, in the order the engine keeps them.
+    static const QStringList& fieldNames();
+    static QString tableName() { return QStringLiteral("Data"); }
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    bool isOpen() const { return conn_ != nullptr; }
+    QString name() const;  // the path it was opened with
+    bool isReadOnly() const;
+
+    // A dynaset over `source` (only "Data" exists in our files), positioned on its first row.
+    // Recordsets keep the connection alive after this object is closed.
+    std::unique_ptr<Recordset> openRecordset(const QString& source = tableName());
+
+    // How long a write waits for another program's lock before failing with 3218.
+    void setBusyTimeout(int milliseconds);
+
+    // The raw connection, for whole-file work such as an online backup. Do not change the
+    // schema or the journal settings through it.
+    sqlite3* handle() const;
+
+    void close();
+
+private:
+    explicit Database(std::shared_ptr<detail::Connection> conn);
+    std::shared_ptr<detail::Connection> conn_;
+};
+
+// The engine's entry point under the name callers know it by.
+inline Database OpenDatabase(const QString& path) { return Database::open(path); }
+
+}  // namespace kestrine

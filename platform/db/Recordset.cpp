@@ -1,0 +1,584 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/FindCriteria.h"
+#include "platform/db/SqliteUtil.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kestrine {
+
+using detail::ResetGuard;
+using detail::Statement;
+
+namespace {
+
+const QString kSource = QStringLiteral("Recordset");
+constexpr qsizetype kLastRow = std::numeric_limits<qsizetype>::max();
+
+AppError noCurrentRecord()
+{
+    return AppError(dberr::NoCurrentRecord, kSource, QStringLiteral("No current record."));
+}
+
+AppError nothingToWrite()
+{
+    return AppError(dberr::NothingToWrite, kSource,
+                    QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+}
+
+AppError recordDeleted()
+{
+    return AppError(dberr::RecordDeleted, kSource,
+                    QStringLiteral("Record is deleted: another program removed this record from the database."));
+}
+
+// The field list of a statement, from our own constant names only.
+QByteArray columnList()
+{
+    return Database::fieldNames().join(QStringLiteral(", ")).toLatin1();
+}
+
+QVariant normalised(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QString text = value.toString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+}  // namespace
+
+Recordset::Recordset(std::shared_ptr<detail::Connection> conn) : conn_(std::move(conn)), db_(conn_->db)
+{
+    Statement keys(db_, "SELECT rowid FROM Data ORDER BY rowid", kSource);
+    int rc;
+    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW)
+        keys_.push_back(sqlite3_column_int64(keys.get(), 0));
+    if (rc != SQLITE_DONE)
+        throwEngine(rc, QStringLiteral("read the records"));
+    pos_ = keys_.empty() ? -1 : 0;
+
+    const QByteArray cols = columnList();
+    rowStmt_ = std::make_unique<Statement>(db_, ("SELECT " + cols + " FROM Data WHERE rowid = ?1").constData(), kSource);
+    insertStmt_ = std::make_unique<Statement>(
+        db_, ("INSERT INTO Data (" + cols + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)").constData(), kSource);
+    deleteStmt_ = std::make_unique<Statement>(db_, "DELETE FROM Data WHERE rowid = ?1", kSource);
+    // IMMEDIATE takes the write lock at once, so a lock held elsewhere fails here, before
+    // anything was written, instead of halfway.
+    beginStmt_ = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE", kSource);
+    commitStmt_ = std::make_unique<Statement>(db_, "COMMIT", kSource);
+    rollbackStmt_ = std::make_unique<Statement>(db_, "ROLLBACK", kSource);
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::throwEngine(int rc, const QString& action) const
+{
+    throw detail::sqliteError(db_, rc, kSource, action, conn_ ? conn_->path : QString());
+}
+
+void Recordset::ensureOpen() const
+{
+    if (!conn_)
+        throw AppError(dberr::ObjectClosed, kSource, QStringLiteral("Object invalid or no longer set: the recordset is closed."));
+}
+
+// ---- position -------------------------------------------------------------------------
+
+bool Recordset::BOF() const
+{
+    ensureOpen();
+    return keys_.empty() || (!onDeleted_ && pos_ < 0);
+}
+
+bool Recordset::EOF_() const
+{
+    ensureOpen();
+    return keys_.empty() || (!onDeleted_ && pos_ >= qsizetype(keys_.size()));
+}
+
+bool Recordset::hasCurrentRecord() const
+{
+    return conn_ && !onDeleted_ && pos_ >= 0 && pos_ < qsizetype(keys_.size());
+}
+
+int Recordset::RecordCount() const
+{
+    ensureOpen();
+    return int(keys_.size());
+}
+
+int Recordset::AbsolutePosition() const
+{
+    ensureOpen();
+    return hasCurrentRecord() ? int(pos_) : -1;
+}
+
+qint64 Recordset::rowId() const
+{
+    requireCurrent();
+    return keys_[pos_];
+}
+
+void Recordset::requireCurrent() const
+{
+    ensureOpen();
+    if (!hasCurrentRecord())
+        throw noCurrentRecord();
+}
+
+void Recordset::notifyLeaving()
+{
+    const auto listeners = listeners_;
+    for (RecordsetListener* l : listeners)
+        l->recordsetLeaving(*this);
+}
+
+void Recordset::notifyMoved()
+{
+    const auto listeners = listeners_;
+    for (RecordsetListener* l : listeners)
+        l->recordsetMoved(*this);
+}
+
+void Recordset::discardPending()
+{
+    mode_ = Mode::None;
+    dirty_ = 0;
+    buffer_.fill(QVariant());
+}
+
+void Recordset::moveTo(qsizetype index)
+{
+    notifyLeaving();
+    discardPending();
+    // A listener's save may have added a row at the end: a relative index still means what
+    // the caller meant, and kLastRow is resolved only now so that MoveLast reaches it.
+    if (index == kLastRow)
+        index = qsizetype(keys_.size()) - 1;
+    pos_ = std::clamp<qsizetype>(index, -1, qsizetype(keys_.size()));
+    onDeleted_ = false;
+    rowLoaded_ = false;
+    notifyMoved();
+}
+
+void Recordset::setAbsolutePosition(int index)
+{
+    ensureOpen();
+    if (index < 0 || index >= int(keys_.size()))
+        throw AppError(dberr::InvalidArgument, kSource,
+                       QStringLiteral("Invalid argument: there is no record at position %1.").arg(index));
+    moveTo(index);
+}
+
+void Recordset::MoveFirst()
+{
+    ensureOpen();
+    if (keys_.empty())
+        throw noCurrentRecord();
+    moveTo(0);
+}
+
+void Recordset::MoveLast()
+{
+    ensureOpen();
+    if (keys_.empty())
+        throw noCurrentRecord();
+    moveTo(kLastRow);
+}
+
+void Recordset::MoveNext()
+{
+    if (EOF_())
+        throw noCurrentRecord();
+    moveTo(onDeleted_ ? pos_ : pos_ + 1);
+}
+
+void Recordset::MovePrevious()
+{
+    if (BOF())
+        throw noCurrentRecord();
+    moveTo(pos_ - 1);
+}
+
+// ---- reading --------------------------------------------------------------------------
+
+int Recordset::fieldIndex(const QString& name)
+{
+    const QStringList& names = Database::fieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (name.compare(names[i], Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+namespace {
+int checkedIndex(const QString& name)
+{
+    const int i = Recordset::fieldIndex(name);
+    if (i < 0)
+        throw AppError(dberr::FieldNotFound, QStringLiteral("Recordset"),
+                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(name));
+    return i;
+}
+}  // namespace
+
+void Recordset::loadRow() const
+{
+    if (rowLoaded_)
+        return;
+    sqlite3_stmt* s = rowStmt_->get();
+    ResetGuard reset(s);
+    sqlite3_bind_int64(s, 1, keys_[pos_]);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE)
+        throw recordDeleted();
+    if (rc != SQLITE_ROW)
+        throwEngine(rc, QStringLiteral("read the record"));
+    for (int i = 0; i < kFieldCount; ++i)
+        row_[i] = sqlite3_column_type(s, i) == SQLITE_NULL ? QVariant() : QVariant(detail::columnText(s, i));
+    rowLoaded_ = true;
+}
+
+QVariant Recordset::field(const QString& name) const
+{
+    return field(checkedIndex(name));
+}
+
+QVariant Recordset::field(int index) const
+{
+    ensureOpen();
+    if (index < 0 || index >= kFieldCount)
+        throw AppError(dberr::FieldNotFound, kSource, QStringLiteral("Item not found in this collection."));
+    if (mode_ != Mode::None)
+        return buffer_[index];
+    requireCurrent();
+    loadRow();
+    return row_[index];
+}
+
+void Recordset::setField(const QString& name, const QVariant& value)
+{
+    setField(checkedIndex(name), value);
+}
+
+void Recordset::setField(int index, const QVariant& value)
+{
+    ensureOpen();
+    if (index < 0 || index >= kFieldCount)
+        throw AppError(dberr::FieldNotFound, kSource, QStringLiteral("Item not found in this collection."));
+    if (mode_ == Mode::None)
+        throw nothingToWrite();
+    buffer_[index] = normalised(value);
+    dirty_ |= 1u << index;
+}
+
+// ---- writing --------------------------------------------------------------------------
+
+template <typename Body>
+void Recordset::writeTransaction(const QString& action, Body&& body)
+{
+    auto stepOnce = [&](Statement& st) {
+        ResetGuard reset(st.get());
+        return sqlite3_step(st.get());
+    };
+    auto rollback = [&] {
+        if (!sqlite3_get_autocommit(db_))
+            stepOnce(*rollbackStmt_);
+    };
+    int rc = stepOnce(*beginStmt_);
+    if (rc != SQLITE_DONE)
+        throwEngine(rc, action);
+    try {
+        body();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    rc = stepOnce(*commitStmt_);
+    if (rc != SQLITE_DONE) {
+        rollback();
+        throwEngine(rc, action);
+    }
+}
+
+Statement& Recordset::updateStatement(unsigned mask)
+{
+    auto& slot = updateStmts_[mask];
+    if (!slot) {
+        QByteArray sql = "UPDATE Data SET ";
+        int param = 0;
+        for (int i = 0; i < kFieldCount; ++i)
+            if (mask & (1u << i)) {
+                if (param)
+                    sql += ", ";
+                sql += Database::fieldNames()[i].toLatin1() + " = ?" + QByteArray::number(++param);
+            }
+        sql += " WHERE rowid = ?" + QByteArray::number(++param);
+        slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
+    }
+    return *slot;
+}
+
+void Recordset::appendKey(qint64 rowid)
+{
+    // SQLite hands out max(rowid)+1, so a new row normally sorts last. If another program
+    // deleted our last row, its rowid may come back: the stale entry then is this row.
+    if (!keys_.empty() && rowid <= keys_.back()) {
+        const auto stale = std::find(keys_.begin(), keys_.end(), rowid);
+        if (stale != keys_.end()) {
+            const qsizetype at = stale - keys_.begin();
+            keys_.erase(stale);
+            if (pos_ > at)
+                --pos_;
+        }
+        if (!keys_.empty() && rowid < keys_.back())
+            sorted_ = false;
+    }
+    keys_.push_back(rowid);
+    // A position after the last row stays after the last row.
+    if (!onDeleted_ && pos_ == qsizetype(keys_.size()) - 1)
+        ++pos_;
+}
+
+void Recordset::AddNew()
+{
+    ensureOpen();
+    notifyLeaving();
+    discardPending();
+    mode_ = Mode::Add;
+    notifyMoved();
+}
+
+void Recordset::Edit()
+{
+    requireCurrent();
+    loadRow();
+    buffer_ = row_;
+    dirty_ = 0;
+    editRowId_ = keys_[pos_];
+    mode_ = Mode::InProgress;
+}
+
+void Recordset::Update()
+{
+    ensureOpen();
+    const QString action = QStringLiteral("save the record");
+    if (mode_ == Mode::None)
+        throw nothingToWrite();
+    if (mode_ == Mode::Add) {
+        qint64 rowid = 0;
+        writeTransaction(action, [&] {
+            sqlite3_stmt* s = insertStmt_->get();
+            ResetGuard reset(s);
+            for (int i = 0; i < kFieldCount; ++i)
+                detail::bindText(s, i + 1, buffer_[i].toString());
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                throwEngine(rc, action);
+            rowid = sqlite3_last_insert_rowid(db_);
+        });
+        appendKey(rowid);
+    } else if (dirty_) {
+        writeTransaction(action, [&] {
+            sqlite3_stmt* s = updateStatement(dirty_).get();
+            ResetGuard reset(s);
+            int param = 0;
+            for (int i = 0; i < kFieldCount; ++i)
+                if (dirty_ & (1u << i))
+                    detail::bindText(s, ++param, buffer_[i].toString());
+            sqlite3_bind_int64(s, ++param, editRowId_);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                throwEngine(rc, action);
+            if (sqlite3_changes(db_) == 0)
+                throw recordDeleted();
+        });
+        rowLoaded_ = false;
+    }
+    discardPending();
+    notifyMoved();
+}
+
+void Recordset::CancelUpdate()
+{
+    ensureOpen();
+    if (mode_ == Mode::None)
+        throw nothingToWrite();
+    discardPending();
+    notifyMoved();
+}
+
+void Recordset::Delete()
+{
+    requireCurrent();
+    const qint64 rowid = keys_[pos_];
+    bool gone = false;
+    writeTransaction(QStringLiteral("delete the record"), [&] {
+        sqlite3_stmt* s = deleteStmt_->get();
+        ResetGuard reset(s);
+        sqlite3_bind_int64(s, 1, rowid);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE)
+            throwEngine(rc, QStringLiteral("delete the record"));
+        gone = sqlite3_changes(db_) == 0;
+    });
+    keys_.erase(keys_.begin() + pos_);
+    onDeleted_ = true;
+    rowLoaded_ = false;
+    discardPending();
+    notifyMoved();
+    if (gone)
+        throw recordDeleted();
+}
+
+// ---- finds ----------------------------------------------------------------------------
+
+void Recordset::FindFirst(QStringView criteria) { find(criteria, FindFrom::First); }
+void Recordset::FindLast(QStringView criteria) { find(criteria, FindFrom::Last); }
+void Recordset::FindNext(QStringView criteria) { find(criteria, FindFrom::Next); }
+void Recordset::FindPrevious(QStringView criteria) { find(criteria, FindFrom::Previous); }
+
+void Recordset::find(QStringView criteria, FindFrom from)
+{
+    ensureOpen();
+    const FindCriteria c = FindCriteria::parse(criteria);  // a bad criteria changes nothing
+    notifyLeaving();
+    discardPending();
+
+    const qsizetype n = qsizetype(keys_.size());
+    qsizetype start = 0;
+    bool forward = true;
+    switch (from) {
+    case FindFrom::First:
+        start = 0;
+        break;
+    case FindFrom::Last:
+        start = n - 1;
+        forward = false;
+        break;
+    case FindFrom::Next:
+        start = onDeleted_ ? pos_ : pos_ + 1;  // from BOF (-1) that is the first row
+        break;
+    case FindFrom::Previous:
+        start = onDeleted_ ? pos_ - 1 : std::min(pos_, n) - 1;  // from EOF, the last row
+        forward = false;
+        break;
+    }
+    const int hit = (start < 0 || start >= n) ? -1 : scan(c.fieldIndex, c.pattern, int(start), forward);
+    noMatch_ = hit < 0;
+    if (hit >= 0) {
+        pos_ = hit;
+        onDeleted_ = false;
+        rowLoaded_ = false;
+    }
+    notifyMoved();
+}
+
+Statement& Recordset::findStatement(int fieldIndex, bool forward)
+{
+    auto& slot = findStmts_[fieldIndex * 2 + (forward ? 0 : 1)];
+    if (!slot) {
+        const QByteArray name = Database::fieldNames()[fieldIndex].toLatin1();
+        const QByteArray sql = forward
+            ? "SELECT rowid, " + name + " FROM Data WHERE rowid >= ?1 ORDER BY rowid"
+            : "SELECT rowid, " + name + " FROM Data WHERE rowid <= ?1 ORDER BY rowid DESC";
+        slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
+    }
+    return *slot;
+}
+
+// One pass over the searched column in table order, beside the key set (both ascend by
+// rowid): rows added by others are stepped over, rows deleted by others simply never show.
+int Recordset::scan(int fieldIndex, const LikePattern& pattern, int start, bool forward)
+{
+    if (!sorted_)
+        return scanUnsorted(fieldIndex, pattern, start, forward);
+    sqlite3_stmt* s = findStatement(fieldIndex, forward).get();
+    ResetGuard reset(s);
+    sqlite3_bind_int64(s, 1, keys_[start]);
+    const qsizetype n = qsizetype(keys_.size());
+    qsizetype j = start;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const qint64 r = sqlite3_column_int64(s, 0);
+        if (forward) {
+            while (j < n && keys_[j] < r)
+                ++j;
+            if (j == n)
+                return -1;
+        } else {
+            while (j >= 0 && keys_[j] > r)
+                --j;
+            if (j < 0)
+                return -1;
+        }
+        if (keys_[j] != r)
+            continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        if (text && pattern.matchesUtf8(text, sqlite3_column_bytes(s, 1)))
+            return int(j);
+    }
+    if (rc != SQLITE_DONE)
+        throwEngine(rc, QStringLiteral("search the records"));
+    return -1;
+}
+
+// The rare key set that no longer ascends: look each row up on its own.
+int Recordset::scanUnsorted(int fieldIndex, const LikePattern& pattern, int start, bool forward)
+{
+    sqlite3_stmt* s = rowStmt_->get();
+    for (qsizetype j = start; j >= 0 && j < qsizetype(keys_.size()); j += forward ? 1 : -1) {
+        ResetGuard reset(s);
+        sqlite3_bind_int64(s, 1, keys_[j]);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            continue;
+        if (rc != SQLITE_ROW)
+            throwEngine(rc, QStringLiteral("search the records"));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, fieldIndex));
+        if (text && pattern.matchesUtf8(text, sqlite3_column_bytes(s, fieldIndex)))
+            return int(j);
+    }
+    return -1;
+}
+
+// ---- lifetime -------------------------------------------------------------------------
+
+void Recordset::Close()
+{
+    if (!conn_)
+        return;
+    notifyLeaving();
+    discardPending();
+    for (auto& st : findStmts_)
+        st.reset();
+    updateStmts_.clear();
+    rowStmt_.reset();
+    insertStmt_.reset();
+    deleteStmt_.reset();
+    beginStmt_.reset();
+    commitStmt_.reset();
+    rollbackStmt_.reset();
+    conn_.reset();
+    db_ = nullptr;
+    keys_.clear();
+    pos_ = -1;
+    notifyMoved();
+}
+
+void Recordset::addListener(RecordsetListener* listener)
+{
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void Recordset::removeListener(RecordsetListener* listener)
+{
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+}  // namespace kestrine

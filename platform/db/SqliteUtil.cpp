@@ -1,0 +1,86 @@
+#include "platform/db/SqliteUtil.h"
+
+#include "platform/db/DbErrors.h"
+
+namespace kestrine::detail {
+
+AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action,
+                     const QString& path)
+{
+    // The engine's own message says which of several causes it met ("database is locked",
+    // "attempt to write a readonly database"); keep it after our sentence.
+    const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const QString file = path.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(path);
+    int number = dberr::EngineFailure;
+    QString text;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        number = dberr::Locked;
+        text = QStringLiteral("Could not %1; the database%2 is locked by another program. Try again later.")
+                   .arg(action, file);
+        break;
+    case SQLITE_READONLY:
+        number = dberr::ReadOnly;
+        text = QStringLiteral("Could not %1; the database%2 is read-only.").arg(action, file);
+        break;
+    case SQLITE_FULL:
+        number = dberr::DiskFull;
+        text = QStringLiteral("Could not %1; there is not enough space on the disk.").arg(action);
+        break;
+    case SQLITE_IOERR:
+        number = dberr::DiskError;
+        text = QStringLiteral("Could not %1; a disk error occurred.").arg(action);
+        break;
+    case SQLITE_CORRUPT:
+        number = dberr::Corrupt;
+        text = QStringLiteral("Could not %1; the database file%2 is damaged.").arg(action, file);
+        break;
+    case SQLITE_NOTADB:
+        number = dberr::UnrecognisedFormat;
+        text = QStringLiteral("Unrecognized database format%1.").arg(file);
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        number = dberr::CannotOpen;
+        text = QStringLiteral("Could not %1; the file%2 cannot be opened.").arg(action, file);
+        break;
+    case SQLITE_NOMEM:
+        number = dberr::OutOfMemory;
+        text = QStringLiteral("Out of memory.");
+        break;
+    default:
+        text = QStringLiteral("Could not %1; the database engine failed.").arg(action);
+        break;
+    }
+    return AppError(number, source, QStringLiteral("%1 (%2)").arg(text, detail));
+}
+
+Statement::Statement(sqlite3* db, const char* sql, const QString& source)
+{
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw sqliteError(db, rc, source, QStringLiteral("read the database"));
+    }
+}
+
+void bindText(sqlite3_stmt* s, int index, const QString& text)
+{
+    if (text.isEmpty()) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt* s, int column)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, column)) : QString();
+}
+
+}  // namespace kestrine::detail

@@ -1,0 +1,69 @@
+#pragma once
+// Internal to the record engine: thin RAII wrappers over the SQLite C API and the one place
+// where SQLite result codes become AppErrors.
+#include "platform/Errors.h"
+
+#include <QString>
+#include <sqlite3.h>
+#include <utility>
+
+namespace kestrine::detail {
+
+// One open SQLite connection, shared by a Database and the recordsets opened from it so that
+// closing either one never leaves the other with a dangling handle.
+struct Connection {
+    sqlite3* db = nullptr;
+    QString path;
+    bool readOnly = false;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+// The engine error for a SQLite result code. `action` says what was being done, for the text.
+AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action,
+                     const QString& path = {});
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const char* sql, const QString& source);
+    Statement(Statement&& o) noexcept : stmt_(std::exchange(o.stmt_, nullptr)) {}
+    Statement& operator=(Statement&& o) noexcept
+    {
+        std::swap(stmt_, o.stmt_);
+        return *this;
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a statement when the scope ends, so no read transaction outlives its use.
+class ResetGuard {
+public:
+    explicit ResetGuard(sqlite3_stmt* s) : s_(s) {}
+    ~ResetGuard()
+    {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    ResetGuard(const ResetGuard&) = delete;
+    ResetGuard& operator=(const ResetGuard&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// Binds a text as UTF-8; an empty or invalid value binds Null.
+void bindText(sqlite3_stmt* s, int index, const QString& text);
+QString columnText(sqlite3_stmt* s, int column);
+
+}  // namespace kestrine::detail

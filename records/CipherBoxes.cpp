@@ -1,0 +1,125 @@
+#include "records/CipherBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "app/AppState.h"
+#include "app/MainWindowParts.h"
+#include "platform/Clipboard.h"
+#include "platform/Errors.h"
+#include "platform/Prompts.h"
+
+namespace kestrine {
+
+CipherBoxes::CipherBoxes(MainWindowParts& parts) : p_(parts)
+{
+    Ui::frmMainLogin& ui = *p_.ui;
+    connect(ui.txtLoginName, &QLineEdit::textChanged, this, [this] { txtLoginName_Change(); });
+    connect(ui.txtPassword, &QLineEdit::textChanged, this, [this] { txtPassword_Change(); });
+    connect(ui.cmdCopyName, &QAbstractButton::clicked, this, [this] { cmdCopyName_Click(); });
+    connect(ui.cmdCopyPass, &QAbstractButton::clicked, this, [this] { cmdCopyPass_Click(); });
+    connect(ui.cmdCopyWebAdd, &QAbstractButton::clicked, this, [this] { cmdCopyWebAdd_Click(); });
+
+    // Clicks on the locked display boxes, and select-all when a name or password box gets focus.
+    for (QWidget* box : {static_cast<QWidget*>(ui.txtLogEncrypted), static_cast<QWidget*>(ui.Text2),
+                         static_cast<QWidget*>(ui.txtLogEnter), static_cast<QWidget*>(ui.Text1),
+                         static_cast<QWidget*>(ui.txtWebName), static_cast<QWidget*>(ui.txtTypeSite),
+                         static_cast<QWidget*>(ui.txtWebSiteAdd), static_cast<QWidget*>(ui.txtComments)})
+        box->installEventFilter(this);
+
+    // A password on screen is masked until the user asks to see it.
+    for (QLineEdit* box : {ui.Text2, ui.Text1}) {
+        box->setEchoMode(QLineEdit::Password);
+        addRevealControl(box);
+    }
+}
+
+void CipherBoxes::addRevealControl(QLineEdit* box)
+{
+    QAction* reveal = box->addAction(QIcon(QStringLiteral(":/icons/reveal.svg")), QLineEdit::TrailingPosition);
+    reveal->setCheckable(true);
+    reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setObjectName(box->objectName() + QStringLiteral("Reveal"));
+    connect(reveal, &QAction::toggled, box, [box, reveal](bool shown) {
+        box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        reveal->setToolTip(shown ? QStringLiteral("Hide the password") : QStringLiteral("Show the password"));
+    });
+}
+
+void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool loginName)
+{
+    // Shown whether or not error messages are on. A failed decipher leaves the display box empty,
+    // so another record's value can never be taken for this one's.
+    const bool ok = trapAlwaysShow(p_.state->errors, [&] {
+        const FieldCipher cipher(p_.state->cipherKeys);
+        const quint8 key = loginName ? cipher.keys().LoginNameKey : cipher.keys().PasswordKey;
+        display->setText(cipher.DecryptField(key, stored->text()));
+    });
+    if (!ok)
+        display->clear();
+}
+
+void CipherBoxes::txtLoginName_Change()
+{
+    decipherInto(p_.ui->txtLoginName, p_.ui->txtLogEncrypted, true);
+}
+
+void CipherBoxes::txtPassword_Change()
+{
+    decipherInto(p_.ui->txtPassword, p_.ui->Text2, false);
+}
+
+void CipherBoxes::txtLogEncrypted_Click()
+{
+    p_.state->prompts.inform(QStringLiteral("This data can only be changed while in edit mode"));
+}
+
+void CipherBoxes::Text2_Click()
+{
+    trapCommon(p_.state->errors, [&] {
+        p_.state->prompts.inform(QStringLiteral("This data can only be changed while in edit mode"));
+    });
+}
+
+void CipherBoxes::cmdCopyName_Click()
+{
+    trapCommon(p_.state->errors, [&] { copyToClipboard(p_.ui->txtLogEncrypted->text(), false); });
+}
+
+void CipherBoxes::cmdCopyPass_Click()
+{
+    trapCommon(p_.state->errors, [&] { copyToClipboard(p_.ui->Text2->text(), true); });
+}
+
+void CipherBoxes::cmdCopyWebAdd_Click()
+{
+    trapCommon(p_.state->errors, [&] { copyToClipboard(p_.ui->txtWebSiteAdd->text(), false); });
+}
+
+bool CipherBoxes::eventFilter(QObject* watched, QEvent* event)
+{
+    Ui::frmMainLogin& ui = *p_.ui;
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == ui.txtLogEncrypted)
+            txtLogEncrypted_Click();
+        else if (watched == ui.Text2)
+            Text2_Click();
+    } else if (event->type() == QEvent::FocusIn) {
+        // After the focus change has placed the cursor, so the selection sticks.
+        QTimer::singleShot(0, this, [watched] {
+            if (auto* line = qobject_cast<QLineEdit*>(watched))
+                line->selectAll();
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
+                plain->selectAll();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kestrine

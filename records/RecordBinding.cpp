@@ -1,0 +1,17 @@
+#include "records/RecordBinding.h"
+
+#include "platform/db/DataControl.h"
+#include "platform/db/Database.h"
+
+namespace kestrine {
+
+void openAndBind(DataControl& data, const QString& path)
+{
+    Database::open(path);   // not kept: it only proves the file
+    data.setDatabaseName(path);
+    data.setRecordSource(QStringLiteral("Data"));
+    data.setRecordsetType(1);
+    data.Refresh();
+}
+
+}  // namespace kestrine

@@ -1,0 +1,163 @@
+#include "records/RecordNavigation.h"
+
+#include "app/AppState.h"
+#include "app/MainWindowParts.h"
+#include "platform/Errors.h"
+#include "platform/ForeColour.h"
+#include "platform/Prompts.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/Recordset.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/StatusPanels.h"
+#include <QFont>
+
+namespace kestrine {
+
+RecordNavigation::RecordNavigation(MainWindowParts& parts) : p_(parts) {}
+
+Recordset& RecordNavigation::recordset() const
+{
+    Recordset* rs = p_.ui->Data1->recordset();
+    if (!rs)
+        throw AppError(91, QStringLiteral("Kestrine"),
+                       QStringLiteral("No database is open."));
+    return *rs;
+}
+
+void RecordNavigation::showRecordCount()
+{
+    p_.status->setPanelText(1, QStringLiteral("Number of records:  ")
+                                   + QString::number(recordset().RecordCount()));
+}
+
+void RecordNavigation::enableFirstAndPrevious(bool on, Switches switches)
+{
+    p_.toolbar->button(QStringLiteral("BOF"))->setEnabled(on);
+    p_.toolbar->button(QStringLiteral("Previous"))->setEnabled(on);
+    if (switches == Switches::MenuAndToolbar) {
+        p_.ui->mnuBOF->setEnabled(on);
+        p_.ui->mnuPreviousRecord->setEnabled(on);
+    }
+}
+
+void RecordNavigation::enableNextAndLast(bool on, Switches switches)
+{
+    p_.toolbar->button(QStringLiteral("Next"))->setEnabled(on);
+    p_.toolbar->button(QStringLiteral("EOF"))->setEnabled(on);
+    if (switches == Switches::MenuAndToolbar) {
+        p_.ui->mnuNextRecord->setEnabled(on);
+        p_.ui->mnuEOF->setEnabled(on);
+    }
+}
+
+void RecordNavigation::enableAll(bool on)
+{
+    enableFirstAndPrevious(on, Switches::MenuAndToolbar);
+    enableNextAndLast(on, Switches::MenuAndToolbar);
+}
+
+// Every step ignores its own failure, so an empty or unbound table still sets the switches.
+void RecordNavigation::moveFirst(Switches switches)
+{
+    ignoreErrors({
+        [&] { recordset().MoveFirst(); },
+        [&] { enableNextAndLast(true, switches); },
+        [&] { enableFirstAndPrevious(false, switches); },
+    });
+}
+
+void RecordNavigation::moveLast(Switches switches)
+{
+    ignoreErrors({
+        [&] { recordset().MoveLast(); },
+        [&] { enableNextAndLast(false, switches); },
+        [&] { enableFirstAndPrevious(true, switches); },
+    });
+}
+
+void RecordNavigation::moveNext(Switches switches)
+{
+    ignoreError([&] { enableFirstAndPrevious(true, switches); });
+    bool atEnd = false;
+    ignoreError([&] { atEnd = recordset().EOF_(); });
+    if (atEnd) {
+        ignoreErrors({
+            [&] { enableNextAndLast(false, switches); },
+            [&] { recordset().MoveLast(); },
+            [&] { p_.state->prompts.inform(QStringLiteral("Last Record in Database")); },
+        });
+    } else {
+        ignoreError([&] { recordset().MoveNext(); });
+    }
+}
+
+void RecordNavigation::movePrevious(Switches switches)
+{
+    ignoreError([&] { enableNextAndLast(true, switches); });
+    bool atStart = false;
+    ignoreError([&] { atStart = recordset().BOF(); });
+    if (atStart) {
+        ignoreErrors({
+            [&] { enableFirstAndPrevious(false, switches); },
+            [&] { recordset().MoveFirst(); },
+            [&] { p_.state->prompts.inform(QStringLiteral("Beginning of Database")); },
+        });
+    } else {
+        ignoreError([&] { recordset().MovePrevious(); });
+    }
+}
+
+void RecordNavigation::mnuBOF_Click()
+{
+    ignoreError([&] { showRecordCount(); });
+    moveFirst(Switches::MenuAndToolbar);
+}
+
+void RecordNavigation::mnuPreviousRecord_Click()
+{
+    ignoreError([&] { showRecordCount(); });
+    movePrevious(Switches::MenuAndToolbar);
+}
+
+void RecordNavigation::mnuNextRecord_Click()
+{
+    ignoreError([&] { showRecordCount(); });
+    moveNext(Switches::MenuAndToolbar);
+}
+
+void RecordNavigation::mnuEOF_Click()
+{
+    ignoreError([&] { showRecordCount(); });
+    moveLast(Switches::MenuAndToolbar);
+}
+
+void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
+{
+    trapCommon(p_.state->errors, [&] {
+        if (button == Qt::RightButton)
+            p_.shell->showContextHelp(p_.ui->Data1);
+        showRecordCount();
+        if (p_.state->Searching)
+            endSearch();
+    });
+}
+
+// A press on the navigator during a search forces Browse mode.
+void RecordNavigation::endSearch()
+{
+    Ui::frmMainLogin& ui = *p_.ui;
+    p_.state->Searching = false;
+    ui.optBrowse->setChecked(true);
+    ui.optBrowse->setFocus();
+    for (QWidget* button : {static_cast<QWidget*>(ui.cmdBOF), static_cast<QWidget*>(ui.cmdEOF),
+                            static_cast<QWidget*>(ui.cmdFindNext), static_cast<QWidget*>(ui.cmdFindPre)})
+        button->setEnabled(false);
+    setForeColour(ui.Frame2, p_.state->colourBlack);
+    QFont font = ui.Frame2->font();
+    font.setBold(false);
+    ui.Frame2->setFont(font);
+    ui.txtFindUserName->clear();
+    p_.status->setPanelText(1, kBrowseText);
+}
+
+}  // namespace kestrine

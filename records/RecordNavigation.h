@@ -1,0 +1,45 @@
+#pragma once
+// Moving the current record with the four navigation commands, the record navigator's mouse
+// press, and the record count in status panel 1.
+#include <Qt>
+
+namespace kestrine {
+
+struct MainWindowParts;
+class Recordset;
+
+class RecordNavigation {
+public:
+    explicit RecordNavigation(MainWindowParts& parts);
+
+    void mnuBOF_Click();
+    void mnuPreviousRecord_Click();
+    void mnuNextRecord_Click();
+    void mnuEOF_Click();
+    void Data1_MouseDown(Qt::MouseButton button);
+
+    // The moves themselves; the toolbar runs them without touching the menu items.
+    enum class Switches { MenuAndToolbar, ToolbarOnly };
+    void moveFirst(Switches switches);
+    void movePrevious(Switches switches);
+    void moveNext(Switches switches);
+    void moveLast(Switches switches);
+
+    // "Number of records:  " and the count, read before a move.
+    void showRecordCount();
+
+    // The bound recordset; throws the engine's "object required" error while unbound.
+    Recordset& recordset() const;
+
+    // Enabled states of the commands of each direction.
+    void enableFirstAndPrevious(bool on, Switches switches);
+    void enableNextAndLast(bool on, Switches switches);
+    void enableAll(bool on);
+
+private:
+    void endSearch();
+
+    MainWindowParts& p_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,51 @@
+#pragma once
+// The search panel: Browse, Web Site Name and User Name modes, the search box that finds as the
+// user types, and the four buttons that step through the matches.
+#include <QObject>
+#include <QString>
+
+class QRadioButton;
+
+namespace kestrine {
+
+struct MainWindowParts;
+
+class SearchPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit SearchPanel(MainWindowParts& parts);
+
+    void optBrowse_Click();
+    void optSiteName_Click();
+    void optUserName_Click();
+    void txtFindUserName_Change();
+    void txtFindUserName_Click();
+    void txtFindUserName_GotFocus();
+    void cmdBOF_Click();
+    void cmdEOF_Click();
+    void cmdFindNext_Click();
+    void cmdFindPre_Click();
+
+    // The main window's load: not searching, find buttons off, empty box, Browse mode.
+    void resetAtLoad();
+
+    // "[Field] Like 'text*'": the text's apostrophes doubled, its wildcards kept.
+    static QString criteria(const QString& field, const QString& text);
+
+    // The status prefix of the last search mode entered.
+    QString FindType;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The field searched in the selected mode; empty in Browse mode.
+    QString searchedField() const;
+    void enterSearchMode(const QString& findType, QRadioButton* chosen);
+    void enableFindButtons(bool on);
+    void setFramesSearching(bool searching);
+
+    MainWindowParts& p_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,107 @@
+// The whole program started as a user would: real processes, a real settings file and database.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+
+#include "support/FixtureDatabase.h"
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    QProcess* launch(const QString& folder, const QString& promptLog)
+    {
+        auto* process = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+        env.insert(QStringLiteral("KESTRINE_PROMPT_LOG"), promptLog);
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(folder);
+        process->start(QStringLiteral(KESTRINE_EXE), {});
+        return process;
+    }
+
+    static QList<QJsonObject> prompts(const QString& log)
+    {
+        QList<QJsonObject> list;
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    list << QJsonDocument::fromJson(line).object();
+        return list;
+    }
+
+    // The first copy is up once its lock and its default database exist.
+    static bool waitUntilRunning(const QString& folder)
+    {
+        return QTest::qWaitFor([&] { return QFile::exists(folder + QStringLiteral("/Travik.mdb")); }, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home_.isValid());
+        QFile::setPermissions(home_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void secondCopyIsRefusedAndACrashedCopyDoesNotBlock()
+    {
+        QTemporaryDir folder;
+        const QString firstLog = folder.path() + QStringLiteral("/first.log");
+        const QString secondLog = folder.path() + QStringLiteral("/second.log");
+        QProcess* first = launch(folder.path(), firstLog);
+        QVERIFY(first->waitForStarted());
+        QVERIFY(waitUntilRunning(folder.path()));
+        const QByteArray settingsBefore = [&] {
+            QFile f(home_.path() + QStringLiteral("/config/Pellucor/Kestrine.conf"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        QProcess* second = launch(folder.path(), secondLog);
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitCode(), 0);
+        const QList<QJsonObject> shown = prompts(secondLog);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].value("text").toString(),
+                 QStringLiteral("Program is already running!\r\nOnly 1 copy is permitted to run at a time."));
+        QCOMPARE(shown[0].value("title").toString(), QStringLiteral("Kestrine"));
+        QCOMPARE(first->state(), QProcess::Running);
+        QFile settings(home_.path() + QStringLiteral("/config/Pellucor/Kestrine.conf"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), settingsBefore);
+
+        // A copy that dies leaves its lock behind; the next start is not refused.
+        ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+        QVERIFY(first->waitForFinished(10000));
+        const QString thirdLog = folder.path() + QStringLiteral("/third.log");
+        QProcess* third = launch(folder.path(), thirdLog);
+        QVERIFY(third->waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(third->state(), QProcess::Running);
+        QVERIFY(prompts(thirdLog).isEmpty());
+        third->terminate();
+        third->waitForFinished(10000);
+    }
+
+    void firstStartCreatesTheDefaultDatabaseAndWritesDefaults()
+    {
+        QTemporaryDir folder;
+        QProcess* run = launch(folder.path(), folder.path() + QStringLiteral("/p.log"));
+        QVERIFY(waitUntilRunning(folder.path()));
+        QVERIFY(fixture::read(folder.path() + QStringLiteral("/Travik.mdb")).isEmpty());
+        QSettings stored(home_.path() + QStringLiteral("/config/Pellucor/Kestrine.conf"), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Settings/SixCharacters")).toString(), QStringLiteral("True"));
+        run->terminate();
+        QVERIFY(run->waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,38 @@
+#pragma once
+// Starts the real program's start-up sequence against a fixture folder: settings in a sandbox,
+// the database in a temporary folder, prompts answered from a script.
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/frmMainLogin.h"
+#include "platform/Prompts.h"
+#include "support/FixtureDatabase.h"
+#include "support/SettingsSandbox.h"
+
+struct MainWindowHarness {
+    SettingsSandbox settings;
+    QTemporaryDir folder;
+    kestrine::ScriptedPrompts prompts;
+    kestrine::AppState state{prompts};
+    kestrine::StartupSeams seams;
+    std::unique_ptr<kestrine::frmMainLogin> window;
+
+    QString dbPath() const { return folder.path() + QStringLiteral("/Travik.mdb"); }
+    void writeDatabase(const QList<FixtureRecord>& records) const { fixture::write(dbPath(), records); }
+    QList<FixtureRecord> rows() const { return fixture::read(dbPath()); }
+
+    // Runs the start-up sequence; the first-start values are written unless given before.
+    kestrine::frmMainLogin& start()
+    {
+        kestrine::StartupOptions options;
+        options.currentDirectory = folder.path();
+        options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
+        kestrine::Startup startup(state, seams, options);
+        window = startup.run();
+        return *window;
+    }
+    Ui::frmMainLogin& ui() { return window->ui(); }
+    kestrine::MainWindowParts& parts() { return window->parts(); }
+};

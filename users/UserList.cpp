@@ -1,0 +1,98 @@
+#include "users/UserList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include "app/AppState.h"
+#include "app/MainWindowParts.h"
+#include "platform/Errors.h"
+#include "platform/WindowStacking.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "users/frmAddUser.h"
+
+namespace kestrine {
+
+UserList::UserList(MainWindowParts& parts) : p_(parts)
+{
+    QComboBox* combo = p_.ui->cmbUsers;
+    connect(combo, &QComboBox::editTextChanged, this, [this] { cmbUsers_Change(); });
+    combo->installEventFilter(this);
+    if (combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+    connect(p_.ui->mnuAddUser, &QAction::triggered, this, [this] { mnuAddUser_Click(); });
+}
+
+UserList::~UserList() = default;
+
+frmAddUser& UserList::window()
+{
+    if (!window_) {
+        window_ = std::make_unique<frmAddUser>(*p_.state, *this);
+        window_->Form_Load();
+    }
+    return *window_;
+}
+
+void UserList::mnuAddUser_Click()
+{
+    ignoreError([&] { showWindow(); });
+}
+
+void UserList::showWindow()
+{
+    SetTopmost(p_.window, HWND_NOTOPMOST);
+    frmAddUser& w = window();
+    w.show();
+    w.raise();
+    w.activateWindow();
+}
+
+void UserList::restoreMainOnTop()
+{
+    SetTopmost(p_.window, HWND_TOPMOST);
+}
+
+void UserList::fillCombo()
+{
+    QComboBox* combo = p_.ui->cmbUsers;
+    const QString text = combo->currentText();
+    combo->clear();
+    for (const QString& name : p_.state->UserNames)
+        if (!name.isEmpty())
+            combo->addItem(name);
+    // Rebuilding the list must not change the name being typed for the record.
+    combo->setEditText(text);
+}
+
+void UserList::cmbUsers_Change()
+{
+    ignoreErrors({
+        [&] { p_.toolbar->button(QStringLiteral("deleterecord"))->setEnabled(true); },
+        [&] { p_.ui->mnuSave->setEnabled(true); },
+    });
+}
+
+void UserList::cmbUsers_LostFocus()
+{
+    ignoreError([&] { p_.ui->txtLogEnter->setText(p_.ui->cmbUsers->currentText()); });
+}
+
+bool UserList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QComboBox* combo = p_.ui->cmbUsers;
+        // Opening the drop-down list is not leaving the combo; nor is moving between its parts.
+        const bool stillInside = combo->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == combo;
+        if (reason != Qt::PopupFocusReason && !stillInside)
+            cmbUsers_LostFocus();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kestrine

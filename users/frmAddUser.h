@@ -1,0 +1,36 @@
+#pragma once
+// The user-name list window: eight boxes, "Save All" and "Close". Created on first use, then only
+// hidden and shown, so typed names survive a Close within the run.
+#include <QDialog>
+#include <array>
+
+#include "ui_frmAddUser.h"
+
+namespace kestrine {
+
+struct AppState;
+class UserList;
+
+class frmAddUser : public QDialog {
+    Q_OBJECT
+public:
+    frmAddUser(AppState& state, UserList& list, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void cmdAddUser_Click();
+    void Command2_Click();
+
+    std::array<QLineEdit*, 8> boxes() const;
+    Ui::frmAddUser& ui() { return ui_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;   // Escape and the close box: as "Close"
+
+private:
+    AppState& state_;
+    UserList& list_;
+    Ui::frmAddUser ui_;
+};
+
+}  // namespace kestrine
