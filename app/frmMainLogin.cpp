@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 
 #include "app/AppState.h"
 #include "app/MainWindowPlacement.h"
@@ -91,6 +92,9 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(paren
         hidden->hide();
 
     connectMenus();
+    // The items of a disabled menu take no shortcut either.
+    for (QAction* action : findChildren<QAction*>())
+        action->installEventFilter(this);
     connect(toolbar, &KeyedToolbar::buttonClicked, this,
             [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
     connect(ui_.Data1, &DataControl::mouseDown, this,
@@ -308,10 +312,36 @@ bool frmMainLogin::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     return handled;
 }
 
+bool frmMainLogin::inEnabledMenus(const QAction* action)
+{
+    const QList<QObject*> owners = action->associatedObjects();
+    return std::none_of(owners.cbegin(), owners.cend(), [](const QObject* owner) {
+        const auto* menu = qobject_cast<const QMenu*>(owner);
+        return menu && !menu->isEnabled();
+    });
+}
+
+bool frmMainLogin::isMenuShortcut(const QKeyEvent* key) const
+{
+    const QKeySequence pressed(key->keyCombination());
+    const QList<QAction*> actions = findChildren<QAction*>();
+    return std::any_of(actions.cbegin(), actions.cend(), [&](const QAction* action) {
+        return action->isEnabled() && inEnabledMenus(action) && action->shortcut() == pressed;
+    });
+}
+
 bool frmMainLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
+    if (event->type() == QEvent::Shortcut) {
+        auto* action = qobject_cast<QAction*>(watched);
+        return (action && !inEnabledMenus(action)) || QMainWindow::eventFilter(watched, event);
+    }
+    const bool here = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    if (here && event->type() == QEvent::ShortcutOverride) {
+        // A text box would keep Ctrl+A, Ctrl+C or Ctrl+X for itself; the menu's shortcuts win.
+        if (isMenuShortcut(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (here && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (Form_KeyDown(key->key(), key->modifiers()))
             return true;

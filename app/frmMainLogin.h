@@ -4,6 +4,9 @@
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
+class QKeyEvent;
+
 #include "app/MainWindowParts.h"
 
 namespace kestrine {
@@ -40,6 +43,8 @@ protected:
 
 private:
     void connectMenus();
+    bool isMenuShortcut(const QKeyEvent* key) const;
+    static bool inEnabledMenus(const QAction* action);
     void applyCheckMarks();
     void saveSettingsAtExit();
     void backupDatabase();

@@ -19,6 +19,8 @@
 
 using namespace kestrine;
 
+#define KESTRINE_BENCH(fn) BENCHMARK(fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+
 namespace {
 
 QTemporaryDir& tempDir()
@@ -81,10 +83,18 @@ QString fixture(int records, const char* purpose = "read")
 struct BoundForm {
     QWidget window;
     DataControl* control = new DataControl(&window);
+    std::vector<QLineEdit*> boxes;
     BoundForm()
     {
-        for (const QString& field : Database::fieldNames())
-            control->bind(new QLineEdit(&window), field);
+        for (const QString& field : Database::fieldNames()) {
+            boxes.push_back(new QLineEdit(&window));
+            control->bind(boxes.back(), field);
+        }
+    }
+    void clearBoxes()
+    {
+        for (QLineEdit* box : boxes)
+            box->clear();
     }
 };
 
@@ -103,6 +113,11 @@ void BM_Open_Engine(benchmark::State& state)
     BoundForm form;
     form.control->setDatabaseName(path);
     for (auto _ : state) {
+        // As at start-up, the boxes are empty before the binding fills them.
+        state.PauseTiming();
+        form.control->close();
+        form.clearBoxes();
+        state.ResumeTiming();
         { Database check = Database::open(path); }  // open-and-bind opens the file once first
         form.control->Refresh();
     }
@@ -141,6 +156,20 @@ void BM_Move_Engine(benchmark::State& state)
     }
     form.control->close();
 }
+
+void BM_MoveRs_Engine(benchmark::State& state)
+{
+    auto db = Database::open(fixture(int(state.range(0))));
+    auto rs = db.openRecordset();
+    for (auto _ : state) {
+        rs->MoveNext();
+        if (rs->EOF_())
+            rs->MoveFirst();
+        for (int f = 0; f < 7; ++f)
+            benchmark::DoNotOptimize(rs->field(f));
+    }
+}
+KESTRINE_BENCH(BM_MoveRs_Engine);
 
 void BM_Move_Floor(benchmark::State& state)
 {
@@ -249,7 +278,6 @@ void BM_Save_Floor(benchmark::State& state)
     sqlite3_close(db);
 }
 
-#define KESTRINE_BENCH(fn) BENCHMARK(fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 KESTRINE_BENCH(BM_Open_Engine);
 KESTRINE_BENCH(BM_Open_Floor);
 KESTRINE_BENCH(BM_Move_Engine);

@@ -32,6 +32,7 @@ void RecordEditing::LockAll()
         ui.Frame2->show();
         ui.Frame1->show();
         ui.mnufile->setEnabled(true);
+        ui.mnufile->menuAction()->setEnabled(true);
         ui.cmbUsers->hide();
         ui.txtUserName->show();
         ui.Text2->show();
@@ -59,6 +60,7 @@ void RecordEditing::UnlockAll()
         ui.Frame2->hide();
         ui.Frame1->hide();
         ui.mnufile->setEnabled(false);
+        ui.mnufile->menuAction()->setEnabled(false);
         ui.cmbUsers->show();
         ui.txtUserName->hide();
         ui.Text1->show();

@@ -156,7 +156,10 @@ void DataControl::fillOne(Binding& b)
         }
     }
     b.filled = text;
-    b.setText(text);
+    // A box that already shows the text is left alone: no change signal would fire, and
+    // laying out text is most of what a move costs.
+    if (b.text() != text)
+        b.setText(text);
     b.filled = b.text();  // what the box really holds (a line edit may cut a long text)
 }
 

@@ -9,6 +9,14 @@
 #include <QDir>
 #include <QCoreApplication>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kestrine {
 
 using detail::Connection;
@@ -57,27 +65,54 @@ void execOrThrow(sqlite3* db, const char* sql, const QString& action, const QStr
 }
 
 // The checks that need nothing but the file system, done before SQLite sees the file: SQLite
-// would take an empty file for a new database and write to it.
-void checkFile(const QString& path)
+// would take an empty file for a new database and write to it. Returns the file's first 100
+// bytes (its header), which also tell whether the file was left in WAL mode.
+QByteArray checkFile(const QString& path)
 {
+    static const QByteArray magic("SQLite format 3\0", 16);
+    QByteArray header;
+#ifdef Q_OS_UNIX
+    // One open, fstat and read: on some machines each system call costs microseconds, and an
+    // open-and-bind opens the file twice.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        throw openError(dberr::CannotOpen, QStringLiteral("Could not open the file '%1': %2.")
+                                               .arg(path, QString::fromLocal8Bit(strerror(error))));
+    }
+    struct stat st;
+    const bool isDir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (!isDir) {
+        header.resize(100);
+        const ssize_t n = ::pread(fd, header.data(), 100, 0);
+        header.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+#else
     const QFileInfo info(path);
     if (!info.exists())
         throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    if (info.isDir())
+    const bool isDir = info.isDir();
+    if (!isDir) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw openError(dberr::CannotOpen,
+                            QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
+        header = file.read(100);
+    }
+#endif
+    if (isDir)
         throw openError(dberr::CannotOpen,
                         QStringLiteral("Could not open '%1': it is a folder, not a database file.").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw openError(dberr::CannotOpen,
-                        QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
-    static const QByteArray magic("SQLite format 3\0", 16);
-    const QByteArray header = file.read(100);
     if (header.isEmpty())
         throw openError(dberr::UnrecognisedFormat,
                         QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
     if (header.size() < 100 || !header.startsWith(magic))
         throw openError(dberr::UnrecognisedFormat,
                         QStringLiteral("Unrecognized database format '%1': it is not a database file.").arg(path));
+    return header;
 }
 
 // Table Data must exist with all seven fields; extra fields are left alone.
@@ -137,7 +172,7 @@ Database::~Database() = default;
 
 Database Database::open(const QString& path, Access access)
 {
-    checkFile(path);
+    const QByteArray header = checkFile(path);
 
     auto conn = std::make_shared<Connection>();
     conn->path = path;
@@ -154,12 +189,17 @@ Database Database::open(const QString& path, Access access)
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(conn->db, kDefaultBusyTimeoutMs);
 
+    // The checks share one read transaction: each transaction costs a round of locking
+    // system calls.
+    execOrThrow(conn->db, "BEGIN", QStringLiteral("open the database"), path);
     checkSchema(conn->db, path);
+    execOrThrow(conn->db, "COMMIT", QStringLiteral("open the database"), path);
 
     execOrThrow(conn->db, kSyncPragma, QStringLiteral("open the database"), path);
-    if (!conn->readOnly) {
-        // A file left in another journal mode is brought back to ours; if another program
-        // holds it just now, the write transactions are still safe, so go on.
+    // Header bytes 18 and 19 are 2 in a file left in WAL mode: bring it back to ours. If
+    // another program holds it just now, our write transactions are still safe, so go on.
+    const bool wal = header.at(18) == 2 || header.at(19) == 2;
+    if (wal && !conn->readOnly) {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(conn->db, kJournalPragma, -1, &raw, nullptr) == SQLITE_OK)
             while (sqlite3_step(raw) == SQLITE_ROW) {

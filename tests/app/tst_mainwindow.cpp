@@ -1,0 +1,412 @@
+// The main window on a fixture database: what it shows after loading, how it moves between
+// records, its keys, and what it leaves behind when it closes.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScreen>
+#include <QToolButton>
+#include <QtTest>
+
+#include "platform/Twips.h"
+#include "platform/WindowStacking.h"
+#include "platform/db/DataControl.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/StatusPanels.h"
+#include "support/MainWindowHarness.h"
+
+using namespace kestrine;
+
+namespace {
+
+QString panel(MainWindowHarness& h, int n) { return h.parts().status->panelText(n); }
+QAction* tool(MainWindowHarness& h, const char* key) { return h.parts().toolbar->button(QString::fromLatin1(key)); }
+
+// The enabled states of the navigation menu items and toolbar buttons, as one text:
+// menu first/previous/next/last, then toolbar, e.g. "0011 0011".
+QString switches(MainWindowHarness& h)
+{
+    Ui::frmMainLogin& ui = h.ui();
+    QString s;
+    for (QAction* a : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
+        s += a->isEnabled() ? '1' : '0';
+    s += ' ';
+    for (const char* key : {"BOF", "Previous", "Next", "EOF"})
+        s += tool(h, key)->isEnabled() ? '1' : '0';
+    return s;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void loadShowsTheFirstRecordDeciphered()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        frmMainLogin& w = h.start();
+        Ui::frmMainLogin& ui = h.ui();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Kestrine"));
+        QVERIFY(isTopmost(&w));
+        QCOMPARE(ui.txtUserName->text(), QStringLiteral("Ann"));
+        QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+        QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
+        QCOMPARE(ui.Text2->text(), QStringLiteral("pw01"));
+        QVERIFY(ui.txtLoginName->text() != QStringLiteral("ann.a"));   // the stored form
+        QVERIFY(!ui.txtLoginName->isVisible() && !ui.txtPassword->isVisible());
+        QVERIFY(ui.txtLogEncrypted->isVisible() && !ui.txtLogEnter->isVisible());
+        QCOMPARE(ui.txtComments->toPlainText(), QStringLiteral("first"));
+        QVERIFY(h.prompts.records.isEmpty());
+
+        // First start: no type, six characters, auto-generation on.
+        QCOMPARE(panel(h, 1), QString());
+        QCOMPARE(panel(h, 2), QStringLiteral("ON"));
+        QCOMPARE(panel(h, 3), QStringLiteral("Auto Password =  x 6  "));
+        QCOMPARE(h.parts().status->panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
+        QCOMPARE(h.parts().status->panelToolTip(4), QDate::currentDate().toString(QStringLiteral("dddd")));
+        QVERIFY(ui.mnuCharSix->isChecked() && !ui.mnuCharFour->isChecked());
+        QVERIFY(!ui.mnuAllLetters->isChecked() && !ui.mnuAllNumbers->isChecked());
+        QVERIFY(ui.mnuAutoGenerateOnNew->isChecked());
+        QVERIFY(ui.mnuAddNewPassword->isEnabled() && !ui.mnuChangeDeletePass->isEnabled());
+        QCOMPARE(switches(h), QStringLiteral("1111 0011"));
+        QCOMPARE(tool(h, "BOF")->toolTip(), QStringLiteral("Go to First Record"));
+        QCOMPARE(tool(h, "EOF")->toolTip(), QStringLiteral("Go to Last Record"));
+        QVERIFY(tool(h, "Min")->isEnabled() && !tool(h, "Max")->isEnabled());
+    }
+
+    void checkMarksAndItemsFollowTheSettings()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store("Settings", "FirstStartDone", "True");
+        h.settings.store("Settings", "NumberPass", "True");
+        h.settings.store("Settings", "LetterPass", "yes");     // does not convert: stays as designed
+        h.settings.store("Settings", "TenCharacters", "-1");
+        h.settings.store("Settings", "FourCharacters", "False");
+        h.settings.store("Settings", "AutoGenPass", "False");
+        h.settings.store("Settings", "BackupReminder", "True");
+        h.settings.store("Settings", "RequestMaint", "true");
+        h.settings.store("Settings", "WinSize", "1");
+        h.settings.store("Settings", "Login", "xyz");
+        h.start();
+        Ui::frmMainLogin& ui = h.ui();
+        QVERIFY(ui.mnuAllNumbers->isChecked());
+        QVERIFY(ui.mnuAllLetters->isChecked());
+        QVERIFY(ui.mnuCharTen->isChecked() && !ui.mnuCharFour->isChecked());
+        QVERIFY(!ui.mnuAutoGenerateOnNew->isChecked());
+        QVERIFY(ui.mnuBackupReminder->isChecked());
+        QVERIFY(ui.mnuRequestMaintaince->isChecked());
+        QCOMPARE(panel(h, 2), QStringLiteral("OFF"));
+        QCOMPARE(panel(h, 3), QStringLiteral("Auto Password = Numbers x 10  "));
+        QVERIFY(!tool(h, "Min")->isEnabled() && tool(h, "Max")->isEnabled());
+        QVERIFY(ui.mnuChangeDeletePass->isEnabled() && !ui.mnuAddNewPassword->isEnabled());
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<QStringList>("commands");   // menu items triggered in order
+        QTest::addColumn<QString>("site");           // the record shown afterwards
+        QTest::addColumn<QString>("switchesAfter");
+        QTest::addColumn<QString>("message");        // the last message, if any
+
+        QTest::newRow("next") << QStringList{"next"} << "Bank of Kestrel" << "1111 1111" << "";
+        QTest::newRow("last") << QStringList{"last"} << "Kite Store" << "1100 1100" << "";
+        QTest::newRow("first after last") << QStringList{"last", "first"} << "Amazon" << "0011 0011" << "";
+        const QStringList toLast(11, QStringLiteral("next"));
+        QTest::newRow("next past the end keeps next on") << toLast + QStringList{"next"} << "" << "1111 1111" << "";
+        QTest::newRow("second next returns to the last")
+            << toLast + QStringList{"next", "next"} << "Kite Store" << "1100 1100" << "Last Record in Database";
+        QTest::newRow("previous before the start") << QStringList{"previous"} << "" << "1111 0011" << "";
+        QTest::newRow("second previous returns to the first")
+            << QStringList{"previous", "previous"} << "Amazon" << "0011 0011" << "Beginning of Database";
+    }
+
+    void navigation()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QString, site);
+        QFETCH(QString, switchesAfter);
+        QFETCH(QString, message);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        Ui::frmMainLogin& ui = h.ui();
+        const QMap<QString, QAction*> items = {{"first", ui.mnuBOF}, {"previous", ui.mnuPreviousRecord},
+                                               {"next", ui.mnuNextRecord}, {"last", ui.mnuEOF}};
+        for (const QString& c : commands) {
+            QVERIFY2(items[c]->isEnabled(), qPrintable(c));
+            items[c]->trigger();
+        }
+        QCOMPARE(ui.txtWebName->text(), site);
+        QCOMPARE(switches(h), switchesAfter);
+        QCOMPARE(panel(h, 1), QStringLiteral("Number of records:  12"));
+        if (message.isEmpty()) {
+            QVERIFY(h.prompts.records.isEmpty());
+        } else {
+            QCOMPARE(h.prompts.messageTexts(), QStringList{message});
+            QCOMPARE(h.prompts.lastMessage().title, QStringLiteral("Kestrine"));
+            QCOMPARE(h.prompts.lastMessage().icon, Icon::Information);
+        }
+    }
+
+    void emptyTableMovesFailSilentlyAndReportTheEnds()
+    {
+        MainWindowHarness h;
+        h.writeDatabase({});
+        h.start();
+        Ui::frmMainLogin& ui = h.ui();
+        QCOMPARE(ui.txtWebName->text(), QString());
+        ui.mnuNextRecord->trigger();
+        QCOMPARE(panel(h, 1), QStringLiteral("Number of records:  0"));
+        QCOMPARE(h.prompts.messageTexts(), QStringList{"Last Record in Database"});
+        ui.mnuPreviousRecord->trigger();
+        QCOMPARE(h.prompts.messageTexts(), QStringList({"Last Record in Database", "Beginning of Database"}));
+        // Previous switched next and last on again before it found the start.
+        QCOMPARE(switches(h), QStringLiteral("0011 0011"));
+    }
+
+    void missingDatabaseOpensUnboundWithoutAMessage()
+    {
+        MainWindowHarness h;
+        h.settings.store("Settings", "DefaultDataFile", h.folder.path() + "/elsewhere.mdb");
+        frmMainLogin& w = h.start();
+        QVERIFY(w.isVisible());
+        QVERIFY(h.ui().Data1->recordset() == nullptr);
+        QVERIFY(!QFile::exists(h.folder.path() + "/elsewhere.mdb"));
+        h.ui().mnuNextRecord->trigger();   // fails quietly
+        QCOMPARE(h.ui().txtWebName->text(), QString());
+        QVERIFY(h.prompts.messageTexts().filter("Error").isEmpty());
+    }
+
+    void functionKeysAndTheirCtrlForms_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<QString>("site");
+        // From the third record.
+        QTest::newRow("F8 first") << int(Qt::Key_F8) << false << "Amazon";
+        QTest::newRow("F9 previous") << int(Qt::Key_F9) << false << "Bank of Kestrel";
+        QTest::newRow("F11 next") << int(Qt::Key_F11) << false << "Dairy News";
+        QTest::newRow("F12 last") << int(Qt::Key_F12) << false << "Kite Store";
+        QTest::newRow("Ctrl+F8 through the menu") << int(Qt::Key_F8) << true << "Amazon";
+        QTest::newRow("Ctrl+F10 next") << int(Qt::Key_F10) << true << "Dairy News";
+        QTest::newRow("Ctrl+F11 through the menu") << int(Qt::Key_F11) << true << "Dairy News";
+        QTest::newRow("F10 nothing") << int(Qt::Key_F10) << false << "Chess Club";
+    }
+
+    void functionKeysAndTheirCtrlForms()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        QFETCH(QString, site);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        frmMainLogin& w = h.start();
+        h.ui().mnuNextRecord->trigger();
+        h.ui().mnuNextRecord->trigger();
+        QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Chess Club"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        h.ui().txtWebName->setFocus();   // keys reach the window before its boxes
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(h.ui().txtWebName->text(), site);
+    }
+
+    void menuShortcutsWinOverTextBoxes()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store("Users", "UserOne", "Ann");
+        frmMainLogin& w = h.start();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        h.ui().txtWebSiteAdd->setFocus();
+        QTest::keyClick(h.ui().txtWebSiteAdd, Qt::Key_A, Qt::ControlModifier);   // Add New
+        QCOMPARE(panel(h, 1), QStringLiteral("Adding New Record"));
+        // In the edit state the File menu is off, and so is its Exit shortcut.
+        h.ui().Text1->setFocus();
+        QTest::keyClick(h.ui().Text1, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(w.isVisible());
+    }
+
+    void undecipherableLoginShowsTheReportAndAnEmptyBox()
+    {
+        MainWindowHarness h;
+        QList<FixtureRecord> records = fixture::twelve();
+        records[1].LoginName = QString(QChar(0x3A9)) + "x";   // not made by the cipher
+        h.writeDatabase(records);
+        h.start();
+        QCOMPARE(h.ui().txtLogEncrypted->text(), QStringLiteral("ann.a"));
+        h.ui().mnuNextRecord->trigger();   // error messages are off, yet the report shows
+        QCOMPARE(h.ui().txtLogEncrypted->text(), QString());
+        QCOMPARE(h.ui().Text2->text(), QStringLiteral("pw02"));
+        const MessageRequest& box = h.prompts.lastMessage();
+        QCOMPARE(box.title, QStringLiteral("Error "));
+        QCOMPARE(box.icon, Icon::None);
+        QVERIFY2(box.text.startsWith(QStringLiteral("Error #   5 was generated by ")), qPrintable(box.text));
+        QVERIFY(box.text.contains(QChar('\r')));
+    }
+
+    void clickingADisplayBoxExplainsEditMode()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        QTest::mouseClick(h.ui().Text2, Qt::LeftButton);
+        QTest::mouseClick(h.ui().txtLogEncrypted, Qt::LeftButton);
+        QCOMPARE(h.prompts.messageTexts(), QStringList(2, QStringLiteral("This data can only be changed while in edit mode")));
+        QCOMPARE(h.prompts.lastMessage().icon, Icon::Information);
+    }
+
+    void copyButtonsPutTheDecipheredTexts()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        Ui::frmMainLogin& ui = h.ui();
+        QTest::mouseClick(ui.cmdCopyName, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ann.a"));
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasFormat("x-kde-passwordManagerHint"));
+        QTest::mouseClick(ui.cmdCopyWebAdd, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("https://amazon.example"));
+        // While editing, the stored password is copied, not what is being typed.
+        ui.mnuEditRecords->trigger();
+        ui.Text1->setText(QStringLiteral("typed-new"));
+        QTest::mouseClick(ui.cmdCopyPass, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw01"));
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+    }
+
+    void passwordsAreMaskedUntilRevealed()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        QLineEdit* shown = h.ui().Text2;
+        QCOMPARE(shown->echoMode(), QLineEdit::Password);
+        auto* reveal = shown->findChild<QAction*>(QStringLiteral("Text2Reveal"));
+        QVERIFY(reveal);
+        reveal->trigger();
+        QCOMPARE(shown->echoMode(), QLineEdit::Normal);
+        reveal->trigger();
+        QCOMPARE(shown->echoMode(), QLineEdit::Password);
+    }
+
+    void navigatorArrowsLeaveTheCommandsAlone()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        QTest::mouseClick(h.ui().Data1->lastButton(), Qt::LeftButton);
+        QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Kite Store"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Number of records:  12"));
+        QVERIFY(h.ui().mnuNextRecord->isEnabled() && tool(h, "Next")->isEnabled());
+    }
+
+    void firstStartIsCentredAtFullSize()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        frmMainLogin& w = h.start();
+        QCOMPARE(windowWidth(&w), pixelsToTwips(twipsToPixels(8475)));
+        QCOMPARE(windowHeight(&w), pixelsToTwips(twipsToPixels(5625)));
+        const QRect screen = w.screen()->geometry();
+        QVERIFY(qAbs(w.pos().x() - (screen.width() - w.width()) / 2) <= 1);
+        QVERIFY(qAbs(w.pos().y() - (screen.height() - w.height()) / 2) <= 1);
+    }
+
+    void closingSavesPlacementAndMarksAndEmptiesTheClipboard()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store("Settings", "FirstStartDone", "True");
+        // Saved on a larger screen: restored as saved, even off this one.
+        h.settings.store("Settings", "MainLeft", "45000");
+        h.settings.store("Settings", "MainTop", "300");
+        h.settings.store("Settings", "MainWidth", "9000");
+        h.settings.store("Settings", "MainHeight", "abc");   // not a number: the default stays
+        frmMainLogin& w = h.start();
+        QCOMPARE(windowLeft(&w), pixelsToTwips(twipsToPixels(45000)));
+        QCOMPARE(windowHeight(&w), pixelsToTwips(twipsToPixels(5625)));
+        h.ui().mnuAllNumbers->trigger();
+        h.ui().mnuCharTwelve->trigger();
+        h.ui().mnuRequestMaintaince->trigger();
+        QTest::mouseClick(h.ui().cmdCopyPass, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw01"));
+        w.move(twipsToPixels(1500), twipsToPixels(900));
+        h.ui().mnuExit->trigger();
+
+        QVERIFY(!w.isVisible());
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+        QCOMPARE(h.settings.stored("Settings", "MainLeft").toString(), QStringLiteral("1500"));
+        QCOMPARE(h.settings.stored("Settings", "MainTop").toString(), QStringLiteral("900"));
+        QCOMPARE(h.settings.stored("Settings", "MainWidth").toString(), QStringLiteral("9000"));
+        QCOMPARE(h.settings.stored("Settings", "MainHeight").toString(), QStringLiteral("5625"));
+        QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored("Settings", "LetterPass").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored("Settings", "TwelveCharacters").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored("Settings", "SixCharacters").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored("Settings", "RequestMaint").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored("Settings", "AutoGenPass").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored("Settings", "WinSize").toString(), QStringLiteral("2"));
+    }
+
+    void closingWhileMinimisedSavesNothing()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        frmMainLogin& w = h.start();
+        h.ui().mnuAllNumbers->trigger();
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        QTest::mouseClick(h.ui().cmdCopyName, Qt::LeftButton);
+        w.close();
+        QVERIFY(!h.settings.stored("Settings", "MainLeft").isValid());
+        QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("False"));
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+    }
+
+    void exitBackupPrompt_data()
+    {
+        QTest::addColumn<bool>("reminderOn");
+        QTest::addColumn<int>("daysUntil");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("due tomorrow") << true << 1 << true;
+        QTest::newRow("two days ahead") << true << 2 << false;
+        QTest::newRow("reminder off") << false << 0 << false;
+    }
+
+    void exitBackupPrompt()
+    {
+        QFETCH(bool, reminderOn);
+        QFETCH(int, daysUntil);
+        QFETCH(bool, asks);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        frmMainLogin& w = h.start();
+        h.state.BackupReminderOn = reminderOn;
+        h.state.DaysUntilBackup = qint16(daysUntil);
+        h.state.LastBackupDateText = QStringLiteral("12/01/2026");
+        h.state.NextBackupText = QStringLiteral("01/01/2027");
+        w.close();
+        if (!asks) {
+            QVERIFY(h.prompts.records.isEmpty());
+            return;
+        }
+        QCOMPARE(h.prompts.messageTexts(),
+                 QStringList({"Do you want to Backup your Database before closing?\r\n\r\n"
+                              "Your database was last backed up on 12/01/2026\r\n"
+                              "Next scheduled backup is on 01/01/2027\r\n\r\n"
+                              "Press Yes to Start Backup\r\n\r\nor press No to Exit.",
+                              "Please remember to back up soon"}));
+        const MessageRequest& ask = h.prompts.records[0].message;
+        QCOMPARE(ask.title, QStringLiteral("Back up Database?"));
+        QCOMPARE(ask.buttons, Buttons::YesNo);
+        QCOMPARE(ask.defaultButton, Answer::No);
+        QCOMPARE(ask.icon, Icon::Question);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
