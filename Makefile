@@ -1,4 +1,5 @@
 # The two everyday commands: `make run` and `make test`. Both set up what is missing first.
+MAKEFLAGS += --no-print-directory
 BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ROOT  := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
