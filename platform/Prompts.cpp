@@ -86,22 +86,24 @@ Answer QtPrompts::message(const MessageRequest& request)
     }
 }
 
+namespace {
+QString startPath(const FileRequest& request)
+{
+    return request.initialFolder.isEmpty() ? request.fileName
+                                           : request.initialFolder + QLatin1Char('/') + request.fileName;
+}
+}  // namespace
+
 QString QtPrompts::openFile(const FileRequest& request)
 {
-    const QString start = request.initialFolder.isEmpty()
-                              ? request.fileName
-                              : request.initialFolder + QLatin1Char('/') + request.fileName;
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, start,
-                                        request.filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                        startPath(request), request.filter);
 }
 
 QString QtPrompts::saveFile(const FileRequest& request)
 {
-    const QString start = request.initialFolder.isEmpty()
-                              ? request.fileName
-                              : request.initialFolder + QLatin1Char('/') + request.fileName;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
-                                        request.filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                        startPath(request), request.filter);
 }
 
 Answer ScriptedPrompts::message(const MessageRequest& request)
