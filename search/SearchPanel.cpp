@@ -137,14 +137,12 @@ void SearchPanel::txtFindUserName_Change()
         return;
     Ui::frmMainLogin& ui = *p_.ui;
     bool noMatch = false;
-    // Engine and control errors are skipped step by step while the user types.
+    // Engine and control errors are skipped step by step while the user types: a find that
+    // fails (an unfinished "[") leaves the last find's no-match standing.
     ignoreErrors({
         [&] { p_.status->setPanelText(1, FindType + ui.txtFindUserName->text()); },
-        [&] {
-            Recordset& rs = p_.navigation->recordset();
-            rs.FindFirst(criteria(field, ui.txtFindUserName->text()));
-            noMatch = rs.NoMatch();
-        },
+        [&] { p_.navigation->recordset().FindFirst(criteria(field, ui.txtFindUserName->text())); },
+        [&] { noMatch = p_.navigation->recordset().NoMatch(); },
     });
     if (!noMatch)
         return;

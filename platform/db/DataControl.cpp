@@ -239,10 +239,9 @@ void DataControl::Refresh()
             throw AppError(dberr::InvalidArgument, kSource,
                            QStringLiteral("Invalid argument: RecordsetType %1 is not supported; use 1 (dynaset).")
                                .arg(recordsetType_));
-        auto db = std::make_unique<Database>(Database::open(databaseName_));
-        auto rs = db->openRecordset(recordSource_);
-        database_ = std::move(db);
-        recordset_ = std::move(rs);
+        auto opened = Database::openWithRecordset(databaseName_, recordSource_);
+        database_ = std::make_unique<Database>(std::move(opened.database));
+        recordset_ = std::move(opened.recordset);
     } catch (...) {
         dropRecordset();
         fill();
@@ -332,8 +331,9 @@ void DataControl::arrow(Arrow which)
 bool DataControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // Qt hands a disabled button's presses to its filters too; a disabled navigator takes none.
         for (QToolButton* b : buttons_)
-            if (watched == b) {
+            if (watched == b && b->isEnabled()) {
                 emit mouseDown(static_cast<QMouseEvent*>(event)->button());
                 break;
             }

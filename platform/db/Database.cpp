@@ -115,42 +115,26 @@ QByteArray checkFile(const QString& path)
     return header;
 }
 
-// Table Data must exist with all seven fields; extra fields are left alone.
+// Table Data must exist with all seven fields; extra fields are left alone. The column
+// metadata call answers from the loaded schema without preparing any statement, and refuses
+// a view, which could not take our writes.
 void checkSchema(sqlite3* db, const QString& path)
 {
-    const QString action = QStringLiteral("open the database");
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Data' COLLATE NOCASE",
-        -1, &raw, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        throw sqliteError(db, rc, kSource, action, path);
-    }
-    rc = sqlite3_step(raw);
-    sqlite3_finalize(raw);
-    if (rc == SQLITE_DONE)
-        throw openError(dberr::TableNotFound,
-                        QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
-    if (rc != SQLITE_ROW)
-        throw sqliteError(db, rc, kSource, action, path);
-
-    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('Data')", -1, &raw, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        throw sqliteError(db, rc, kSource, action, path);
-    }
-    QStringList present;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-        present << detail::columnText(raw, 0);
-    sqlite3_finalize(raw);
-    if (rc != SQLITE_DONE)
-        throw sqliteError(db, rc, kSource, action, path);
-    for (const QString& field : Database::fieldNames())
-        if (!present.contains(field, Qt::CaseInsensitive))
+    int rc = sqlite3_table_column_metadata(db, "main", "Data", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_ERROR)
+        throw openError(dberr::TableNotFound, QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
+    if (rc != SQLITE_OK)
+        throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
+    for (const QString& field : Database::fieldNames()) {
+        rc = sqlite3_table_column_metadata(db, "main", "Data", field.toLatin1().constData(), nullptr, nullptr,
+                                           nullptr, nullptr, nullptr);
+        if (rc == SQLITE_ERROR)
             throw openError(dberr::FieldNotFound,
                             QStringLiteral("Item not found in this collection: table 'Data' of '%1' has no field '%2'.")
                                 .arg(path, field));
+        if (rc != SQLITE_OK)
+            throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
+    }
 }
 
 }  // namespace
@@ -170,13 +154,17 @@ Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 Database::~Database() = default;
 
-Database Database::open(const QString& path, Access access)
+namespace {
+
+// Opens and checks the file, and leaves a read transaction open so that whatever the caller
+// reads next (the key set) shares it: every transaction costs a round of locking calls.
+std::shared_ptr<Connection> connect(const QString& path, Database::Access access, QByteArray& header)
 {
-    const QByteArray header = checkFile(path);
+    header = checkFile(path);
 
     auto conn = std::make_shared<Connection>();
     conn->path = path;
-    conn->readOnly = access == Access::ReadOnly;
+    conn->readOnly = access == Database::Access::ReadOnly;
     // Never SQLITE_OPEN_CREATE: a file that vanished between the check and here must not
     // come back as an empty database.
     const int flags = (conn->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -189,24 +177,52 @@ Database Database::open(const QString& path, Access access)
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(conn->db, kDefaultBusyTimeoutMs);
 
-    // The checks share one read transaction: each transaction costs a round of locking
-    // system calls.
-    execOrThrow(conn->db, "BEGIN", QStringLiteral("open the database"), path);
+    // data_version needs no schema, so it starts the read transaction before the schema is
+    // loaded, and the schema is read inside it.
+    const QString action = QStringLiteral("open the database");
+    execOrThrow(conn->db, "BEGIN", action, path);
+    execOrThrow(conn->db, "PRAGMA data_version", action, path);
     checkSchema(conn->db, path);
-    execOrThrow(conn->db, "COMMIT", QStringLiteral("open the database"), path);
+    return conn;
+}
 
-    execOrThrow(conn->db, kSyncPragma, QStringLiteral("open the database"), path);
+void finishOpen(Connection& conn, const QByteArray& header)
+{
+    const QString action = QStringLiteral("open the database");
+    execOrThrow(conn.db, "COMMIT", action, conn.path);
+    execOrThrow(conn.db, kSyncPragma, action, conn.path);
     // Header bytes 18 and 19 are 2 in a file left in WAL mode: bring it back to ours. If
     // another program holds it just now, our write transactions are still safe, so go on.
     const bool wal = header.at(18) == 2 || header.at(19) == 2;
-    if (wal && !conn->readOnly) {
+    if (wal && !conn.readOnly) {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(conn->db, kJournalPragma, -1, &raw, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(conn.db, kJournalPragma, -1, &raw, nullptr) == SQLITE_OK)
             while (sqlite3_step(raw) == SQLITE_ROW) {
             }
         sqlite3_finalize(raw);
     }
+}
+
+}  // namespace
+
+Database Database::open(const QString& path, Access access)
+{
+    QByteArray header;
+    auto conn = connect(path, access, header);
+    finishOpen(*conn, header);
     return Database(std::move(conn));
+}
+
+Database::WithRecordset Database::openWithRecordset(const QString& path, const QString& source)
+{
+    if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
+        throw AppError(dberr::TableNotFound, kSource,
+                       QStringLiteral("The database has no table or query '%1'.").arg(source));
+    QByteArray header;
+    auto conn = connect(path, Access::ReadWrite, header);
+    std::unique_ptr<Recordset> rs(new Recordset(conn));
+    finishOpen(*conn, header);
+    return {Database(std::move(conn)), std::move(rs)};
 }
 
 void Database::createEmpty(const QString& path)

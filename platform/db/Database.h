@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/db/Recordset.h"
+
 struct sqlite3;
 
 namespace kestrine {
@@ -24,6 +26,11 @@ public:
     // (3078) or without one of its fields (3265) fails with an AppError and leaves the file
     // exactly as it was.
     static Database open(const QString& path, Access access = Access::ReadWrite);
+
+    // Open and openRecordset in one go, as the data control does: the checks and the reading
+    // of the key set share one read transaction.
+    struct WithRecordset;
+    static WithRecordset openWithRecordset(const QString& path, const QString& source = tableName());
 
     // Creates a new database holding an empty table Data of seven text fields. Refuses (3204)
     // when anything already exists at `path`; the file appears whole or not at all.
@@ -59,6 +66,11 @@ public:
 private:
     explicit Database(std::shared_ptr<detail::Connection> conn);
     std::shared_ptr<detail::Connection> conn_;
+};
+
+struct Database::WithRecordset {
+    Database database;
+    std::unique_ptr<Recordset> recordset;
 };
 
 // The engine's entry point under the name callers know it by.

@@ -41,6 +41,18 @@ QByteArray columnList()
     return Database::fieldNames().join(QStringLiteral(", ")).toLatin1();
 }
 
+// Our Like matcher as an SQL function, so a find runs in one pass inside the engine and only
+// matching rows come back. The compiled pattern travels as a bound pointer: the pattern text
+// itself never reaches SQL. DIRECTONLY keeps a file's own triggers and views from calling it.
+constexpr const char* kPatternPointerType = "kestrine.LikePattern";
+
+void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* pattern = static_cast<const LikePattern*>(sqlite3_value_pointer(argv[0], kPatternPointerType));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, pattern && text && pattern->matchesUtf8(text, sqlite3_value_bytes(argv[1])));
+}
+
 QVariant normalised(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -61,19 +73,38 @@ Recordset::Recordset(std::shared_ptr<detail::Connection> conn) : conn_(std::move
         throwEngine(rc, QStringLiteral("read the records"));
     pos_ = keys_.empty() ? -1 : 0;
 
-    const QByteArray cols = columnList();
-    rowStmt_ = std::make_unique<Statement>(db_, ("SELECT " + cols + " FROM Data WHERE rowid = ?1").constData(), kSource);
-    insertStmt_ = std::make_unique<Statement>(
-        db_, ("INSERT INTO Data (" + cols + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)").constData(), kSource);
-    deleteStmt_ = std::make_unique<Statement>(db_, "DELETE FROM Data WHERE rowid = ?1", kSource);
-    // IMMEDIATE takes the write lock at once, so a lock held elsewhere fails here, before
-    // anything was written, instead of halfway.
-    beginStmt_ = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE", kSource);
-    commitStmt_ = std::make_unique<Statement>(db_, "COMMIT", kSource);
-    rollbackStmt_ = std::make_unique<Statement>(db_, "ROLLBACK", kSource);
+    const int rcFn = sqlite3_create_function_v2(db_, "kestrine_like", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                                likeFunction, nullptr, nullptr, nullptr);
+    if (rcFn != SQLITE_OK)
+        throwEngine(rcFn, QStringLiteral("prepare the searches"));
+
 }
 
 Recordset::~Recordset() = default;
+
+// Statements are prepared on first use: a data control refresh needs only the row read, and
+// every prepare costs a parse.
+Statement& Recordset::statement(Stmt which) const
+{
+    auto& slot = stmts_[size_t(which)];
+    if (!slot) {
+        const QByteArray cols = columnList();
+        QByteArray sql;
+        switch (which) {
+        case Stmt::Row: sql = "SELECT " + cols + " FROM Data WHERE rowid = ?1"; break;
+        case Stmt::Insert: sql = "INSERT INTO Data (" + cols + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"; break;
+        case Stmt::Delete: sql = "DELETE FROM Data WHERE rowid = ?1"; break;
+        // IMMEDIATE takes the write lock at once, so a lock held elsewhere fails here, before
+        // anything was written, instead of halfway.
+        case Stmt::Begin: sql = "BEGIN IMMEDIATE"; break;
+        case Stmt::Commit: sql = "COMMIT"; break;
+        case Stmt::Rollback: sql = "ROLLBACK"; break;
+        case Stmt::Count: break;
+        }
+        slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
+    }
+    return *slot;
+}
 
 void Recordset::throwEngine(int rc, const QString& action) const
 {
@@ -230,7 +261,7 @@ void Recordset::loadRow() const
 {
     if (rowLoaded_)
         return;
-    sqlite3_stmt* s = rowStmt_->get();
+    sqlite3_stmt* s = statement(Stmt::Row).get();
     ResetGuard reset(s);
     sqlite3_bind_int64(s, 1, keys_[pos_]);
     const int rc = sqlite3_step(s);
@@ -287,9 +318,9 @@ void Recordset::writeTransaction(const QString& action, Body&& body)
     };
     auto rollback = [&] {
         if (!sqlite3_get_autocommit(db_))
-            stepOnce(*rollbackStmt_);
+            stepOnce(statement(Stmt::Rollback));
     };
-    int rc = stepOnce(*beginStmt_);
+    int rc = stepOnce(statement(Stmt::Begin));
     if (rc != SQLITE_DONE)
         throwEngine(rc, action);
     try {
@@ -298,7 +329,7 @@ void Recordset::writeTransaction(const QString& action, Body&& body)
         rollback();
         throw;
     }
-    rc = stepOnce(*commitStmt_);
+    rc = stepOnce(statement(Stmt::Commit));
     if (rc != SQLITE_DONE) {
         rollback();
         throwEngine(rc, action);
@@ -372,7 +403,7 @@ void Recordset::Update()
     if (mode_ == Mode::Add) {
         qint64 rowid = 0;
         writeTransaction(action, [&] {
-            sqlite3_stmt* s = insertStmt_->get();
+            sqlite3_stmt* s = statement(Stmt::Insert).get();
             ResetGuard reset(s);
             for (int i = 0; i < kFieldCount; ++i)
                 detail::bindText(s, i + 1, buffer_[i].toString());
@@ -418,7 +449,7 @@ void Recordset::Delete()
     const qint64 rowid = keys_[pos_];
     bool gone = false;
     writeTransaction(QStringLiteral("delete the record"), [&] {
-        sqlite3_stmt* s = deleteStmt_->get();
+        sqlite3_stmt* s = statement(Stmt::Delete).get();
         ResetGuard reset(s);
         sqlite3_bind_int64(s, 1, rowid);
         const int rc = sqlite3_step(s);
@@ -473,7 +504,7 @@ void Recordset::find(QStringView criteria, FindFrom from)
     if (hit >= 0) {
         pos_ = hit;
         onDeleted_ = false;
-        rowLoaded_ = false;
+        rowLoaded_ = sorted_;  // scan() left the found row's values in row_
     }
     notifyMoved();
 }
@@ -483,16 +514,18 @@ Statement& Recordset::findStatement(int fieldIndex, bool forward)
     auto& slot = findStmts_[fieldIndex * 2 + (forward ? 0 : 1)];
     if (!slot) {
         const QByteArray name = Database::fieldNames()[fieldIndex].toLatin1();
-        const QByteArray sql = forward
-            ? "SELECT rowid, " + name + " FROM Data WHERE rowid >= ?1 ORDER BY rowid"
-            : "SELECT rowid, " + name + " FROM Data WHERE rowid <= ?1 ORDER BY rowid DESC";
+        const QByteArray sql = "SELECT rowid, " + columnList() + " FROM Data WHERE "
+            + (forward ? "rowid >= ?1" : "rowid <= ?1") + " AND kestrine_like(?2, " + name + ") ORDER BY rowid"
+            + (forward ? "" : " DESC");
         slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
     }
     return *slot;
 }
 
-// One pass over the searched column in table order, beside the key set (both ascend by
-// rowid): rows added by others are stepped over, rows deleted by others simply never show.
+// One pass over the table in rowid order from the starting row, the matching done inside the
+// engine; the rows that come back are checked against the key set (both ascend by rowid), so
+// rows added by others are stepped over and rows deleted by others never show. The match's
+// values come with it, so showing the found row needs no second read.
 int Recordset::scan(int fieldIndex, const LikePattern& pattern, int start, bool forward)
 {
     if (!sorted_)
@@ -500,6 +533,7 @@ int Recordset::scan(int fieldIndex, const LikePattern& pattern, int start, bool 
     sqlite3_stmt* s = findStatement(fieldIndex, forward).get();
     ResetGuard reset(s);
     sqlite3_bind_int64(s, 1, keys_[start]);
+    sqlite3_bind_pointer(s, 2, const_cast<LikePattern*>(&pattern), kPatternPointerType, nullptr);
     const qsizetype n = qsizetype(keys_.size());
     qsizetype j = start;
     int rc;
@@ -518,9 +552,9 @@ int Recordset::scan(int fieldIndex, const LikePattern& pattern, int start, bool 
         }
         if (keys_[j] != r)
             continue;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        if (text && pattern.matchesUtf8(text, sqlite3_column_bytes(s, 1)))
-            return int(j);
+        for (int i = 0; i < kFieldCount; ++i)
+            row_[i] = sqlite3_column_type(s, i + 1) == SQLITE_NULL ? QVariant() : QVariant(detail::columnText(s, i + 1));
+        return int(j);
     }
     if (rc != SQLITE_DONE)
         throwEngine(rc, QStringLiteral("search the records"));
@@ -530,7 +564,7 @@ int Recordset::scan(int fieldIndex, const LikePattern& pattern, int start, bool 
 // The rare key set that no longer ascends: look each row up on its own.
 int Recordset::scanUnsorted(int fieldIndex, const LikePattern& pattern, int start, bool forward)
 {
-    sqlite3_stmt* s = rowStmt_->get();
+    sqlite3_stmt* s = statement(Stmt::Row).get();
     for (qsizetype j = start; j >= 0 && j < qsizetype(keys_.size()); j += forward ? 1 : -1) {
         ResetGuard reset(s);
         sqlite3_bind_int64(s, 1, keys_[j]);
@@ -557,12 +591,8 @@ void Recordset::Close()
     for (auto& st : findStmts_)
         st.reset();
     updateStmts_.clear();
-    rowStmt_.reset();
-    insertStmt_.reset();
-    deleteStmt_.reset();
-    beginStmt_.reset();
-    commitStmt_.reset();
-    rollbackStmt_.reset();
+    for (auto& st : stmts_)
+        st.reset();
     conn_.reset();
     db_ = nullptr;
     keys_.clear();

@@ -143,8 +143,9 @@ private:
 
     std::vector<RecordsetListener*> listeners_;
 
-    std::unique_ptr<detail::Statement> rowStmt_, insertStmt_, deleteStmt_, beginStmt_, commitStmt_,
-        rollbackStmt_;
+    enum class Stmt { Row, Insert, Delete, Begin, Commit, Rollback, Count };
+    detail::Statement& statement(Stmt which) const;
+    mutable std::array<std::unique_ptr<detail::Statement>, size_t(Stmt::Count)> stmts_;
     std::map<unsigned, std::unique_ptr<detail::Statement>> updateStmts_;
     std::array<std::unique_ptr<detail::Statement>, kFieldCount * 2> findStmts_;
 };

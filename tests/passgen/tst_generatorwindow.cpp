@@ -1,0 +1,324 @@
+// The password generator on the real main window: the button, the type and length menus, the
+// status panels, auto-generation for new records and the clipboard copy with its secret hint.
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+
+#include "app/ProgramValues.h"
+#include "passgen/PasswordGenerator.h"
+#include "passgen/Shuffle.h"
+#include "platform/widgets/StatusPanels.h"
+#include "support/MainWindowHarness.h"
+
+using namespace kestrine;
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
+
+// Menu item and the key its mark is written to at exit.
+const QList<std::pair<QString, QString>> kChoiceItems{
+    {QStringLiteral("mnuAllLetters"), QStringLiteral("LetterPass")},
+    {QStringLiteral("mnuAllNumbers"), QStringLiteral("NumberPass")},
+    {QStringLiteral("mnuBothLettNum"), QStringLiteral("BothPass")},
+    {QStringLiteral("mnuCharFour"), QStringLiteral("FourCharacters")},
+    {QStringLiteral("mnuCharSix"), QStringLiteral("SixCharacters")},
+    {QStringLiteral("mnuCharTen"), QStringLiteral("TenCharacters")},
+    {QStringLiteral("mnuCharTwelve"), QStringLiteral("TwelveCharacters")},
+};
+
+QAction* item(MainWindowHarness& h, const QString& name)
+{
+    auto* action = h.window->findChild<QAction*>(name);
+    if (!action)
+        qFatal("no menu item %s", qPrintable(name));
+    return action;
+}
+
+// Settings given as "key=value" in section "Settings", as an earlier run left them: the
+// first-start values are then not written over them.
+void storeAll(MainWindowHarness& h, const QStringList& settings)
+{
+    if (!settings.isEmpty())
+        h.settings.store(kSettingsSection, kFirstStartMarker, QStringLiteral("True"));
+    for (const QString& pair : settings) {
+        const int at = int(pair.indexOf(QLatin1Char('=')));
+        h.settings.store(kSettingsSection, pair.left(at), pair.mid(at + 1));
+    }
+}
+
+// All seven type and length marks as the last exit wrote them: these keys true, the rest false.
+QStringList marks(const QStringList& trueKeys)
+{
+    QStringList settings;
+    for (const auto& [name, key] : kChoiceItems)
+        settings << key + (trueKeys.contains(key) ? QStringLiteral("=True") : QStringLiteral("=False"));
+    return settings;
+}
+
+void startActive(MainWindowHarness& h)
+{
+    h.start();
+    QVERIFY(h.window);
+    QApplication::setActiveWindow(h.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+}
+
+QString clipboardText() { return QApplication::clipboard()->text(); }
+
+QByteArray clipboardHint()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data ? data->data(kHint) : QByteArray();
+}
+
+}  // namespace
+
+class TestGeneratorWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void buttonDeliversPassword_data();
+    void buttonDeliversPassword();
+    void buttonWithoutAChoice_data();
+    void buttonWithoutAChoice();
+    void choicesAndStatusText_data();
+    void choicesAndStatusText();
+    void autoGenerateOnNewRecord_data();
+    void autoGenerateOnNewRecord();
+};
+
+void TestGeneratorWindow::buttonDeliversPassword_data()
+{
+    QTest::addColumn<QString>("typeItem");
+    QTest::addColumn<QString>("lengthItem");
+    QTest::addColumn<std::vector<double>>("draws");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Numbers x 4, start value 0") << QStringLiteral("mnuAllNumbers") << QStringLiteral("mnuCharFour")
+                                                << std::vector<double>{0.0} << QStringLiteral("6873")
+                                                << QStringLiteral("5492");
+    QTest::newRow("Numbers x 4, start value 1") << QStringLiteral("mnuAllNumbers") << QStringLiteral("mnuCharFour")
+                                                << std::vector<double>{0.75} << QStringLiteral("1687")
+                                                << QStringLiteral("3549");
+    QTest::newRow("Letters x 6, all lower case") << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
+                                                 << std::vector<double>{0.0} << QStringLiteral("rnougw")
+                                                 << QStringLiteral("stzlcx");
+    QTest::newRow("Letters x 6, all upper case") << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
+                                                 << std::vector<double>{0.5} << QStringLiteral("RNOUGW")
+                                                 << QStringLiteral("STZLCX");
+    // Draws: case of each letter, and the start value right after the first.
+    QTest::newRow("Letters x 6, mixed case: one sequence") << QStringLiteral("mnuAllLetters")
+                                                           << QStringLiteral("mnuCharSix")
+                                                           << std::vector<double>{0.0, 0.0, 0.5, 0.0, 0.5, 0.0, 0.5}
+                                                           << QStringLiteral("rNoUgW") << QStringLiteral("stZlCx");
+    // Draws: kind, then a start value at every change between digit and letter.
+    QTest::newRow("Letters/Numbers x 4, each change of kind restarts")
+        << QStringLiteral("mnuBothLettNum") << QStringLiteral("mnuCharFour")
+        << std::vector<double>{0.9, 0.0, 0.0, 0.0, 0.9, 0.9, 0.0, 0.9} << QStringLiteral("6r1x")
+        << QStringLiteral("6r1x");
+    QTest::newRow("Letters/Numbers x 10, digits from 1") << QStringLiteral("mnuBothLettNum")
+                                                         << QStringLiteral("mnuCharTen")
+                                                         << std::vector<double>{0.9}
+                                                         << QStringLiteral("1687354921")
+                                                         << QStringLiteral("6873549216");
+}
+
+void TestGeneratorWindow::buttonDeliversPassword()
+{
+    QFETCH(QString, typeItem);
+    QFETCH(QString, lengthItem);
+    QFETCH(std::vector<double>, draws);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    ScriptedRandomSource random(draws);
+    MainWindowHarness h;
+    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    storeAll(h, marks({QStringLiteral("SixCharacters")}) << QStringLiteral("AutoGenPass=False"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    h.parts().generator->setRandomSource(random);
+    item(h, typeItem)->trigger();
+    item(h, lengthItem)->trigger();
+    ui.mnuAddNew->trigger();
+    QVERIFY(ui.cmdRequestPass->isVisible());
+    QCOMPARE(ui.Text1->text(), QString());
+
+    for (const QString& expected : {first, second}) {
+        QTest::mouseClick(ui.cmdRequestPass, Qt::LeftButton);
+        QCOMPARE(ui.Text1->text(), expected);
+        QCOMPARE(clipboardText(), expected);
+        QCOMPARE(clipboardHint(), QByteArrayLiteral("secret"));
+    }
+    QVERIFY(h.prompts.records.isEmpty());
+}
+
+void TestGeneratorWindow::buttonWithoutAChoice_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("text1");       // after the press
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("no type (first start): nothing happens") << QStringList{} << QStringLiteral("keep")
+                                                            << QStringLiteral("before");
+    QTest::newRow("no length: an empty password")
+        << (marks({QStringLiteral("NumberPass")}) << QStringLiteral("AutoGenPass=True")) << QString()
+        << QString();
+}
+
+void TestGeneratorWindow::buttonWithoutAChoice()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, text1);
+    QFETCH(QString, clipboard);
+    MainWindowHarness h;
+    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    storeAll(h, stored);
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // Auto-generation is on: the new record gets what the button gives.
+    ui.mnuAddNew->trigger();
+    QCOMPARE(ui.Text1->text(), QString());
+    QCOMPARE(clipboardText(), clipboard);
+    ui.Text1->setFocus();
+    QTest::keyClicks(ui.Text1, QStringLiteral("keep"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QTest::mouseClick(ui.cmdRequestPass, Qt::LeftButton);
+
+    QCOMPARE(ui.Text1->text(), text1);
+    QCOMPARE(clipboardText(), clipboard);
+    QVERIFY(h.prompts.records.isEmpty());
+}
+
+void TestGeneratorWindow::choicesAndStatusText_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("statusText");
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("first start: no type, 6") << QStringList{} << QStringList{}
+                                             << QStringLiteral("Auto Password =  x 6  ")
+                                             << QStringList{QStringLiteral("mnuCharSix")};
+    QTest::newRow("Numbers, then 10 characters")
+        << QStringList{} << QStringList{QStringLiteral("mnuAllNumbers"), QStringLiteral("mnuCharTen")}
+        << QStringLiteral("Auto Password = Numbers x 10  ")
+        << QStringList{QStringLiteral("mnuAllNumbers"), QStringLiteral("mnuCharTen")};
+    QTest::newRow("Letters, then Both, 12 characters")
+        << QStringList{}
+        << QStringList{QStringLiteral("mnuAllLetters"), QStringLiteral("mnuBothLettNum"), QStringLiteral("mnuCharTwelve")}
+        << QStringLiteral("Auto Password = Letters/Numbers x 12  ")
+        << QStringList{QStringLiteral("mnuBothLettNum"), QStringLiteral("mnuCharTwelve")};
+    QTest::newRow("restored: Letters, 4")
+        << QStringList{QStringLiteral("LetterPass=True"), QStringLiteral("NumberPass=False"),
+                       QStringLiteral("BothPass=false"), QStringLiteral("FourCharacters=true"),
+                       QStringLiteral("SixCharacters=False"), QStringLiteral("TenCharacters=0"),
+                       QStringLiteral("TwelveCharacters=FALSE")}
+        << QStringList{} << QStringLiteral("Auto Password = Letters x 4  ")
+        << QStringList{QStringLiteral("mnuAllLetters"), QStringLiteral("mnuCharFour")};
+    QTest::newRow("restored: several marks, Numbers and 4 win")
+        << QStringList{QStringLiteral("LetterPass=True"), QStringLiteral("NumberPass=-1"),
+                       QStringLiteral("BothPass=False"), QStringLiteral("FourCharacters=True"),
+                       QStringLiteral("SixCharacters=True"), QStringLiteral("TenCharacters=False"),
+                       QStringLiteral("TwelveCharacters=TRUE")}
+        << QStringList{} << QStringLiteral("Auto Password = Numbers x 4  ")
+        << QStringList{QStringLiteral("mnuAllLetters"), QStringLiteral("mnuAllNumbers"),
+                       QStringLiteral("mnuCharFour"), QStringLiteral("mnuCharSix"), QStringLiteral("mnuCharTwelve")};
+    QTest::newRow("restored: nothing chosen") << marks({}) << QStringList{}
+                                         << QStringLiteral("Auto Password =  x 0  ") << QStringList{};
+}
+
+void TestGeneratorWindow::choicesAndStatusText()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, statusText);
+    QFETCH(QStringList, checked);
+    MainWindowHarness h;
+    storeAll(h, stored);
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    StatusPanels& status = *h.parts().status;
+    QCOMPARE(status.panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
+    QCOMPARE(status.panelToolTip(3), QStringLiteral("Auto Password type and number of characters"));
+    QMap<QString, QVariant> storedBefore;
+    for (const auto& [name, key] : kChoiceItems)
+        storedBefore[key] = h.settings.stored(kSettingsSection, key);
+
+    for (const QString& name : chosen)
+        item(h, name)->trigger();
+
+    QCOMPARE(status.panelText(3), statusText);
+    QStringList marks;
+    for (const auto& [name, key] : kChoiceItems)
+        if (item(h, name)->isChecked())
+            marks << name;
+    QCOMPARE(marks, checked);
+    // The menus write nothing; the exit writes every mark.
+    for (const auto& [name, key] : kChoiceItems)
+        QCOMPARE(h.settings.stored(kSettingsSection, key), storedBefore[key]);
+    h.window->close();
+    for (const auto& [name, key] : kChoiceItems)
+        QCOMPARE(h.settings.stored(kSettingsSection, key).toString(),
+                 checked.contains(name) ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TestGeneratorWindow::autoGenerateOnNewRecord_data()
+{
+    QTest::addColumn<QString>("stored");   // AutoGenPass before the start; empty: a first start
+    QTest::addColumn<int>("toggles");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("first start") << QString() << 0 << true;
+    QTest::newRow("first start, toggled once") << QString() << 1 << false;
+    QTest::newRow("first start, toggled twice") << QString() << 2 << true;
+    QTest::newRow("stored True") << QStringLiteral("True") << 0 << true;
+    QTest::newRow("stored False") << QStringLiteral("False") << 0 << false;
+    QTest::newRow("stored False, toggled twice") << QStringLiteral("False") << 2 << false;
+}
+
+void TestGeneratorWindow::autoGenerateOnNewRecord()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, toggles);
+    QFETCH(bool, on);
+    ScriptedRandomSource random({0.0});
+    MainWindowHarness h;
+    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    if (!stored.isEmpty())
+        storeAll(h, marks({QStringLiteral("SixCharacters")}) << QStringLiteral("AutoGenPass=") + stored);
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    h.parts().generator->setRandomSource(random);
+    ui.mnuAllNumbers->trigger();
+
+    for (int i = 0; i < toggles; ++i)
+        ui.mnuAutoGenerateOnNew->trigger();
+
+    QCOMPARE(ui.mnuAutoGenerateOnNew->isChecked(), on);
+    QCOMPARE(h.parts().status->panelText(2), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    ui.mnuAddNew->trigger();
+    QVERIFY(ui.Text1->isVisible());
+    QCOMPARE(ui.Text1->text(), on ? QStringLiteral("687354") : QString());
+    QCOMPARE(clipboardText(), on ? QStringLiteral("687354") : QStringLiteral("before"));
+
+    ui.mnuCancel->trigger();
+    h.window->close();
+    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(),
+             on ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+QTEST_MAIN(TestGeneratorWindow)
+#include "tst_generatorwindow.moc"

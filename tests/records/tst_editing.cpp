@@ -1,0 +1,687 @@
+// Adding, editing, saving, cancelling and deleting records on the real main window, with what
+// lands in the database file read back through raw SQLite.
+#include <QtTest>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <functional>
+#include <sqlite3.h>
+
+#include "platform/db/DataControl.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/StatusPanels.h"
+#include "platform/WindowStacking.h"
+#include "records/cipher/FieldCipher.h"
+#include "support/MainWindowHarness.h"
+
+using namespace kestrine;
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kUsersSection = QStringLiteral("Users");
+const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"),
+                            QStringLiteral("UserThree"), QStringLiteral("UserFour"),
+                            QStringLiteral("UserFive"), QStringLiteral("UserSix"),
+                            QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
+
+QVariantList fields(const FixtureRecord& r)
+{
+    return {r.UserName, r.WebSiteName, r.LoginName, r.Password, r.WebSiteAdd, r.TypeSite, r.Comments};
+}
+
+QList<QVariantList> table(const QList<FixtureRecord>& rows)
+{
+    QList<QVariantList> out;
+    for (const FixtureRecord& r : rows)
+        out << fields(r);
+    return out;
+}
+
+QStringList comboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+void startActive(MainWindowHarness& h)
+{
+    h.start();
+    QVERIFY(h.window);
+    QApplication::setActiveWindow(h.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+}
+
+// As a user does it: focus the box (which selects what it holds), then type.
+void typeInto(QWidget* box, const QString& text)
+{
+    QApplication::setActiveWindow(box->window());
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, char(c.unicode()));
+        else   // beyond what keyClick can name: a key press that carries the character
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void clickToolbar(MainWindowHarness& h, const QString& key)
+{
+    QWidget* button = h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
+    QVERIFY2(button, qPrintable(key));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Opens the combo's list and clicks the name, as a user picks it.
+void pickUser(QComboBox* combo, const QString& name)
+{
+    const int row = combo->findText(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    QApplication::setActiveWindow(combo->window());
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QRect item = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QVERIFY(!list->window()->isVisible());
+    QCOMPARE(combo->currentText(), name);
+}
+
+QWidget* shownUserWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void verifyBrowseState(MainWindowHarness& h)
+{
+    Ui::frmMainLogin& ui = h.ui();
+    QVERIFY(ui.txtUserName->isVisible());
+    QVERIFY(!ui.cmbUsers->isVisible());
+    QVERIFY(ui.txtLogEncrypted->isVisible());
+    QVERIFY(ui.Text2->isVisible());
+    QVERIFY(!ui.txtLogEnter->isVisible());
+    QVERIFY(!ui.Text1->isVisible());
+    QVERIFY(ui.txtLogEnter->text().isEmpty());
+    QVERIFY(ui.Text1->text().isEmpty());
+    QVERIFY(ui.Data1->isVisible());
+    QVERIFY(ui.Frame1->isVisible());
+    QVERIFY(ui.Frame2->isVisible());
+    QVERIFY(!ui.cmdRequestPass->isVisible());
+    QVERIFY(ui.mnufile->isEnabled());
+    QVERIFY(ui.txtWebName->isReadOnly());
+    QVERIFY(ui.txtTypeSite->isReadOnly());
+    QVERIFY(ui.txtUserName->isReadOnly());
+}
+
+void verifyEditState(MainWindowHarness& h)
+{
+    Ui::frmMainLogin& ui = h.ui();
+    QVERIFY(!ui.txtUserName->isVisible());
+    QVERIFY(ui.cmbUsers->isVisible());
+    QVERIFY(!ui.txtLogEncrypted->isVisible());
+    QVERIFY(!ui.Text2->isVisible());
+    QVERIFY(ui.txtLogEnter->isVisible());
+    QVERIFY(ui.Text1->isVisible());
+    QVERIFY(!ui.Data1->isVisible());
+    QVERIFY(!ui.Frame1->isVisible());
+    QVERIFY(!ui.Frame2->isVisible());
+    QVERIFY(ui.cmdRequestPass->isVisible());
+    QVERIFY(!ui.mnufile->isEnabled());
+    QVERIFY(!ui.txtWebName->isReadOnly());
+    QVERIFY(!ui.txtTypeSite->isReadOnly());
+}
+
+void verifyMessage(const MessageRequest& shown, const QString& text, const QString& title,
+                   Icon icon, Buttons buttons = Buttons::Ok)
+{
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.icon, icon);
+    QCOMPARE(shown.buttons, buttons);
+}
+
+// Another program holding the write lock on the database file until released.
+struct FileLock {
+    sqlite3* db = nullptr;
+    explicit FileLock(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            release();
+    }
+    bool held() const { return db != nullptr; }
+    void release()
+    {
+        if (!db)
+            return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~FileLock() { release(); }
+};
+
+// The file marked immutable, so even root cannot write it; cleared again at the end.
+struct ImmutableFile {
+    QString path;
+    bool set = false;
+    explicit ImmutableFile(QString file) : path(std::move(file))
+    {
+        set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ImmutableFile()
+    {
+        if (set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    }
+};
+
+}  // namespace
+
+class TestEditing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void addRecordEndToEnd();
+    void editAndSaveWritesBack_data();
+    void editAndSaveWritesBack();
+    void cancelDiscards_data();
+    void cancelDiscards();
+    void deleteRefusedAtTwoOrFewer_data();
+    void deleteRefusedAtTwoOrFewer();
+    void deleteAsks_data();
+    void deleteAsks();
+    void addNewNeedsFirstUser_data();
+    void addNewNeedsFirstUser();
+    void saveWithoutUserName_data();
+    void saveWithoutUserName();
+    void failedWriteKeepsEditState_data();
+    void failedWriteKeepsEditState();
+    void unencipherableTextIsRefused_data();
+    void unencipherableTextIsRefused();
+};
+
+void TestEditing::addRecordEndToEnd()
+{
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> before = table(h.rows());
+
+    // A first start has no names: enter one in the list window.
+    ui.mnuAddUser->trigger();
+    QWidget* users = shownUserWindow();
+    QVERIFY(users);
+    QCOMPARE(users->windowTitle(), QStringLiteral("Add New User Form"));
+    typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser1")), QStringLiteral("Dana"));
+    QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
+    QVERIFY(!users->isVisible());
+    for (int slot = 0; slot < 8; ++slot) {
+        const QVariant stored = h.settings.stored(kUsersSection, kSlotKeys[slot]);
+        QVERIFY2(stored.isValid(), qPrintable(kSlotKeys[slot]));
+        QCOMPARE(stored.toString(), slot == 0 ? QStringLiteral("Dana") : QString());
+    }
+    QCOMPARE(comboItems(ui.cmbUsers), QStringList{QStringLiteral("Dana")});
+
+    clickToolbar(h, QStringLiteral("newrecord"));
+    verifyEditState(h);
+    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+    QVERIFY(ui.cmbUsers->currentText().isEmpty());
+    QVERIFY(ui.txtWebName->text().isEmpty());
+
+    const QString site = QStringLiteral("Lantern Books");
+    const QString login = QStringLiteral("dana.lantern");
+    const QString password = QStringLiteral("Tr0ub4dor&3");
+    const QString address = QStringLiteral("https://lantern.example");
+    pickUser(ui.cmbUsers, QStringLiteral("Dana"));
+    typeInto(ui.txtWebName, site);
+    typeInto(ui.txtLogEnter, login);
+    typeInto(ui.Text1, password);
+    typeInto(ui.txtWebSiteAdd, address);
+    clickToolbar(h, QStringLiteral("save"));
+
+    const QList<FixtureRecord> rows = h.rows();
+    QCOMPARE(rows.size(), 13);
+    QCOMPARE(table(rows.mid(0, 12)), before);
+    const FixtureRecord& added = rows.last();
+    QCOMPARE(added.UserName, QVariant(QStringLiteral("Dana")));
+    QCOMPARE(added.WebSiteName, QVariant(site));
+    QCOMPARE(added.WebSiteAdd, QVariant(address));
+    QVERIFY(!added.TypeSite.isValid());
+    QVERIFY(!added.Comments.isValid());
+    const FieldCipher cipher;
+    const QString storedLogin = added.LoginName.toString();
+    const QString storedPassword = added.Password.toString();
+    QVERIFY(storedLogin != login);
+    QVERIFY(storedPassword != password);
+    QCOMPARE(storedLogin.size(), login.size());
+    QCOMPARE(storedPassword.size(), password.size());
+    QCOMPARE(cipher.DecryptField(cipher.keys().LoginNameKey, storedLogin), login);
+    QCOMPARE(cipher.DecryptField(cipher.keys().PasswordKey, storedPassword), password);
+
+    // Back to browsing, on the new (last) record, shown deciphered.
+    verifyBrowseState(h);
+    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(ui.txtUserName->text(), QStringLiteral("Dana"));
+    QCOMPARE(ui.txtWebName->text(), site);
+    QCOMPARE(ui.txtLogEncrypted->text(), login);
+    QCOMPARE(ui.Text2->text(), password);
+    QCOMPARE(ui.txtWebSiteAdd->text(), address);
+    QVERIFY(h.prompts.records.isEmpty());
+}
+
+void TestEditing::editAndSaveWritesBack_data()
+{
+    QTest::addColumn<QString>("newPassword");   // empty: saved without changes
+    QTest::newRow("no changes") << QString();
+    QTest::newRow("new password") << QStringLiteral("n3w-Pass");
+}
+
+void TestEditing::editAndSaveWritesBack()
+{
+    QFETCH(QString, newPassword);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QList<QVariantList> expected = table(h.rows());
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+    // The user was reading the site name; the focus is not in the user-name box that Edit hides
+    // (from there it would move into the combo, and leaving the combo copies the user name).
+    QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
+    QVERIFY(ui.txtWebName->hasFocus());
+
+    ui.mnuEditRecords->trigger();
+    verifyEditState(h);
+    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Editing Record"));
+    QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Ann"));
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("ann.a"));
+    QCOMPARE(ui.Text1->text(), QStringLiteral("pw01"));
+
+    if (!newPassword.isEmpty()) {
+        typeInto(ui.Text1, newPassword);
+        const FieldCipher cipher;
+        expected[0][3] = cipher.EncryptField(cipher.keys().PasswordKey, newPassword);
+    }
+    ui.mnuSave->trigger();
+
+    QCOMPARE(table(h.rows()), expected);
+    verifyBrowseState(h);
+    QCOMPARE(h.parts().status->panelText(1), QString());
+    // The last record is current.
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Kite Store"));
+    QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.k"));
+    QCOMPARE(ui.Text2->text(), QStringLiteral("pw12"));
+    QVERIFY(h.prompts.records.isEmpty());
+}
+
+void TestEditing::cancelDiscards_data()
+{
+    QTest::addColumn<QString>("command");   // how editing starts
+    QTest::addColumn<QString>("cancelBy");
+    QTest::newRow("add new, toolbar cancel") << QStringLiteral("newrecord") << QStringLiteral("toolbar");
+    QTest::newRow("add new, menu cancel") << QStringLiteral("newrecord") << QStringLiteral("menu");
+    QTest::newRow("edit, toolbar cancel") << QStringLiteral("editrecord") << QStringLiteral("toolbar");
+}
+
+void TestEditing::cancelDiscards()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, cancelBy);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> before = table(h.rows());
+
+    clickToolbar(h, command);
+    verifyEditState(h);
+    pickUser(ui.cmbUsers, QStringLiteral("Ann"));
+    typeInto(ui.txtWebName, QStringLiteral("Never Saved"));
+    typeInto(ui.txtLogEnter, QStringLiteral("nobody"));
+    typeInto(ui.Text1, QStringLiteral("nothing"));
+    if (cancelBy == QLatin1String("menu"))
+        ui.mnuCancel->trigger();
+    else
+        clickToolbar(h, QStringLiteral("cancel"));
+
+    verifyBrowseState(h);
+    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+    QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
+    QCOMPARE(table(h.rows()), before);
+    clickToolbar(h, QStringLiteral("EOF"));
+    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Number of records:  12"));
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Kite Store"));
+    QVERIFY(h.prompts.records.isEmpty());
+}
+
+void TestEditing::deleteRefusedAtTwoOrFewer_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("two records") << 2;
+    QTest::newRow("one record") << 1;
+}
+
+void TestEditing::deleteRefusedAtTwoOrFewer()
+{
+    QFETCH(int, count);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve().mid(0, count));
+    startActive(h);
+    const QList<QVariantList> before = table(h.rows());
+
+    clickToolbar(h, QStringLiteral("deleterecord"));
+
+    QCOMPARE(h.prompts.records.size(), 1);
+    verifyMessage(h.prompts.lastMessage(),
+                  QStringLiteral("Unable to delete when there\r\nare 2 records or less.\r\n"
+                                 "You must add additional records\r\nbefore deleting these."),
+                  QStringLiteral("Delete Note"), Icon::Exclamation);
+    QCOMPARE(table(h.rows()), before);
+    QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Amazon"));
+}
+
+void TestEditing::deleteAsks_data()
+{
+    QTest::addColumn<bool>("onLast");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QStringList>("sitesLeft");
+    QTest::addColumn<QString>("currentSite");
+    const QString a = QStringLiteral("Amazon"), b = QStringLiteral("Bank of Kestrel"),
+                  c = QStringLiteral("Chess Club");
+    QTest::newRow("first, yes") << false << true << QStringList{b, c} << b;
+    QTest::newRow("first, no") << false << false << QStringList{a, b, c} << a;
+    QTest::newRow("last, yes: the new last is current") << true << true << QStringList{a, b} << b;
+}
+
+void TestEditing::deleteAsks()
+{
+    QFETCH(bool, onLast);
+    QFETCH(bool, answerYes);
+    QFETCH(QStringList, sitesLeft);
+    QFETCH(QString, currentSite);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve().mid(0, 3));
+    startActive(h);
+    if (onLast)
+        h.ui().mnuEOF->trigger();
+    h.prompts.clear();
+    h.prompts.answerNext(answerYes ? Answer::Yes : Answer::No);
+
+    h.ui().mnuDelete->trigger();
+
+    QCOMPARE(h.prompts.records.size(), 1);
+    const MessageRequest& asked = h.prompts.lastMessage();
+    verifyMessage(asked, QStringLiteral("Are you sure you want to delete\r\nthis record?"),
+                  QStringLiteral("Travik"), Icon::Question, Buttons::YesNo);
+    QCOMPARE(asked.defaultButton, Answer::No);
+    QStringList sites;
+    for (const FixtureRecord& r : h.rows())
+        sites << r.WebSiteName.toString();
+    QCOMPARE(sites, sitesLeft);
+    QCOMPARE(h.ui().txtWebName->text(), currentSite);
+}
+
+void TestEditing::addNewNeedsFirstUser_data()
+{
+    QTest::addColumn<QString>("thirdBox");   // a name typed into box 3 only, or nothing
+    QTest::newRow("all slots empty") << QString();
+    QTest::newRow("a name in box 3 only") << QStringLiteral("Cy");
+}
+
+void TestEditing::addNewNeedsFirstUser()
+{
+    QFETCH(QString, thirdBox);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> before = table(h.rows());
+    if (!thirdBox.isEmpty()) {
+        ui.mnuAddUser->trigger();
+        QWidget* users = shownUserWindow();
+        QVERIFY(users);
+        typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser3")), thirdBox);
+        QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
+        QVERIFY(!users->isVisible());
+        QCOMPARE(comboItems(ui.cmbUsers), QStringList{thirdBox});
+    }
+    QVERIFY(isTopmost(h.window.get()));
+
+    ui.mnuAddNew->trigger();
+
+    QCOMPARE(h.prompts.records.size(), 1);
+    verifyMessage(h.prompts.lastMessage(), QStringLiteral("You need to enter User information"),
+                  QStringLiteral("Information required"), Icon::Information);
+    QWidget* users = shownUserWindow();
+    QVERIFY(users);
+    QVERIFY(!isTopmost(h.window.get()));
+    QCOMPARE(users->findChild<QLineEdit*>(QStringLiteral("txtUser3"))->text(), thirdBox);
+    verifyBrowseState(h);
+    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+
+    // No record was started: a save afterwards writes nothing.
+    ui.mnuSave->trigger();
+    QCOMPARE(table(h.rows()), before);
+}
+
+void TestEditing::saveWithoutUserName_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("fromToolbar");
+    QTest::newRow("browsing, toolbar") << false << true;
+    QTest::newRow("browsing, menu") << false << false;
+    QTest::newRow("adding before a user is chosen, toolbar") << true << true;
+}
+
+void TestEditing::saveWithoutUserName()
+{
+    QFETCH(bool, adding);
+    QFETCH(bool, fromToolbar);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> before = table(h.rows());
+    if (adding) {
+        ui.mnuAddNew->trigger();
+        typeInto(ui.txtWebName, QStringLiteral("Half Typed"));
+    }
+
+    if (fromToolbar)
+        clickToolbar(h, QStringLiteral("save"));
+    else
+        ui.mnuSave->trigger();
+
+    QCOMPARE(h.prompts.records.size(), 1);
+    verifyMessage(h.prompts.lastMessage(), QStringLiteral("You must enter new data or edit first"),
+                  QStringLiteral("Kestrine"), Icon::Information);
+    QCOMPARE(table(h.rows()), before);
+    if (adding) {
+        verifyEditState(h);
+        QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+        QCOMPARE(ui.txtWebName->text(), QStringLiteral("Half Typed"));
+    } else {
+        verifyBrowseState(h);
+        QCOMPARE(ui.txtUserName->text(), QStringLiteral("Ann"));
+        QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
+        QCOMPARE(ui.Text2->text(), QStringLiteral("pw01"));
+    }
+}
+
+void TestEditing::failedWriteKeepsEditState_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");   // after the database's path
+    QTest::newRow("new record, file locked by another program")
+        << QStringLiteral("newrecord") << QStringLiteral("locked")
+        << QStringLiteral(" is locked by another program. Try again later. (database is locked)");
+    QTest::newRow("edited record, file locked by another program")
+        << QStringLiteral("editrecord") << QStringLiteral("locked")
+        << QStringLiteral(" is locked by another program. Try again later. (database is locked)");
+    QTest::newRow("new record, read-only file")
+        << QStringLiteral("newrecord") << QStringLiteral("read-only")
+        << QStringLiteral(" is read-only. (attempt to write a readonly database)");
+}
+
+void TestEditing::failedWriteKeepsEditState()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsersSection, QStringLiteral("UserTwo"), QStringLiteral("Bob"));
+    h.writeDatabase(fixture::twelve());
+    const QList<QVariantList> before = table(h.rows());
+    std::unique_ptr<ImmutableFile> immutable;
+    if (cause == QLatin1String("read-only")) {
+        immutable = std::make_unique<ImmutableFile>(h.dbPath());
+        if (!immutable->set)
+            QSKIP("chattr +i is not available here");
+    }
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+
+    clickToolbar(h, command);
+    pickUser(ui.cmbUsers, QStringLiteral("Bob"));
+    typeInto(ui.txtWebName, QStringLiteral("Typed Site"));
+    typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
+    typeInto(ui.Text1, QStringLiteral("typed-pw"));
+    typeInto(ui.txtComments, QStringLiteral("typed note"));
+
+    std::unique_ptr<FileLock> lock;
+    if (cause == QLatin1String("locked")) {
+        ui.Data1->database()->setBusyTimeout(20);
+        lock = std::make_unique<FileLock>(h.dbPath());
+        QVERIFY(lock->held());
+    }
+    h.prompts.clear();
+    clickToolbar(h, QStringLiteral("save"));
+
+    QCOMPARE(h.prompts.records.size(), 1);
+    verifyMessage(h.prompts.lastMessage(),
+                  QStringLiteral("The record could not be saved.\r\nCould not save the record; the database '")
+                      + h.dbPath() + QLatin1Char('\'') + reason,
+                  QStringLiteral("Kestrine"), Icon::Exclamation);
+    verifyEditState(h);
+    QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Bob"));
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Typed Site"));
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
+    QCOMPARE(ui.Text1->text(), QStringLiteral("typed-pw"));
+    QCOMPARE(ui.txtComments->toPlainText(), QStringLiteral("typed note"));
+    if (lock)
+        lock->release();
+    QCOMPARE(table(h.rows()), before);
+
+    if (cause != QLatin1String("locked"))
+        return;
+    // Once the other program lets go, saving again writes what was typed.
+    h.prompts.clear();
+    clickToolbar(h, QStringLiteral("save"));
+    QVERIFY(h.prompts.records.isEmpty());
+    verifyBrowseState(h);
+    const QList<FixtureRecord> rows = h.rows();
+    const FixtureRecord& saved = command == QLatin1String("newrecord") ? rows.last() : rows.first();
+    QCOMPARE(rows.size(), command == QLatin1String("newrecord") ? 13 : 12);
+    QCOMPARE(saved.UserName, QVariant(QStringLiteral("Bob")));
+    QCOMPARE(saved.WebSiteName, QVariant(QStringLiteral("Typed Site")));
+    QCOMPARE(saved.Comments, QVariant(QStringLiteral("typed note")));
+    const FieldCipher cipher;
+    QCOMPARE(cipher.DecryptField(cipher.keys().LoginNameKey, saved.LoginName.toString()),
+             QStringLiteral("typed.login"));
+    QCOMPARE(cipher.DecryptField(cipher.keys().PasswordKey, saved.Password.toString()),
+             QStringLiteral("typed-pw"));
+}
+
+void TestEditing::unencipherableTextIsRefused_data()
+{
+    QTest::addColumn<bool>("errorMessagesOn");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    const QString longPassword(255, QLatin1Char('x'));
+    const QString tooLong = QStringLiteral(
+        "The password cannot be saved: The text is too long to be stored: it has 255 characters "
+        "and at most 254 fit.\r\nPlease change it and save again.");
+    const QString omega = QStringLiteral(
+        "The login name cannot be saved: The character \u201C\u03A9\u201D cannot be stored: it is "
+        "not in the Windows-1252 character set.\r\nPlease change it and save again.");
+    QTest::newRow("255-character password, messages off")
+        << false << QStringLiteral("ann.z") << longPassword << tooLong;
+    QTest::newRow("255-character password, messages on")
+        << true << QStringLiteral("ann.z") << longPassword << tooLong;
+    QTest::newRow("login name with a character outside Windows-1252, messages off")
+        << false << QStringLiteral("ann\u03A9") << QStringLiteral("pw") << omega;
+    QTest::newRow("login name with a character outside Windows-1252, messages on")
+        << true << QStringLiteral("ann\u03A9") << QStringLiteral("pw") << omega;
+}
+
+void TestEditing::unencipherableTextIsRefused()
+{
+    QFETCH(bool, errorMessagesOn);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kSettingsSection, QStringLiteral("ShowErrors"),
+                     errorMessagesOn ? QStringLiteral("True") : QStringLiteral("False"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    QCOMPARE(h.state.ErrorMessagesOn, errorMessagesOn);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> before = table(h.rows());
+
+    ui.mnuAddNew->trigger();
+    pickUser(ui.cmbUsers, QStringLiteral("Ann"));
+    typeInto(ui.txtWebName, QStringLiteral("Zither Hall"));
+    typeInto(ui.txtLogEnter, login);
+    typeInto(ui.Text1, password);
+    ui.mnuSave->trigger();
+
+    QCOMPARE(h.prompts.records.size(), 1);
+    verifyMessage(h.prompts.lastMessage(), message, QStringLiteral("Kestrine"), Icon::Exclamation);
+    QCOMPARE(table(h.rows()), before);
+    verifyEditState(h);
+    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Ann"));
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Zither Hall"));
+    QCOMPARE(ui.txtLogEnter->text(), login);
+    QCOMPARE(ui.Text1->text(), password);
+
+    // The record is still pending: with the texts put right it is saved.
+    typeInto(ui.txtLogEnter, QStringLiteral("ann.z"));
+    typeInto(ui.Text1, QStringLiteral("pw"));
+    ui.mnuSave->trigger();
+    QCOMPARE(h.prompts.records.size(), 1);
+    const QList<FixtureRecord> rows = h.rows();
+    QCOMPARE(rows.size(), 13);
+    QCOMPARE(rows.last().WebSiteName, QVariant(QStringLiteral("Zither Hall")));
+    verifyBrowseState(h);
+}
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"

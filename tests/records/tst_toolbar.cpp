@@ -1,0 +1,325 @@
+// The toolbar on the real main window: its exact keys, compact and full view with the view size
+// written at exit, the navigation buttons that leave the menu alone, and exit while editing.
+#include <QtTest>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
+
+#include "platform/Twips.h"
+#include "platform/db/DataControl.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/StatusPanels.h"
+#include "records/ToolbarCommands.h"
+#include "support/MainWindowHarness.h"
+
+using namespace kestrine;
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+
+QList<QVariantList> table(const QList<FixtureRecord>& rows)
+{
+    QList<QVariantList> out;
+    for (const FixtureRecord& r : rows)
+        out << QVariantList{r.UserName, r.WebSiteName, r.LoginName, r.Password, r.WebSiteAdd, r.TypeSite, r.Comments};
+    return out;
+}
+
+void startActive(MainWindowHarness& h)
+{
+    h.start();
+    QVERIFY(h.window);
+    QApplication::setActiveWindow(h.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+}
+
+QWidget* toolbarWidget(MainWindowHarness& h, const QString& key)
+{
+    return h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
+}
+
+void clickToolbar(MainWindowHarness& h, const QString& key)
+{
+    QWidget* button = toolbarWidget(h, key);
+    QVERIFY2(button, qPrintable(key));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool toolbarEnabled(MainWindowHarness& h, const QString& key)
+{
+    return h.parts().toolbar->button(key)->isEnabled();
+}
+
+// What a user can see of the window, to tell that a click changed nothing.
+QStringList snapshot(MainWindowHarness& h)
+{
+    Ui::frmMainLogin& ui = h.ui();
+    QStringList seen;
+    for (int panel = 1; panel <= 3; ++panel)
+        seen << h.parts().status->panelText(panel);
+    seen << ui.txtWebName->text() << ui.txtLogEncrypted->text()
+         << QString::number(h.window->height()) << QString::number(h.window->pos().y())
+         << QString::number(h.state.ViewSize) << QString::number(ui.cmbUsers->isVisible())
+         << QString::number(h.window->isVisible());
+    KeyedToolbar& bar = *h.parts().toolbar;
+    for (int i = 1; i <= bar.buttonCount(); ++i)
+        seen << bar.keyAt(i) + QLatin1Char('=') + QString::number(bar.button(i)->isEnabled());
+    for (QAction* item : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
+        seen << item->objectName() + QLatin1Char('=') + QString::number(item->isEnabled());
+    return seen;
+}
+
+}  // namespace
+
+class TestToolbar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void compactAndFullView_data();
+    void compactAndFullView();
+    void fullViewMovesIntoScreen_data();
+    void fullViewMovesIntoScreen();
+    void keysOutsideTheListDoNothing_data();
+    void keysOutsideTheListDoNothing();
+    void movingPastTheEnd_data();
+    void movingPastTheEnd();
+    void exitWhileEditing_data();
+    void exitWhileEditing();
+};
+
+void TestToolbar::compactAndFullView_data()
+{
+    QTest::addColumn<QString>("storedWinSize");   // empty: a first start
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("viewSize");
+    QTest::addColumn<bool>("minEnabled");
+    QTest::addColumn<QString>("writtenAtExit");
+    QTest::newRow("Min") << QString() << QStringList{QStringLiteral("Min")} << 2760.0 << 1 << false
+                         << QStringLiteral("1");
+    QTest::newRow("Min, then Max") << QString() << QStringList{QStringLiteral("Min"), QStringLiteral("Max")}
+                                   << 5625.0 << 2 << true << QStringLiteral("2");
+    QTest::newRow("started compact, Max") << QStringLiteral("1") << QStringList{QStringLiteral("Max")}
+                                          << 5625.0 << 2 << true << QStringLiteral("2");
+    QTest::newRow("started compact: Min is disabled until Max")
+        << QStringLiteral("1") << QStringList{QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Min")}
+        << 2760.0 << 1 << false << QStringLiteral("1");
+}
+
+void TestToolbar::compactAndFullView()
+{
+    QFETCH(QString, storedWinSize);
+    QFETCH(QStringList, clicks);
+    QFETCH(double, height);
+    QFETCH(int, viewSize);
+    QFETCH(bool, minEnabled);
+    QFETCH(QString, writtenAtExit);
+    MainWindowHarness h;
+    if (!storedWinSize.isEmpty())
+        h.settings.store(kSettingsSection, QStringLiteral("WinSize"), storedWinSize);
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    const bool startedCompact = storedWinSize == QLatin1String("1");
+    QCOMPARE(toolbarEnabled(h, QStringLiteral("Min")), !startedCompact);
+    QCOMPARE(toolbarEnabled(h, QStringLiteral("Max")), startedCompact);
+
+    for (const QString& key : clicks)
+        clickToolbar(h, key);
+
+    QCOMPARE(h.window->height(), twipsToPixels(height, h.window->screen()));
+    QCOMPARE(int(h.state.ViewSize), viewSize);
+    QCOMPARE(toolbarEnabled(h, QStringLiteral("Min")), minEnabled);
+    QCOMPARE(toolbarEnabled(h, QStringLiteral("Max")), !minEnabled);
+    QVERIFY(h.prompts.records.isEmpty());
+
+    h.window->close();
+    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), writtenAtExit);
+}
+
+void TestToolbar::fullViewMovesIntoScreen_data()
+{
+    QTest::addColumn<double>("belowScreen");   // twips the full window's bottom would reach below
+    QTest::newRow("bottom would be 1000 twips below the screen") << 1000.0;
+    QTest::newRow("bottom on the screen's bottom edge: stays") << 0.0;
+    QTest::newRow("bottom 600 twips above the screen's bottom: stays") << -600.0;
+}
+
+void TestToolbar::fullViewMovesIntoScreen()
+{
+    QFETCH(double, belowScreen);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    QWidget* w = h.window.get();
+    const double screen = screenHeightTwips(w->screen());
+    const double step = twipsPerPixel(w->screen());
+    clickToolbar(h, QStringLiteral("Min"));
+    setWindowTop(w, screen - ToolbarCommands::kFullHeight + belowScreen);
+    const double before = windowTop(w);
+
+    clickToolbar(h, QStringLiteral("Max"));
+
+    QCOMPARE(w->height(), twipsToPixels(ToolbarCommands::kFullHeight, w->screen()));
+    const double top = windowTop(w);
+    const double bottom = top + windowHeight(w);
+    if (belowScreen <= 0) {
+        QCOMPARE(top, before);
+        return;
+    }
+    // Moved up in steps of 500 twips, and no step more than it took to clear the screen's bottom.
+    QVERIFY2(bottom < screen, qPrintable(QStringLiteral("bottom %1, screen %2").arg(bottom).arg(screen)));
+    QVERIFY2(bottom >= screen - 500 - 2 * step, qPrintable(QStringLiteral("bottom %1").arg(bottom)));
+    QVERIFY(top < before);
+}
+
+void TestToolbar::keysOutsideTheListDoNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("onToolbar");   // a button to click, or only a key to dispatch
+    for (const char* sep : {"sep1", "sep2", "sep3a", "sep4a", "sep4", "sep3", "sep5", "sep6", "sep7", "sep8"})
+        QTest::newRow(sep) << QString::fromLatin1(sep) << true;
+    // Keys are compared exactly, letter case included.
+    for (const char* near : {"min", "MAX", "next", "eof", "Save", "Close", "NewRecord"})
+        QTest::newRow(near) << QString::fromLatin1(near) << false;
+}
+
+void TestToolbar::keysOutsideTheListDoNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, onToolbar);
+    MainWindowHarness h;
+    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    const QList<QVariantList> rows = table(h.rows());
+    h.ui().mnuNextRecord->trigger();
+    const QStringList before = snapshot(h);
+    h.prompts.clear();
+
+    if (onToolbar) {
+        QWidget* gap = toolbarWidget(h, key);
+        QVERIFY(gap);
+        QVERIFY(gap->isVisible());
+        QTest::mouseClick(gap, Qt::LeftButton);
+    }
+    h.parts().toolbarCommands->Toolbar1_ButtonClick(key);
+
+    QCOMPARE(snapshot(h), before);
+    QVERIFY(h.prompts.records.isEmpty());
+    QCOMPARE(table(h.rows()), rows);
+}
+
+void TestToolbar::movingPastTheEnd_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("endSite");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("disabledAtTheEnd");
+    QTest::addColumn<QStringList>("enabledAtTheEnd");
+    QTest::newRow("Next") << QStringLiteral("Next") << QStringLiteral("Kite Store")
+                          << QStringLiteral("Last Record in Database")
+                          << QStringList{QStringLiteral("Next"), QStringLiteral("EOF")}
+                          << QStringList{QStringLiteral("BOF"), QStringLiteral("Previous")};
+    QTest::newRow("Previous") << QStringLiteral("Previous") << QStringLiteral("Amazon")
+                              << QStringLiteral("Beginning of Database")
+                              << QStringList{QStringLiteral("BOF"), QStringLiteral("Previous")}
+                              << QStringList{QStringLiteral("Next"), QStringLiteral("EOF")};
+}
+
+void TestToolbar::movingPastTheEnd()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, endSite);
+    QFETCH(QString, message);
+    QFETCH(QStringList, disabledAtTheEnd);
+    QFETCH(QStringList, enabledAtTheEnd);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    // Onto the end record with the navigator, which leaves the toolbar alone; "Previous" starts
+    // disabled, so one toolbar "Next" first enables it.
+    if (key == QLatin1String("Next")) {
+        QTest::mouseClick(ui.Data1->lastButton(), Qt::LeftButton);
+    } else {
+        clickToolbar(h, QStringLiteral("Next"));
+        QTest::mouseClick(ui.Data1->firstButton(), Qt::LeftButton);
+    }
+    QCOMPARE(ui.txtWebName->text(), endSite);
+    QVERIFY(toolbarEnabled(h, key));
+    QList<bool> menuBefore;
+    for (QAction* item : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
+        menuBefore << item->isEnabled();
+    h.prompts.clear();
+
+    // The first press moves off the end: no record on show, nothing said.
+    clickToolbar(h, key);
+    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Number of records:  12"));
+    QCOMPARE(ui.txtWebName->text(), QString());
+    QCOMPARE(ui.txtLogEncrypted->text(), QString());
+    QVERIFY(h.prompts.records.isEmpty());
+    QVERIFY(toolbarEnabled(h, key));
+
+    // The second says so and goes back to the end record.
+    clickToolbar(h, key);
+    QCOMPARE(h.prompts.records.size(), 1);
+    const MessageRequest& shown = h.prompts.lastMessage();
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.title, QStringLiteral("Kestrine"));
+    QCOMPARE(shown.icon, Icon::Information);
+    QCOMPARE(shown.buttons, Buttons::Ok);
+    QCOMPARE(ui.txtWebName->text(), endSite);
+    for (const QString& k : disabledAtTheEnd)
+        QVERIFY2(!toolbarEnabled(h, k), qPrintable(k));
+    for (const QString& k : enabledAtTheEnd)
+        QVERIFY2(toolbarEnabled(h, k), qPrintable(k));
+    QList<bool> menuAfter;
+    for (QAction* item : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
+        menuAfter << item->isEnabled();
+    QCOMPARE(menuAfter, menuBefore);
+}
+
+void TestToolbar::exitWhileEditing_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("browsing, File > Exit") << false;
+    QTest::newRow("editing, toolbar close") << true;
+}
+
+void TestToolbar::exitWhileEditing()
+{
+    QFETCH(bool, editing);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> rows = table(h.rows());
+    // A choice that only the exit writes, to see that the exit ran.
+    ui.mnuAutoGenerateOnNew->trigger();
+    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("1"));
+
+    if (editing) {
+        clickToolbar(h, QStringLiteral("editrecord"));
+        QVERIFY(ui.cmbUsers->isVisible());
+        QVERIFY(!ui.mnufile->isEnabled());
+        clickToolbar(h, QStringLiteral("close"));
+    } else {
+        ui.mnuExit->trigger();
+    }
+
+    QVERIFY(!h.window->isVisible());
+    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("False"));
+    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), QStringLiteral("2"));
+    QCOMPARE(table(h.rows()), rows);
+    QVERIFY(h.prompts.records.isEmpty());
+}
+
+QTEST_MAIN(TestToolbar)
+#include "tst_toolbar.moc"

@@ -1,0 +1,444 @@
+// The search panel on the real main window: the three modes, finding as the user types, and
+// stepping through the matches, against small fixture databases.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "platform/ForeColour.h"
+#include "platform/db/DataControl.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/StatusPanels.h"
+#include "support/MainWindowHarness.h"
+
+using namespace kestrine;
+
+Q_DECLARE_METATYPE(FixtureRecord)
+
+namespace {
+
+constexpr int kRed = 255;
+constexpr int kBlack = 0;
+constexpr int kBlue = 16711680;
+
+// The twelve records and a thirteenth whose site begins with ab, like two user names do.
+QList<FixtureRecord> withAbbey()
+{
+    return fixture::twelve() << fixture::clear("Cy", "Abbey Road", "cy.a", "pw13");
+}
+
+// The twelve records behind one whose site begins with O but not with O'.
+QList<FixtureRecord> ohio()
+{
+    return QList<FixtureRecord>{fixture::clear("Dee", "Ohio Air", "dee.o", "pw00")} + fixture::twelve();
+}
+
+// The twelve records behind one whose user name and site are both Null.
+QList<FixtureRecord> nameless()
+{
+    return QList<FixtureRecord>{fixture::clear("", "", "nobody", "pw00")} + fixture::twelve();
+}
+
+QList<FixtureRecord> nullUsers()
+{
+    return {fixture::clear("", "Amazon", "a", "p1"), fixture::clear("", "Bank", "b", "p2"),
+            fixture::clear("", "Chess", "c", "p3")};
+}
+
+QList<FixtureRecord> nullSites()
+{
+    return {fixture::clear("Ann", "", "a", "p1"), fixture::clear("Bob", "", "b", "p2"),
+            fixture::clear("Cy", "", "c", "p3")};
+}
+
+const QStringList kAbe{"abe", "Chess Club", "abe.c"};
+const QStringList kAbby{"Abby", "Forum Place", "abby.f"};
+
+}  // namespace
+
+class TestSearchPanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowHarness> h;
+
+    Ui::frmMainLogin& ui() { return h->ui(); }
+    QString panel() { return h->parts().status->panelText(1); }
+    QStringList messages() { return h->prompts.messageTexts(); }
+    // User name, site and deciphered login name of the record on show.
+    QStringList shown() { return {ui().txtUserName->text(), ui().txtWebName->text(), ui().txtLogEncrypted->text()}; }
+    template <typename W>
+    W* named(const QString& name) { return h->window->findChild<W*>(name); }
+
+    void start(const QList<FixtureRecord>& records)
+    {
+        h->writeDatabase(records);
+        QWidget& window = h->start();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    void choose(const QString& option) { QTest::mouseClick(named<QRadioButton>(option), Qt::LeftButton); }
+    void type(const QString& text) { QTest::keyClicks(ui().txtFindUserName, text); }
+    void press(const QString& button) { QTest::mouseClick(named<QPushButton>(button), Qt::LeftButton); }
+    // Enabled states of cmdBOF, cmdFindPre, cmdFindNext and cmdEOF as four digits.
+    QString findButtons()
+    {
+        QString on;
+        for (QWidget* b : {ui().cmdBOF, ui().cmdFindPre, ui().cmdFindNext, ui().cmdEOF})
+            on += b->isEnabled() ? '1' : '0';
+        return on;
+    }
+    // The toolbar's four navigation buttons and the four navigation menu items.
+    QList<bool> navigationEnabled()
+    {
+        QList<bool> on;
+        for (const char* key : {"BOF", "Previous", "Next", "EOF"})
+            on << h->parts().toolbar->button(QString::fromLatin1(key))->isEnabled();
+        for (QAction* item : {ui().mnuBOF, ui().mnuPreviousRecord, ui().mnuNextRecord, ui().mnuEOF})
+            on << item->isEnabled();
+        return on;
+    }
+    QList<int> colours()
+    {
+        return {foreColour(ui().optBrowse), foreColour(ui().optSiteName), foreColour(ui().optUserName),
+                foreColour(ui().Frame1), foreColour(ui().Frame2)};
+    }
+
+private slots:
+    void init() { h = std::make_unique<MainWindowHarness>(); }
+    void cleanup()
+    {
+        // Every box of this panel is an information box titled with the product's name.
+        for (const ScriptedPrompts::Record& r : h->prompts.records) {
+            QCOMPARE(r.message.title, QStringLiteral("Kestrine"));
+            QCOMPARE(r.message.icon, Icon::Information);
+            QCOMPARE(r.message.buttons, Buttons::Ok);
+        }
+        h.reset();
+    }
+
+    void opensInBrowseMode()
+    {
+        start(fixture::twelve());
+        QVERIFY(ui().optBrowse->isChecked());
+        QVERIFY(!h->state.Searching);
+        QCOMPARE(colours(), (QList<int>{kBlue, kBlack, kBlack, kBlack, kBlack}));
+        QVERIFY(ui().txtFindUserName->isReadOnly());
+        QVERIFY(!ui().Frame2->isEnabled());
+        QCOMPARE(findButtons(), QStringLiteral("0000"));
+        QVERIFY(ui().Data1->isEnabled());
+        QCOMPARE(panel(), QString());
+    }
+
+    void enteringSearchMode_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QList<int>>("colours");
+        QTest::newRow("user name") << "optUserName" << "Finding Users that = "
+                                   << QList<int>{kBlack, kBlack, kRed, kRed, kRed};
+        QTest::newRow("web site name") << "optSiteName" << "Finding Sites that = "
+                                       << QList<int>{kBlack, kRed, kBlack, kRed, kRed};
+    }
+    void enteringSearchMode()
+    {
+        QFETCH(QString, option);
+        start(fixture::twelve());
+        choose(option);
+        QVERIFY(h->state.Searching);
+        QTEST(panel(), "panel");
+        QTEST(colours(), "colours");
+        QVERIFY(ui().Frame2->font().bold());
+        QVERIFY(!ui().cmdBOF->font().bold());   // the caption only
+        QVERIFY(ui().Frame2->isEnabled());
+        QCOMPARE(findButtons(), QStringLiteral("1111"));
+        QVERIFY(!ui().Data1->isEnabled());
+        QVERIFY(!ui().lbldata1->isEnabled());
+        QCOMPARE(navigationEnabled(), QList<bool>(8, false));
+        QVERIFY(ui().txtFindUserName->hasFocus());
+        QVERIFY(!ui().txtFindUserName->isReadOnly());
+        QCOMPARE(shown(), (QStringList{"Ann", "Amazon", "ann.a"}));
+        QCOMPARE(messages(), QStringList());
+    }
+
+    void typingFindsFirstMatch_data()
+    {
+        QTest::addColumn<QList<FixtureRecord>>("records");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("record");
+        QTest::addColumn<QString>("panel");
+        const QList<FixtureRecord> twelve = fixture::twelve();
+        const QStringList oHare{"Ann", "O'Hare Parking", "ann.o"};
+        QTest::newRow("ab") << twelve << "optUserName" << "ab" << kAbe << "Finding Users that = ab";
+        QTest::newRow("AB") << twelve << "optUserName" << "AB" << kAbe << "Finding Users that = AB";
+        QTest::newRow("aB") << twelve << "optUserName" << "aB" << kAbe << "Finding Users that = aB";
+        QTest::newRow("apostrophe") << ohio() << "optSiteName" << "O'" << oHare << "Finding Sites that = O'";
+        QTest::newRow("apostrophe, lower case") << ohio() << "optSiteName" << "o'hare p" << oHare
+                                                << "Finding Sites that = o'hare p";
+        QTest::newRow("? one character") << twelve << "optSiteName" << "?a"
+                                         << QStringList{"Bob", "Bank of Kestrel", "bob.b"} << "Finding Sites that = ?a";
+        QTest::newRow("[list]") << twelve << "optSiteName" << "[cd]" << kAbe << "Finding Sites that = [cd]";
+        QTest::newRow("[!list]") << twelve << "optUserName" << "[!a]"
+                                 << QStringList{"Bob", "Bank of Kestrel", "bob.b"} << "Finding Users that = [!a]";
+        QTest::newRow("* any run") << twelve << "optSiteName" << "*shop"
+                                   << QStringList{"Bob", "Garden Shop", "bob.g"} << "Finding Sites that = *shop";
+    }
+    void typingFindsFirstMatch()
+    {
+        QFETCH(QList<FixtureRecord>, records);
+        QFETCH(QString, option);
+        QFETCH(QString, typed);
+        start(records);
+        choose(option);
+        type(typed);
+        QTEST(shown(), "record");
+        QTEST(panel(), "panel");
+        QCOMPARE(ui().txtFindUserName->text(), typed);
+        QCOMPARE(messages(), QStringList());
+    }
+
+    void noMatchEmptiesTheBox_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QList<FixtureRecord>>("records");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("record");
+        const QStringList once{"No Records Found."};
+        const QStringList twice{"No Records Found.", "No Records Found."};
+        // The first record with the field set is the second one: the first has it Null.
+        // c finds a record, cz none.
+        QTest::newRow("user name") << "optUserName" << nameless() << "cz" << once
+                                   << QStringList{"Ann", "Amazon", "ann.a"};
+        QTest::newRow("web site name") << "optSiteName" << nameless() << "cz" << once
+                                       << QStringList{"Ann", "Amazon", "ann.a"};
+        QTest::newRow("user name Null everywhere") << "optUserName" << nullUsers() << "c" << twice << QStringList();
+        QTest::newRow("site Null everywhere") << "optSiteName" << nullSites() << "c" << twice << QStringList();
+    }
+    void noMatchEmptiesTheBox()
+    {
+        QFETCH(QString, option);
+        QFETCH(QList<FixtureRecord>, records);
+        QFETCH(QStringList, record);
+        QFETCH(QString, typed);
+        start(records);
+        choose(option);
+        type(typed);
+        QTEST(messages(), "messages");
+        QCOMPARE(ui().txtFindUserName->text(), QString());
+        QCOMPARE(panel(), QStringLiteral("Finding Records"));
+        if (!record.isEmpty())
+            QCOMPARE(shown(), record);
+    }
+
+    // A find that raises an error is skipped; the no-match test after it reads the last find's.
+    void unfinishedBracketIsSkipped_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QStringList>("record");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("after a match") << "b" << QStringList() << QStringList{"Bob", "Bank of Kestrel", "bob.b"}
+                                       << QStringList() << "Finding Users that = b[" << "b[";
+        QTest::newRow("after a find without match")
+            << "ab" << QStringList{"cmdFindNext", "cmdFindNext"} << QStringList{"Ann", "Amazon", "ann.a"}
+            << QStringList{"Last Record", "No Records Found."} << "Finding Records" << "";
+    }
+    void unfinishedBracketIsSkipped()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, presses);
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        type(before);
+        for (const QString& button : presses)
+            press(button);
+        type(QStringLiteral("["));
+        QTEST(shown(), "record");
+        QTEST(messages(), "messages");
+        QTEST(panel(), "panel");
+        QTEST(ui().txtFindUserName->text(), "box");
+    }
+
+    void switchingModesKeepsTextAndRecord()
+    {
+        const QStringList abbey{"Cy", "Abbey Road", "cy.a"};
+        start(withAbbey());
+        choose(QStringLiteral("optSiteName"));
+        type(QStringLiteral("ab"));
+        QCOMPARE(shown(), abbey);
+        choose(QStringLiteral("optUserName"));
+        QCOMPARE(panel(), QStringLiteral("Finding Users that = ab"));
+        QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("ab"));
+        QCOMPARE(shown(), abbey);
+        QCOMPARE(colours(), (QList<int>{kBlack, kBlack, kRed, kRed, kRed}));
+        QCOMPARE(messages(), QStringList());
+        // The box took the focus with its text selected, so typing replaces it.
+        QCoreApplication::processEvents();
+        QCOMPARE(ui().txtFindUserName->selectedText(), QStringLiteral("ab"));
+        type(QStringLiteral("c"));
+        QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("c"));
+        QCOMPARE(shown(), (QStringList{"Cy", "Island Air", "cy.i"}));
+        QCOMPARE(panel(), QStringLiteral("Finding Users that = c"));
+    }
+
+    void bofWithoutMatch()
+    {
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        type(QStringLiteral("ab"));
+        choose(QStringLiteral("optSiteName"));   // no site begins with ab
+        press(QStringLiteral("cmdBOF"));
+        QCOMPARE(findButtons(), QStringLiteral("0011"));
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(panel(), QStringLiteral("Finding Sites that = ab"));
+    }
+
+    void steppingThroughMatches_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QStringList>("record");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("buttons");   // cmdBOF, cmdFindPre, cmdFindNext, cmdEOF
+        const QString user = "optUserName";
+        QTest::newRow("next") << user << "ab" << QStringList{"cmdFindNext"} << kAbby << QStringList() << "1111";
+        QTest::newRow("next past the last match")
+            << user << "ab" << QStringList{"cmdFindNext", "cmdFindNext"} << kAbby << QStringList{"Last Record"}
+            << "1100";
+        QTest::newRow("previous before the first match")
+            << user << "ab" << QStringList{"cmdFindPre"} << kAbe << QStringList{"First Record"} << "0011";
+        QTest::newRow("previous after next")
+            << user << "ab" << QStringList{"cmdFindNext", "cmdFindPre"} << kAbe << QStringList() << "1111";
+        QTest::newRow("EOF") << user << "ab" << QStringList{"cmdEOF"} << kAbby << QStringList() << "1100";
+        QTest::newRow("BOF after EOF") << user << "ab" << QStringList{"cmdEOF", "cmdBOF"} << kAbe << QStringList()
+                                       << "0011";
+        QTest::newRow("back from the end")
+            << user << "ab" << QStringList{"cmdFindNext", "cmdFindNext", "cmdFindPre"} << kAbe
+            << QStringList{"Last Record"} << "1111";
+        QTest::newRow("wildcard, EOF then previous")
+            << "optSiteName" << "?a" << QStringList{"cmdEOF", "cmdFindPre"}
+            << QStringList{"Bob", "Garden Shop", "bob.g"} << QStringList() << "1111";
+    }
+    void steppingThroughMatches()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, presses);
+        start(fixture::twelve());
+        choose(option);
+        type(typed);
+        for (const QString& button : presses)
+            press(button);
+        QTEST(shown(), "record");
+        QTEST(messages(), "messages");
+        QTEST(findButtons(), "buttons");
+        QCOMPARE(ui().txtFindUserName->text(), typed);
+    }
+
+    void browseRestoresNavigation()
+    {
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        type(QStringLiteral("ab"));
+        press(QStringLiteral("cmdFindNext"));
+        choose(QStringLiteral("optBrowse"));
+        QCOMPARE(shown(), kAbby);
+        QCOMPARE(ui().txtFindUserName->text(), QString());
+        QVERIFY(ui().txtFindUserName->isReadOnly());
+        QVERIFY(!ui().Frame2->isEnabled());
+        QCOMPARE(findButtons(), QStringLiteral("0000"));
+        QVERIFY(ui().Data1->isEnabled());
+        QVERIFY(ui().lbldata1->isEnabled());
+        QCOMPARE(navigationEnabled(), QList<bool>(8, true));
+        QCOMPARE(panel(), QString());
+        QCOMPARE(colours(), (QList<int>{kBlue, kBlack, kBlack, kBlack, kBlack}));
+        QVERIFY(!ui().Frame2->font().bold());
+        QCOMPARE(messages(), QStringList());
+        // Browse leaves the search flag for the navigator to clear.
+        QVERIFY(h->state.Searching);
+        // The navigator moves on from the found record.
+        QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
+        QCOMPARE(shown(), (QStringList{"Ann", "O'Hare Parking", "ann.o"}));
+    }
+
+    void clickInTheBox_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("browse") << "optBrowse" << QStringList{"Please select your search option."};
+        QTest::newRow("user name") << "optUserName" << QStringList();
+        QTest::newRow("web site name") << "optSiteName" << QStringList();
+    }
+    void clickInTheBox()
+    {
+        QFETCH(QString, option);
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        choose(option);
+        const QString panelBefore = panel();
+        QTest::mouseClick(ui().txtFindUserName, Qt::LeftButton);
+        QTEST(messages(), "messages");
+        QCOMPARE(panel(), panelBefore);
+        QCOMPARE(shown(), (QStringList{"Ann", "Amazon", "ann.a"}));
+    }
+
+    void navigatorPressEndsSearch()
+    {
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        type(QStringLiteral("ab"));
+        choose(QStringLiteral("optBrowse"));
+        QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
+        QVERIFY(!h->state.Searching);
+        QVERIFY(ui().optBrowse->isChecked());
+        QCOMPARE(findButtons(), QStringLiteral("0000"));
+        QCOMPARE(ui().txtFindUserName->text(), QString());
+        QCOMPARE(panel(), QString());
+        QCOMPARE(shown(), (QStringList{"Ann", "Dairy News", "ann.d"}));
+        // Only the first press ends the search; the next one shows the count.
+        QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
+        QCOMPARE(panel(), QStringLiteral("Number of records:  12"));
+        QCOMPARE(shown(), (QStringList{"Bob", "Email Hub", "bob.e"}));
+        QCOMPARE(messages(), QStringList());
+    }
+
+    // The navigator is disabled in a search mode: a press on it neither moves nor ends the search.
+    void navigatorIsOffWhileSearching()
+    {
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        type(QStringLiteral("ab"));
+        QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
+        QCOMPARE(shown(), kAbe);
+        QVERIFY(h->state.Searching);
+        QVERIFY(ui().optUserName->isChecked());
+        QCOMPARE(panel(), QStringLiteral("Finding Users that = ab"));
+        QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("ab"));
+    }
+
+    void framesHiddenWhileEditing()
+    {
+        start(fixture::twelve());
+        choose(QStringLiteral("optUserName"));
+        type(QStringLiteral("ab"));
+        ui().mnuEditRecords->trigger();
+        QVERIFY(!ui().Frame1->isVisible());
+        QVERIFY(!ui().Frame2->isVisible());
+        ui().mnuCancel->trigger();
+        QVERIFY(ui().Frame1->isVisible());
+        QVERIFY(ui().Frame2->isVisible());
+        QCOMPARE(shown(), kAbe);
+        QCOMPARE(messages(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSearchPanel)
+#include "tst_searchpanel.moc"
