@@ -75,36 +75,34 @@ void RecordNavigation::moveLast(Switches switches)
     });
 }
 
-void RecordNavigation::moveNext(Switches switches)
-{
-    ignoreError([&] { enableFirstAndPrevious(true, switches); });
-    bool atEnd = false;
-    ignoreError([&] { atEnd = recordset().EOF_(); });
-    if (atEnd) {
-        ignoreErrors({
-            [&] { enableNextAndLast(false, switches); },
-            [&] { recordset().MoveLast(); },
-            [&] { p_.state->prompts.inform(QStringLiteral("Last Record in Database")); },
-        });
-    } else {
-        ignoreError([&] { recordset().MoveNext(); });
-    }
-}
+void RecordNavigation::moveNext(Switches switches) { step(true, switches); }
+void RecordNavigation::movePrevious(Switches switches) { step(false, switches); }
 
-void RecordNavigation::movePrevious(Switches switches)
+// Next and Previous mirror each other. A step off the end leaves no current record; only the
+// step after it comes back to the end record and says so.
+void RecordNavigation::step(bool towardEnd, Switches switches)
 {
-    ignoreError([&] { enableNextAndLast(true, switches); });
-    bool atStart = false;
-    ignoreError([&] { atStart = recordset().BOF(); });
-    if (atStart) {
-        ignoreErrors({
-            [&] { enableFirstAndPrevious(false, switches); },
-            [&] { recordset().MoveFirst(); },
-            [&] { p_.state->prompts.inform(QStringLiteral("Beginning of Database")); },
-        });
-    } else {
-        ignoreError([&] { recordset().MovePrevious(); });
+    const auto enableBehind = [&](bool on) {
+        towardEnd ? enableFirstAndPrevious(on, switches) : enableNextAndLast(on, switches);
+    };
+    const auto enableAhead = [&](bool on) {
+        towardEnd ? enableNextAndLast(on, switches) : enableFirstAndPrevious(on, switches);
+    };
+    ignoreError([&] { enableBehind(true); });
+    bool pastTheEnd = false;
+    ignoreError([&] { pastTheEnd = towardEnd ? recordset().EOF_() : recordset().BOF(); });
+    if (!pastTheEnd) {
+        ignoreError([&] { towardEnd ? recordset().MoveNext() : recordset().MovePrevious(); });
+        return;
     }
+    ignoreErrors({
+        [&] { enableAhead(false); },
+        [&] { towardEnd ? recordset().MoveLast() : recordset().MoveFirst(); },
+        [&] {
+            p_.state->prompts.inform(towardEnd ? QStringLiteral("Last Record in Database")
+                                               : QStringLiteral("Beginning of Database"));
+        },
+    });
 }
 
 void RecordNavigation::mnuBOF_Click()

@@ -38,6 +38,7 @@ public:
 
 private:
     void endSearch();
+    void step(bool towardEnd, Switches switches);
 
     MainWindowParts& p_;
 };

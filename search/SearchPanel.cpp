@@ -167,73 +167,37 @@ void SearchPanel::txtFindUserName_GotFocus()
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
-void SearchPanel::cmdBOF_Click()
+void SearchPanel::enableDirection(bool towardEnd, bool on)
 {
-    trapCommon(p_.state->errors, [&] {
-        const QString field = searchedField();
-        if (field.isEmpty())
-            return;
-        Ui::frmMainLogin& ui = *p_.ui;
-        p_.navigation->recordset().FindFirst(criteria(field, ui.txtFindUserName->text()));
-        ui.cmdFindNext->setEnabled(true);
-        ui.cmdEOF->setEnabled(true);
-        ui.cmdFindPre->setEnabled(false);
-        ui.cmdBOF->setEnabled(false);
-    });
+    Ui::frmMainLogin& ui = *p_.ui;
+    (towardEnd ? ui.cmdFindNext : ui.cmdFindPre)->setEnabled(on);
+    (towardEnd ? ui.cmdEOF : ui.cmdBOF)->setEnabled(on);
 }
 
-void SearchPanel::cmdEOF_Click()
+void SearchPanel::findMatch(void (Recordset::*find)(QStringView), bool towardEnd, bool jump)
 {
     trapCommon(p_.state->errors, [&] {
         const QString field = searchedField();
         if (field.isEmpty())
             return;
-        Ui::frmMainLogin& ui = *p_.ui;
-        p_.navigation->recordset().FindLast(criteria(field, ui.txtFindUserName->text()));
-        ui.cmdFindPre->setEnabled(true);
-        ui.cmdBOF->setEnabled(true);
-        ui.cmdFindNext->setEnabled(false);
-        ui.cmdEOF->setEnabled(false);
-    });
-}
-
-void SearchPanel::cmdFindNext_Click()
-{
-    trapCommon(p_.state->errors, [&] {
-        const QString field = searchedField();
-        if (field.isEmpty())
-            return;
-        Ui::frmMainLogin& ui = *p_.ui;
         Recordset& rs = p_.navigation->recordset();
-        rs.FindNext(criteria(field, ui.txtFindUserName->text()));
-        ui.cmdFindPre->setEnabled(true);
-        ui.cmdBOF->setEnabled(true);
-        if (rs.NoMatch()) {
-            ui.cmdFindNext->setEnabled(false);
-            ui.cmdEOF->setEnabled(false);
-            p_.state->prompts.inform(QStringLiteral("Last Record"));
+        (rs.*find)(criteria(field, p_.ui->txtFindUserName->text()));
+        // Any step opens the way back; a jump to either end closes the way on, and so does a
+        // step that found nothing more.
+        enableDirection(!towardEnd, true);
+        if (jump) {
+            enableDirection(towardEnd, false);
+        } else if (rs.NoMatch()) {
+            enableDirection(towardEnd, false);
+            p_.state->prompts.inform(towardEnd ? QStringLiteral("Last Record") : QStringLiteral("First Record"));
         }
     });
 }
 
-void SearchPanel::cmdFindPre_Click()
-{
-    trapCommon(p_.state->errors, [&] {
-        const QString field = searchedField();
-        if (field.isEmpty())
-            return;
-        Ui::frmMainLogin& ui = *p_.ui;
-        Recordset& rs = p_.navigation->recordset();
-        rs.FindPrevious(criteria(field, ui.txtFindUserName->text()));
-        ui.cmdFindNext->setEnabled(true);
-        ui.cmdEOF->setEnabled(true);
-        if (rs.NoMatch()) {
-            ui.cmdFindPre->setEnabled(false);
-            ui.cmdBOF->setEnabled(false);
-            p_.state->prompts.inform(QStringLiteral("First Record"));
-        }
-    });
-}
+void SearchPanel::cmdBOF_Click() { findMatch(&Recordset::FindFirst, false, true); }
+void SearchPanel::cmdEOF_Click() { findMatch(&Recordset::FindLast, true, true); }
+void SearchPanel::cmdFindNext_Click() { findMatch(&Recordset::FindNext, true, false); }
+void SearchPanel::cmdFindPre_Click() { findMatch(&Recordset::FindPrevious, false, false); }
 
 void SearchPanel::resetAtLoad()
 {

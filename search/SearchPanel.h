@@ -5,10 +5,12 @@
 #include <QString>
 
 class QRadioButton;
+class QStringView;
 
 namespace kestrine {
 
 struct MainWindowParts;
+class Recordset;
 
 class SearchPanel : public QObject {
     Q_OBJECT
@@ -43,6 +45,11 @@ private:
     QString searchedField() const;
     void enterSearchMode(const QString& findType, QRadioButton* chosen);
     void enableFindButtons(bool on);
+    // The find buttons toward the last match (next, last) or toward the first (previous, first).
+    void enableDirection(bool towardEnd, bool on);
+    // One find among the matches; a jump goes to the first or last match, a step to the next or
+    // previous one.
+    void findMatch(void (Recordset::*find)(QStringView), bool towardEnd, bool jump);
     void setFramesSearching(bool searching);
 
     MainWindowParts& p_;

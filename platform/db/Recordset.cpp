@@ -73,10 +73,13 @@ Recordset::Recordset(std::shared_ptr<detail::Connection> conn) : conn_(std::move
         throwEngine(rc, QStringLiteral("read the records"));
     pos_ = keys_.empty() ? -1 : 0;
 
-    const int rcFn = sqlite3_create_function_v2(db_, "kestrine_like", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
-                                                likeFunction, nullptr, nullptr, nullptr);
-    if (rcFn != SQLITE_OK)
-        throwEngine(rcFn, QStringLiteral("prepare the searches"));
+    if (!conn_->likeRegistered) {
+        rc = sqlite3_create_function_v2(db_, "kestrine_like", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                        likeFunction, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwEngine(rc, QStringLiteral("prepare the searches"));
+        conn_->likeRegistered = true;
+    }
 
 }
 

@@ -15,6 +15,7 @@ struct Connection {
     sqlite3* db = nullptr;
     QString path;
     bool readOnly = false;
+    bool likeRegistered = false;  // the find function, registered once per connection
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -1,0 +1,266 @@
+// The user-name list window and the main window's user-name combo, on the real windows, with
+// what lands in the settings file.
+#include <QtTest>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/WindowStacking.h"
+#include "platform/widgets/KeyedToolbar.h"
+#include "support/MainWindowHarness.h"
+
+using namespace kestrine;
+
+namespace {
+
+const QString kUsersSection = QStringLiteral("Users");
+const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"),
+                            QStringLiteral("UserThree"), QStringLiteral("UserFour"),
+                            QStringLiteral("UserFive"), QStringLiteral("UserSix"),
+                            QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
+
+void startActive(MainWindowHarness& h)
+{
+    h.start();
+    QVERIFY(h.window);
+    QApplication::setActiveWindow(h.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+}
+
+// Names for slots 1 to 8, stored before the start; empty ones are left out.
+void storeNames(MainWindowHarness& h, const QStringList& names)
+{
+    for (int slot = 0; slot < names.size(); ++slot)
+        if (!names[slot].isEmpty())
+            h.settings.store(kUsersSection, kSlotKeys[slot], names[slot]);
+}
+
+QVariantList storedNames(const MainWindowHarness& h)
+{
+    QVariantList values;
+    for (const QString& key : kSlotKeys)
+        values << h.settings.stored(kUsersSection, key);
+    return values;
+}
+
+QStringList comboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+QStringList nonEmpty(const QStringList& names)
+{
+    QStringList out;
+    for (const QString& n : names)
+        if (!n.isEmpty())
+            out << n;
+    return out;
+}
+
+QWidget* shownUserWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QLineEdit* box(QWidget* users, int slot)
+{
+    return users->findChild<QLineEdit*>(QStringLiteral("txtUser%1").arg(slot));
+}
+
+QStringList boxTexts(QWidget* users)
+{
+    QStringList texts;
+    for (int slot = 1; slot <= 8; ++slot)
+        texts << box(users, slot)->text();
+    return texts;
+}
+
+// Focus the box (its text is selected), then type over it; an empty text erases it.
+void typeInto(QWidget* w, const QString& text)
+{
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (text.isEmpty())
+        QTest::keyClick(w, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(w, text);
+}
+
+void clickToolbar(MainWindowHarness& h, const QString& key)
+{
+    QWidget* button = h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
+    QVERIFY2(button, qPrintable(key));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestUserList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void closeSavesNothing_data();
+    void closeSavesNothing();
+    void saveAllWritesEveryBox_data();
+    void saveAllWritesEveryBox();
+    void leavingTheComboCopiesItsText_data();
+    void leavingTheComboCopiesItsText();
+};
+
+void TestUserList::closeSavesNothing_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Close button") << false;
+    QTest::newRow("Escape key") << true;
+}
+
+void TestUserList::closeSavesNothing()
+{
+    QFETCH(bool, byEscape);
+    MainWindowHarness h;
+    storeNames(h, {QStringLiteral("Ann")});
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    const QVariantList before = storedNames(h);
+    QVERIFY(isTopmost(h.window.get()));
+
+    clickToolbar(h, QStringLiteral("adduser"));
+    QWidget* users = shownUserWindow();
+    QVERIFY(users);
+    QCOMPARE(users->windowTitle(), QStringLiteral("Add New User Form"));
+    QVERIFY(isTopmost(users));
+    QVERIFY(!isTopmost(h.window.get()));
+    QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Ann"), {}, {}, {}, {}, {}, {}, {}}));
+    typeInto(box(users, 1), QStringLiteral("Anna"));
+    typeInto(box(users, 6), QStringLiteral("Zed"));
+    if (byEscape)
+        QTest::keyClick(box(users, 6), Qt::Key_Escape);
+    else
+        QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+
+    QVERIFY(!users->isVisible());
+    QVERIFY(isTopmost(h.window.get()));
+    QCOMPARE(storedNames(h), before);
+    QCOMPARE(h.state.UserNames[0], QStringLiteral("Ann"));
+    QCOMPARE(comboItems(h.ui().cmbUsers), QStringList{QStringLiteral("Ann")});
+
+    // Shown again in the same run, it still holds what was typed, and a box selects all on focus.
+    h.ui().mnuAddUser->trigger();
+    QCOMPARE(shownUserWindow(), users);
+    QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Anna"), {}, {}, {}, {}, QStringLiteral("Zed"), {}, {}}));
+    box(users, 6)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(box(users, 6)->selectedText(), QStringLiteral("Zed"));
+}
+
+void TestUserList::saveAllWritesEveryBox_data()
+{
+    QTest::addColumn<QStringList>("stored");   // slots 1 to 8 before the start
+    QTest::addColumn<QStringList>("typed");    // "slot=text"; an empty text erases the box
+    QTest::addColumn<QStringList>("saved");    // all eight slots after Save All
+    const QString a = QStringLiteral("Ann"), b = QStringLiteral("Bob"), c = QStringLiteral("Cy");
+    QTest::newRow("emptying a box writes the empty text and drops the name")
+        << QStringList{a, b, c} << QStringList{QStringLiteral("2=")} << QStringList{a, {}, c, {}, {}, {}, {}, {}};
+    QTest::newRow("two equal names give two equal entries")
+        << QStringList{a, {}, c} << QStringList{QStringLiteral("2=Ann")} << QStringList{a, a, c, {}, {}, {}, {}, {}};
+    QTest::newRow("equal names already stored, one more in the right column")
+        << QStringList{a, {}, {}, {}, a} << QStringList{QStringLiteral("8=Hal Jones")}
+        << QStringList{a, {}, {}, {}, a, {}, {}, QStringLiteral("Hal Jones")};
+    QTest::newRow("a first start, one name in box 3")
+        << QStringList{} << QStringList{QStringLiteral("3=Cy")} << QStringList{{}, {}, c, {}, {}, {}, {}, {}};
+}
+
+void TestUserList::saveAllWritesEveryBox()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, saved);
+    MainWindowHarness h;
+    storeNames(h, stored);
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    QComboBox* combo = h.ui().cmbUsers;
+    QCOMPARE(comboItems(combo), nonEmpty(stored));
+
+    h.ui().mnuAddUser->trigger();
+    QWidget* users = shownUserWindow();
+    QVERIFY(users);
+    for (const QString& entry : typed) {
+        const int at = int(entry.indexOf(QLatin1Char('=')));
+        typeInto(box(users, entry.left(at).toInt()), entry.mid(at + 1));
+    }
+    QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
+
+    QVERIFY(!users->isVisible());
+    QVERIFY(isTopmost(h.window.get()));
+    for (int slot = 0; slot < 8; ++slot) {
+        const QVariant value = h.settings.stored(kUsersSection, kSlotKeys[slot]);
+        QVERIFY2(value.isValid(), qPrintable(kSlotKeys[slot]));
+        QCOMPARE(value.toString(), saved[slot]);
+        QCOMPARE(h.state.UserNames[slot], saved[slot]);
+    }
+    QCOMPARE(comboItems(combo), nonEmpty(saved));
+}
+
+void TestUserList::leavingTheComboCopiesItsText_data()
+{
+    QTest::addColumn<bool>("pick");   // from the list, or typed into the combo
+    QTest::addColumn<QString>("name");
+    QTest::newRow("picked from the list") << true << QStringLiteral("Bob");
+    QTest::newRow("typed") << false << QStringLiteral("Carol");
+}
+
+void TestUserList::leavingTheComboCopiesItsText()
+{
+    QFETCH(bool, pick);
+    QFETCH(QString, name);
+    MainWindowHarness h;
+    storeNames(h, {QStringLiteral("Ann"), QStringLiteral("Bob")});
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QComboBox* combo = ui.cmbUsers;
+    ui.mnuAddNew->trigger();
+    typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
+    // A change of the combo's text enables Save and the toolbar's Delete.
+    QAction* deleteButton = h.parts().toolbar->button(QStringLiteral("deleterecord"));
+    deleteButton->setEnabled(false);
+    ui.mnuSave->setEnabled(false);
+
+    combo->setFocus(Qt::MouseFocusReason);
+    if (pick) {
+        // Opening the list is not leaving the combo.
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
+        const QRect item = list->visualRect(list->model()->index(combo->findText(name), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QVERIFY(!list->window()->isVisible());
+    } else {
+        QTest::keyClicks(combo, name);
+    }
+    QCOMPARE(combo->currentText(), name);
+    QVERIFY(deleteButton->isEnabled());
+    QVERIFY(ui.mnuSave->isEnabled());
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
+
+    typeInto(ui.txtWebName, QStringLiteral("Site"));
+    QCOMPARE(ui.txtLogEnter->text(), name);
+    QCOMPARE(comboItems(combo), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+}
+
+QTEST_MAIN(TestUserList)
+#include "tst_userlist.moc"
