@@ -1,5 +1,6 @@
 #include "users/UserList.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -88,7 +89,11 @@ bool UserList::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QComboBox* combo = p_.ui->cmbUsers;
         // Opening the drop-down list is not leaving the combo; nor is moving between its parts.
-        const bool stillInside = combo->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == combo;
+        // The list's first opening in a run hands it the focus for an ordinary reason, not the
+        // popup reason, so the focus landing in the list counts as staying too.
+        QWidget* now = QApplication::focusWidget();
+        const bool stillInside = now && (now == combo || combo->isAncestorOf(now)
+                                         || now->window() == combo->view()->window());
         if (reason != Qt::PopupFocusReason && !stillInside)
             cmbUsers_LostFocus();
     }

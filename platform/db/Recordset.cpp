@@ -80,7 +80,6 @@ Recordset::Recordset(std::shared_ptr<detail::Connection> conn) : conn_(std::move
             throwEngine(rc, QStringLiteral("prepare the searches"));
         conn_->likeRegistered = true;
     }
-
 }
 
 Recordset::~Recordset() = default;

@@ -215,6 +215,10 @@ private slots:
     void failedWriteKeepsEditState();
     void unencipherableTextIsRefused_data();
     void unencipherableTextIsRefused();
+    void failedDeleteIsReported();
+    void addNewWithoutADatabase();
+    void browsingTakesOnlyAddressAndComments_data();
+    void browsingTakesOnlyAddressAndComments();
 };
 
 void TestEditing::addRecordEndToEnd()
@@ -681,6 +685,85 @@ void TestEditing::unencipherableTextIsRefused()
     QCOMPARE(rows.size(), 13);
     QCOMPARE(rows.last().WebSiteName, QVariant(QStringLiteral("Zither Hall")));
     verifyBrowseState(h);
+}
+
+void TestEditing::failedDeleteIsReported()
+{
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve().mid(0, 3));
+    startActive(h);
+    const QList<QVariantList> before = table(h.rows());
+    h.ui().Data1->database()->setBusyTimeout(20);
+    FileLock lock(h.dbPath());
+    QVERIFY(lock.held());
+    h.prompts.answerNext(Answer::Yes);
+
+    clickToolbar(h, QStringLiteral("deleterecord"));
+
+    QCOMPARE(h.prompts.records.size(), 2);
+    verifyMessage(h.prompts.lastMessage(),
+                  QStringLiteral("Could not delete the record; the database '") + h.dbPath()
+                      + QStringLiteral("' is locked by another program. Try again later. (database is locked)"),
+                  QStringLiteral("Travik"), Icon::None);
+    lock.release();
+    QCOMPARE(table(h.rows()), before);
+    QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Amazon"));
+}
+
+void TestEditing::addNewWithoutADatabase()
+{
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    {
+        QFile damaged(h.dbPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("this is not a database file");
+    }
+    startActive(h);
+    QVERIFY(!h.ui().Data1->recordset());
+
+    h.ui().mnuAddNew->trigger();
+
+    // The failure is told, and the command goes on: edit state, but no record to save.
+    QCOMPARE(h.prompts.records.size(), 1);
+    verifyMessage(h.prompts.lastMessage(), QStringLiteral("No database is open.Dbaddnew"),
+                  QStringLiteral("Travik"), Icon::None);
+    verifyEditState(h);
+    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+}
+
+void TestEditing::browsingTakesOnlyAddressAndComments_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("takesTyping");
+    QTest::newRow("address") << QStringLiteral("txtWebSiteAdd") << true;
+    QTest::newRow("comments") << QStringLiteral("txtComments") << true;
+    QTest::newRow("site name") << QStringLiteral("txtWebName") << false;
+    QTest::newRow("type of site") << QStringLiteral("txtTypeSite") << false;
+    QTest::newRow("user name") << QStringLiteral("txtUserName") << false;
+    QTest::newRow("login name") << QStringLiteral("txtLogEncrypted") << false;
+    QTest::newRow("password") << QStringLiteral("Text2") << false;
+}
+
+void TestEditing::browsingTakesOnlyAddressAndComments()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, takesTyping);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    QWidget* target = h.window->findChild<QWidget*>(box);
+    QVERIFY(target);
+    const auto text = [target] {
+        if (auto* line = qobject_cast<QLineEdit*>(target))
+            return line->text();
+        return static_cast<QPlainTextEdit*>(target)->toPlainText();
+    };
+    const QString before = text();
+
+    typeInto(target, QStringLiteral("zz"));
+
+    QCOMPARE(text(), takesTyping ? QStringLiteral("zz") : before);
 }
 
 QTEST_MAIN(TestEditing)

@@ -5,8 +5,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/WindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -111,6 +114,7 @@ class TestUserList : public QObject {
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
+    void boxesInTwoColumnsInTabOrder();
     void closeSavesNothing_data();
     void closeSavesNothing();
     void saveAllWritesEveryBox_data();
@@ -118,6 +122,45 @@ private slots:
     void leavingTheComboCopiesItsText_data();
     void leavingTheComboCopiesItsText();
 };
+
+void TestUserList::boxesInTwoColumnsInTabOrder()
+{
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    h.ui().mnuAddUser->trigger();
+    QWidget* users = shownUserWindow();
+    QVERIFY(users);
+    QApplication::setActiveWindow(users);
+    QVERIFY(QTest::qWaitForWindowActive(users));
+
+    // Slots 1 to 4 down the left column, 5 to 8 down the right, side by side.
+    for (int slot = 1; slot <= 4; ++slot) {
+        const QRect left = box(users, slot)->geometry();
+        const QRect right = box(users, slot + 4)->geometry();
+        QCOMPARE(right.top(), left.top());
+        QVERIFY(right.left() > left.right());
+        if (slot > 1)
+            QVERIFY(left.top() > box(users, slot - 1)->geometry().top());
+    }
+    auto* label = users->findChild<QLabel*>(QStringLiteral("lblTextBox"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Add New User Name"));
+    QCOMPARE(label->buddy(), box(users, 1));
+
+    QStringList order;
+    box(users, 1)->setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < 10; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("txtUser1"), QStringLiteral("txtUser2"), QStringLiteral("txtUser3"),
+                                 QStringLiteral("txtUser4"), QStringLiteral("txtUser5"), QStringLiteral("txtUser6"),
+                                 QStringLiteral("txtUser7"), QStringLiteral("txtUser8"), QStringLiteral("cmdAddUser"),
+                                 QStringLiteral("Command2")}));
+    QCOMPARE(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser"))->text(), QStringLiteral("&Save All"));
+    QCOMPARE(users->findChild<QPushButton*>(QStringLiteral("Command2"))->text(), QStringLiteral("&Close"));
+}
 
 void TestUserList::closeSavesNothing_data()
 {
@@ -160,8 +203,11 @@ void TestUserList::closeSavesNothing()
     h.ui().mnuAddUser->trigger();
     QCOMPARE(shownUserWindow(), users);
     QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Anna"), {}, {}, {}, {}, QStringLiteral("Zed"), {}, {}}));
-    box(users, 6)->setFocus(Qt::TabFocusReason);
+    QApplication::setActiveWindow(users);
+    box(users, 5)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box(users, 5), Qt::Key_Tab);
     QCoreApplication::processEvents();
+    QVERIFY(box(users, 6)->hasFocus());
     QCOMPARE(box(users, 6)->selectedText(), QStringLiteral("Zed"));
 }
 
@@ -241,13 +287,20 @@ void TestUserList::leavingTheComboCopiesItsText()
 
     combo->setFocus(Qt::MouseFocusReason);
     if (pick) {
-        // Opening the list is not leaving the combo.
-        combo->showPopup();
+        // Opening the list with its arrow is not leaving the combo.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxArrow, combo);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
         QAbstractItemView* list = combo->view();
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
         QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
-        const QRect item = list->visualRect(list->model()->index(combo->findText(name), 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        for (int row = combo->currentIndex(); row < combo->findText(name); ++row)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(!list->window()->isVisible());
     } else {
         QTest::keyClicks(combo, name);
