@@ -113,26 +113,22 @@ void DataControl::bind(QLineEdit* box, const QString& field)
 {
     Binding b;
     b.line = box;
-    b.field = Recordset::fieldIndex(field);
-    if (b.field < 0)
-        throw AppError(dberr::FieldNotFound, kSource,
-                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(field));
-    addBinding(std::move(b));
+    addBinding(std::move(b), field);
 }
 
 void DataControl::bind(QPlainTextEdit* box, const QString& field)
 {
     Binding b;
     b.plain = box;
-    b.field = Recordset::fieldIndex(field);
-    if (b.field < 0)
-        throw AppError(dberr::FieldNotFound, kSource,
-                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(field));
-    addBinding(std::move(b));
+    addBinding(std::move(b), field);
 }
 
-void DataControl::addBinding(Binding binding)
+void DataControl::addBinding(Binding binding, const QString& field)
 {
+    binding.field = Recordset::fieldIndex(field);
+    if (binding.field < 0)
+        throw AppError(dberr::FieldNotFound, kSource,
+                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(field));
     unbind(binding.widget());
     bindings_.push_back(std::move(binding));
     if (recordset_)

@@ -107,7 +107,7 @@ private:
     void recordsetLeaving(Recordset&) override;
     void recordsetMoved(Recordset&) override;
 
-    void addBinding(Binding binding);
+    void addBinding(Binding binding, const QString& field);
     void arrow(Arrow which);
     void fill();
     void fillOne(Binding& b);
