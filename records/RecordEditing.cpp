@@ -181,8 +181,12 @@ bool RecordEditing::DBSave()
 void RecordEditing::CancelEdit()
 {
     trapCommon(p_.state->errors, [&] {
-        p_.ui->Data1->UpdateControls();
         Recordset& rs = p_.navigation->recordset();
+        // A save that failed leaves its edit pending; the reload would show the typed values as
+        // if they were stored.
+        if (rs.EditMode() == Recordset::Mode::InProgress)
+            rs.CancelUpdate();
+        p_.ui->Data1->UpdateControls();
         if (rs.EditMode() == Recordset::Mode::Add)
             rs.CancelUpdate();
     });

@@ -21,6 +21,9 @@ namespace kestrine {
 UserList::UserList(MainWindowParts& parts) : p_(parts)
 {
     QComboBox* combo = p_.ui->cmbUsers;
+    // Any name may be typed: completing a typed "Bo" to a listed "Bob" would store a name the
+    // user never meant.
+    combo->setCompleter(nullptr);
     connect(combo, &QComboBox::editTextChanged, this, [this] { cmbUsers_Change(); });
     combo->installEventFilter(this);
     if (combo->lineEdit())

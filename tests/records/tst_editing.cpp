@@ -215,6 +215,8 @@ private slots:
     void failedWriteKeepsEditState();
     void unencipherableTextIsRefused_data();
     void unencipherableTextIsRefused();
+    void cancelAfterFailedWrite_data();
+    void cancelAfterFailedWrite();
     void failedDeleteIsReported();
     void addNewWithoutADatabase();
     void browsingTakesOnlyAddressAndComments_data();
@@ -685,6 +687,46 @@ void TestEditing::unencipherableTextIsRefused()
     QCOMPARE(rows.size(), 13);
     QCOMPARE(rows.last().WebSiteName, QVariant(QStringLiteral("Zither Hall")));
     verifyBrowseState(h);
+}
+
+void TestEditing::cancelAfterFailedWrite_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new record") << QStringLiteral("newrecord");
+    QTest::newRow("edited record") << QStringLiteral("editrecord");
+}
+
+void TestEditing::cancelAfterFailedWrite()
+{
+    QFETCH(QString, command);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    const QList<QVariantList> before = table(h.rows());
+    clickToolbar(h, command);
+    pickUser(ui.cmbUsers, QStringLiteral("Ann"));
+    typeInto(ui.txtWebName, QStringLiteral("Typed Site"));
+    typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
+    ui.Data1->database()->setBusyTimeout(20);
+    {
+        FileLock lock(h.dbPath());
+        QVERIFY(lock.held());
+        clickToolbar(h, QStringLiteral("save"));
+        QCOMPARE(h.prompts.records.size(), 1);
+    }
+
+    // Giving up on the change throws it away, on screen and for good.
+    clickToolbar(h, QStringLiteral("cancel"));
+    verifyBrowseState(h);
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+    QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
+    clickToolbar(h, QStringLiteral("Next"));
+    clickToolbar(h, QStringLiteral("Previous"));
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+    clickToolbar(h, QStringLiteral("save"));
+    QCOMPARE(table(h.rows()), before);
 }
 
 void TestEditing::failedDeleteIsReported()

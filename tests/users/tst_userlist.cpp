@@ -224,6 +224,9 @@ void TestUserList::saveAllWritesEveryBox_data()
     QTest::newRow("equal names already stored, one more in the right column")
         << QStringList{a, {}, {}, {}, a} << QStringList{QStringLiteral("8=Hal Jones")}
         << QStringList{a, {}, {}, {}, a, {}, {}, QStringLiteral("Hal Jones")};
+    QTest::newRow("names kept exactly as typed")
+        << QStringList{} << QStringList{QStringLiteral("1= Ann "), QStringLiteral("2=Smith, John"), QStringLiteral("3=a=b;c")}
+        << QStringList{QStringLiteral(" Ann "), QStringLiteral("Smith, John"), QStringLiteral("a=b;c"), {}, {}, {}, {}, {}};
     QTest::newRow("a first start, one name in box 3")
         << QStringList{} << QStringList{QStringLiteral("3=Cy")} << QStringList{{}, {}, c, {}, {}, {}, {}, {}};
 }
@@ -256,6 +259,8 @@ void TestUserList::saveAllWritesEveryBox()
         QVERIFY2(value.isValid(), qPrintable(kSlotKeys[slot]));
         QCOMPARE(value.toString(), saved[slot]);
         QCOMPARE(h.state.UserNames[slot], saved[slot]);
+        // As the next start will read it.
+        QCOMPARE(h.state.settings.GetSetting(kUsersSection, kSlotKeys[slot]), saved[slot]);
     }
     QCOMPARE(comboItems(combo), nonEmpty(saved));
 }
@@ -266,6 +271,8 @@ void TestUserList::leavingTheComboCopiesItsText_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("picked from the list") << true << QStringLiteral("Bob");
     QTest::newRow("typed") << false << QStringLiteral("Carol");
+    QTest::newRow("typed, the start of a listed name") << false << QStringLiteral("Bo");
+    QTest::newRow("typed, a listed name in other letter case") << false << QStringLiteral("ann");
 }
 
 void TestUserList::leavingTheComboCopiesItsText()
