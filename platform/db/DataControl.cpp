@@ -65,12 +65,12 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    struct Spec {
+    struct ArrowButton {
         const char* object;
         const char* accessible;
         Arrow arrow;
     };
-    const Spec specs[4] = {
+    const ArrowButton arrows[4] = {
         {"firstButton", "First record", Arrow::First},
         {"previousButton", "Previous record", Arrow::Previous},
         {"nextButton", "Next record", Arrow::Next},
@@ -78,10 +78,10 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     };
     for (int i = 0; i < 4; ++i) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(specs[i].object));
-        b->setAccessibleName(tr(specs[i].accessible));
+        b->setObjectName(QLatin1String(arrows[i].object));
+        b->setAccessibleName(tr(arrows[i].accessible));
         b->installEventFilter(this);
-        const Arrow which = specs[i].arrow;
+        const Arrow which = arrows[i].arrow;
         connect(b, &QToolButton::clicked, this, [this, which] { arrow(which); });
         layout->addWidget(b);
         buttons_[i] = b;

@@ -14,7 +14,7 @@ KeyedToolbar::KeyedToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QStringLiteral("Toolbar1"));
     setIconSize(QSize(16, 16));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // The bar is part of the window's frame, not something to drag off or switch away.
+    // The bar belongs to the window's frame: nothing to drag off or switch away.
     setMovable(false);
     setFloatable(false);
     toggleViewAction()->setVisible(false);
