@@ -16,7 +16,8 @@ build: configure
 	@cmake --build $(ROOT)/$(BUILD) -j $(JOBS)
 
 # Starts Kestrine in the caller's current folder: that folder holds the default database.
-run: build
+run: configure
+	@cmake --build $(ROOT)/$(BUILD) -j $(JOBS) --target kestrine
 	@$(ROOT)/scripts/run-kestrine $(ROOT)/$(BUILD)/app/kestrine
 
 test: build
