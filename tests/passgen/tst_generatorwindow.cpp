@@ -63,14 +63,6 @@ QStringList marks(const QStringList& trueKeys)
     return settings;
 }
 
-void startActive(MainWindowHarness& h)
-{
-    h.start();
-    QVERIFY(h.window);
-    QApplication::setActiveWindow(h.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
-}
-
 QString clipboardText() { return QApplication::clipboard()->text(); }
 
 QByteArray clipboardHint()

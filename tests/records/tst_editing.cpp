@@ -25,6 +25,9 @@ using namespace kestrine;
 
 namespace {
 
+using fixture::fields;
+using fixture::table;
+
 const QString kSettingsSection = QStringLiteral("Settings");
 const QString kUsersSection = QStringLiteral("Users");
 const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"),
@@ -32,33 +35,12 @@ const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"
                             QStringLiteral("UserFive"), QStringLiteral("UserSix"),
                             QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
 
-QVariantList fields(const FixtureRecord& r)
-{
-    return {r.UserName, r.WebSiteName, r.LoginName, r.Password, r.WebSiteAdd, r.TypeSite, r.Comments};
-}
-
-QList<QVariantList> table(const QList<FixtureRecord>& rows)
-{
-    QList<QVariantList> out;
-    for (const FixtureRecord& r : rows)
-        out << fields(r);
-    return out;
-}
-
 QStringList comboItems(const QComboBox* combo)
 {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     return items;
-}
-
-void startActive(MainWindowHarness& h)
-{
-    h.start();
-    QVERIFY(h.window);
-    QApplication::setActiveWindow(h.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
 }
 
 // As a user does it: focus the box (which selects what it holds), then type.

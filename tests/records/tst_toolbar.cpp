@@ -20,23 +20,10 @@ using namespace kestrine;
 
 namespace {
 
+using fixture::fields;
+using fixture::table;
+
 const QString kSettingsSection = QStringLiteral("Settings");
-
-QList<QVariantList> table(const QList<FixtureRecord>& rows)
-{
-    QList<QVariantList> out;
-    for (const FixtureRecord& r : rows)
-        out << QVariantList{r.UserName, r.WebSiteName, r.LoginName, r.Password, r.WebSiteAdd, r.TypeSite, r.Comments};
-    return out;
-}
-
-void startActive(MainWindowHarness& h)
-{
-    h.start();
-    QVERIFY(h.window);
-    QApplication::setActiveWindow(h.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
-}
 
 QWidget* toolbarWidget(MainWindowHarness& h, const QString& key)
 {

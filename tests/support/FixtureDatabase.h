@@ -83,6 +83,20 @@ inline QList<FixtureRecord> read(const QString& path)
     return rows;
 }
 
+// A record's seven fields in table order, and a whole table of them, for comparing files.
+inline QVariantList fields(const FixtureRecord& r)
+{
+    return {r.UserName, r.WebSiteName, r.LoginName, r.Password, r.WebSiteAdd, r.TypeSite, r.Comments};
+}
+
+inline QList<QVariantList> table(const QList<FixtureRecord>& rows)
+{
+    QList<QVariantList> out;
+    for (const FixtureRecord& r : rows)
+        out << fields(r);
+    return out;
+}
+
 // Twelve records: users Ann, Bob and abe; sites with distinct first letters, and O'Hare.
 inline QList<FixtureRecord> twelve()
 {

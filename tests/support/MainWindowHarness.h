@@ -1,7 +1,9 @@
 #pragma once
 // Starts the real program's start-up sequence against a fixture folder: settings in a sandbox,
 // the database in a temporary folder, prompts answered from a script.
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <memory>
 
 #include "app/AppState.h"
@@ -36,3 +38,12 @@ struct MainWindowHarness {
     Ui::frmMainLogin& ui() { return window->ui(); }
     kestrine::MainWindowParts& parts() { return window->parts(); }
 };
+
+// Starts the program and waits until its main window is the active one, as keyboard tests need.
+inline void startActive(MainWindowHarness& h)
+{
+    h.start();
+    QVERIFY(h.window);
+    QApplication::setActiveWindow(h.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+}

@@ -25,14 +25,6 @@ const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"
                             QStringLiteral("UserFive"), QStringLiteral("UserSix"),
                             QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
 
-void startActive(MainWindowHarness& h)
-{
-    h.start();
-    QVERIFY(h.window);
-    QApplication::setActiveWindow(h.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
-}
-
 // Names for slots 1 to 8, stored before the start; empty ones are left out.
 void storeNames(MainWindowHarness& h, const QStringList& names)
 {
