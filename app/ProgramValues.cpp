@@ -87,7 +87,7 @@ void readSettings(AppState& state)
         state.MasterPassword = FieldCipher(state.cipherKeys)
                                    .DecryptField(state.cipherKeys.PasswordKey, state.LoginStored);
     } catch (const AppError&) {
-        // A master password that cannot be deciphered stays unknown; the login asks for it.
+        // A stored text that does not decipher leaves the master password empty.
     }
 
     for (int slot = 0; slot < 8; ++slot)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/AppState.h"
@@ -107,10 +108,15 @@ void Startup::openDefaultDatabase(frmMainLogin& window)
 
 void shutdown()
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
+    // Every loaded window, hidden ones too (the user list hides when closed); menus and tool
+    // tips are Qt's own. A window deleted on close may take others with it, hence the guards.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            windows.append(w);
     try {
         for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-            if ((*it)->isVisible())
+            if (*it)
                 (*it)->close();
     } catch (...) {
     }

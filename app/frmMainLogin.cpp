@@ -160,7 +160,7 @@ void frmMainLogin::Form_Load()
         [&] {
             status.setPanelToolTip(2, QStringLiteral("Status of Auto Password on new records"));
             status.setPanelToolTip(3, QStringLiteral("Auto Password type and number of characters"));
-            status.setPanelToolTip(4, state_.today.toString(QStringLiteral("dddd")));
+            status.setPanelToolTip(4, QLocale().toString(state_.today, QStringLiteral("dddd")));
         },
         [&] {
             if (!state_.LoginStored.isEmpty())

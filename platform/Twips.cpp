@@ -40,11 +40,11 @@ double screenHeightTwips(const QScreen* screen)
     return s ? pixelsToTwips(s->geometry().height(), s) : 0.0;
 }
 
-// Width and height are the client size; left and top the frame's corner, as Qt places windows.
 double windowLeft(const QWidget* w) { return pixelsToTwips(w->pos().x()); }
 double windowTop(const QWidget* w) { return pixelsToTwips(w->pos().y()); }
 double windowWidth(const QWidget* w) { return pixelsToTwips(w->width()); }
 double windowHeight(const QWidget* w) { return pixelsToTwips(w->height()); }
+double windowOuterHeight(const QWidget* w) { return pixelsToTwips(w->frameGeometry().height()); }
 
 void setWindowLeft(QWidget* w, double twips) { w->move(twipsToPixels(twips), w->pos().y()); }
 void setWindowTop(QWidget* w, double twips) { w->move(w->pos().x(), twipsToPixels(twips)); }

@@ -17,11 +17,15 @@ double pixelsToTwips(int pixels, const QScreen* screen = nullptr);
 double screenWidthTwips(const QScreen* screen = nullptr);
 double screenHeightTwips(const QScreen* screen = nullptr);
 
-// A top-level window's outer geometry in twips (frame included), as the user sees it.
+// A top-level window's place and size in twips: left and top are the frame's corner, as Qt
+// places windows; width and height the size inside the frame, because the frame is not known
+// before the window is first shown and a saved outer size would grow the window at every start.
 double windowLeft(const QWidget* w);
 double windowTop(const QWidget* w);
 double windowWidth(const QWidget* w);
 double windowHeight(const QWidget* w);
+// The height with the frame: where the window's bottom edge really is.
+double windowOuterHeight(const QWidget* w);
 void setWindowLeft(QWidget* w, double twips);
 void setWindowTop(QWidget* w, double twips);
 void setWindowWidth(QWidget* w, double twips);

@@ -89,9 +89,9 @@ void ToolbarCommands::fullView()
             // cannot move (maximised, or held by the window manager) ends the loop at once.
             const double screen = screenHeightTwips(p_.window->screen());
             QWidget* w = p_.window;
-            if (screen - windowHeight(w) >= windowTop(w))
+            if (screen - windowOuterHeight(w) >= windowTop(w))
                 return;
-            while (screen - windowHeight(w) <= windowTop(w)) {
+            while (screen - windowOuterHeight(w) <= windowTop(w)) {
                 const double before = windowTop(w);
                 setWindowTop(w, before - 500);
                 if (windowTop(w) >= before)

@@ -93,11 +93,15 @@ bool UserList::eventFilter(QObject* watched, QEvent* event)
         QComboBox* combo = p_.ui->cmbUsers;
         // Opening the drop-down list is not leaving the combo; nor is moving between its parts.
         // The list's first opening in a run hands it the focus for an ordinary reason, not the
-        // popup reason, so the focus landing in the list counts as staying too.
+        // popup reason, so the focus landing in the list counts as staying too. Another window
+        // taking the focus (a message box, the user list) is not leaving it either: the focus
+        // comes back to the combo, and copying then would overwrite the typed login name.
         QWidget* now = QApplication::focusWidget();
         const bool stillInside = now && (now == combo || combo->isAncestorOf(now)
                                          || now->window() == combo->view()->window());
-        if (reason != Qt::PopupFocusReason && !stillInside)
+        const bool otherWindow = reason == Qt::ActiveWindowFocusReason
+                                 || reason == Qt::PopupFocusReason;
+        if (!otherWindow && !stillInside)
             cmbUsers_LostFocus();
     }
     return QObject::eventFilter(watched, event);

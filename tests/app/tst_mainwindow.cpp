@@ -40,6 +40,18 @@ QString switches(MainWindowHarness& h)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void weekdayTipIsInTheUsersLanguage()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        QLocale::setDefault(before);
+        const QString weekday = QLocale(QLocale::German).dayName(QDate::currentDate().dayOfWeek());
+        QCOMPARE(h.parts().status->panelToolTip(4), weekday);
+    }
+
     void loadShowsTheFirstRecordDeciphered()
     {
         MainWindowHarness h;

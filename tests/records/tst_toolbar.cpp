@@ -148,14 +148,16 @@ void TestToolbar::fullViewMovesIntoScreen()
     const double screen = screenHeightTwips(w->screen());
     const double step = twipsPerPixel(w->screen());
     clickToolbar(h, QStringLiteral("Min"));
-    setWindowTop(w, screen - ToolbarCommands::kFullHeight + belowScreen);
+    // The bottom edge is the frame's: its title bar and borders count.
+    const double frame = windowOuterHeight(w) - windowHeight(w);
+    setWindowTop(w, screen - ToolbarCommands::kFullHeight - frame + belowScreen);
     const double before = windowTop(w);
 
     clickToolbar(h, QStringLiteral("Max"));
 
     QCOMPARE(w->height(), twipsToPixels(ToolbarCommands::kFullHeight, w->screen()));
     const double top = windowTop(w);
-    const double bottom = top + windowHeight(w);
+    const double bottom = top + windowOuterHeight(w);
     if (belowScreen <= 0) {
         QCOMPARE(top, before);
         return;

@@ -309,6 +309,19 @@ void TestUserList::leavingTheComboCopiesItsText()
     QVERIFY(ui.mnuSave->isEnabled());
     QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
 
+    // Another window taking the focus and giving it back is not leaving the combo.
+    {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
+    }
+    QApplication::setActiveWindow(h.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+    QVERIFY(combo->hasFocus());
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
+
     typeInto(ui.txtWebName, QStringLiteral("Site"));
     QCOMPARE(ui.txtLogEnter->text(), name);
     QCOMPARE(comboItems(combo), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
