@@ -26,6 +26,7 @@ void RecordEditing::LockAll()
 {
     trapCommon(p_.state->errors, [&] {
         Ui::frmMainLogin& ui = *p_.ui;
+        p_.navigation->releaseAfterEditing();
         for (QLineEdit* box : {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword, ui.txtTypeSite})
             box->setReadOnly(true);
         ui.Data1->show();
@@ -51,6 +52,8 @@ void RecordEditing::UnlockAll()
 {
     trapCommon(p_.state->errors, [&] {
         Ui::frmMainLogin& ui = *p_.ui;
+        // A move now would store the typed values in another record.
+        p_.navigation->holdWhileEditing();
         for (QLineEdit* box : {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword,
                                ui.txtWebSiteAdd})
             box->setReadOnly(false);
@@ -199,11 +202,19 @@ void RecordEditing::mnuCancel_Click()
 
 void RecordEditing::mnuDelete_Click()
 {
-    trapCommon(p_.state->errors, [&] { DBDelete(); });
+    trapCommon(p_.state->errors, [&] {
+        // The record being edited is gone, and with it the edit: a Save would store the typed
+        // values in the record that took its place.
+        if (DBDelete() && p_.navigation->held()) {
+            CancelEdit();
+            LockAll();
+        }
+    });
 }
 
-void RecordEditing::DBDelete()
+bool RecordEditing::DBDelete()
 {
+    bool deleted = false;
     try {
         Recordset& rs = p_.navigation->recordset();
         if (rs.RecordCount() <= 2) {
@@ -213,7 +224,7 @@ void RecordEditing::DBDelete()
             box.title = QStringLiteral("Delete Note");
             box.icon = Icon::Exclamation;
             p_.state->prompts.message(box);
-            return;
+            return false;
         }
         MessageRequest ask;
         ask.text = QStringLiteral("Are you sure you want to delete\r\nthis record?");
@@ -222,8 +233,9 @@ void RecordEditing::DBDelete()
         ask.icon = Icon::Question;
         ask.defaultButton = Answer::No;
         if (p_.state->prompts.message(ask) != Answer::Yes)
-            return;
+            return false;
         rs.Delete();
+        deleted = true;
         rs.MoveNext();
         if (rs.EOF_())
             rs.MoveLast();
@@ -233,6 +245,7 @@ void RecordEditing::DBDelete()
         box.title = p_.state->appTitle;
         p_.state->prompts.message(box);
     }
+    return deleted;
 }
 
 }  // namespace kestrine

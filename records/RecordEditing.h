@@ -24,7 +24,8 @@ public:
     // False when the record could not be written; the reason has been shown.
     bool DBSave();
     void CancelEdit();
-    void DBDelete();
+    // True when the current record was deleted.
+    bool DBDelete();
 
     // Values taken when editing starts.
     QString TempName, TempPass, TempUser;

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include <QAction>
 #include <QFont>
 
 namespace kestrine {
@@ -56,9 +57,42 @@ void RecordNavigation::enableAll(bool on)
     enableNextAndLast(on, Switches::MenuAndToolbar);
 }
 
+QList<QAction*> RecordNavigation::commands() const
+{
+    const Ui::frmMainLogin& ui = *p_.ui;
+    KeyedToolbar& bar = *p_.toolbar;
+    return {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF,
+            bar.button(QStringLiteral("BOF")), bar.button(QStringLiteral("Previous")),
+            bar.button(QStringLiteral("Next")), bar.button(QStringLiteral("EOF"))};
+}
+
+void RecordNavigation::holdWhileEditing()
+{
+    if (held_)
+        return;
+    held_ = true;
+    enabledBeforeHold_.clear();
+    for (QAction* command : commands()) {
+        enabledBeforeHold_.append(command->isEnabled());
+        command->setEnabled(false);
+    }
+}
+
+void RecordNavigation::releaseAfterEditing()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    const QList<QAction*> all = commands();
+    for (qsizetype i = 0; i < all.size() && i < enabledBeforeHold_.size(); ++i)
+        all[i]->setEnabled(enabledBeforeHold_[i]);
+}
+
 // Every step ignores its own failure, so an empty or unbound table still sets the switches.
 void RecordNavigation::moveFirst(Switches switches)
 {
+    if (held_)
+        return;
     ignoreErrors({
         [&] { recordset().MoveFirst(); },
         [&] { enableNextAndLast(true, switches); },
@@ -68,6 +102,8 @@ void RecordNavigation::moveFirst(Switches switches)
 
 void RecordNavigation::moveLast(Switches switches)
 {
+    if (held_)
+        return;
     ignoreErrors({
         [&] { recordset().MoveLast(); },
         [&] { enableNextAndLast(false, switches); },
@@ -82,6 +118,8 @@ void RecordNavigation::movePrevious(Switches switches) { step(false, switches); 
 // step after it comes back to the end record and says so.
 void RecordNavigation::step(bool towardEnd, Switches switches)
 {
+    if (held_)
+        return;
     const auto enableBehind = [&](bool on) {
         towardEnd ? enableFirstAndPrevious(on, switches) : enableNextAndLast(on, switches);
     };
@@ -107,24 +145,32 @@ void RecordNavigation::step(bool towardEnd, Switches switches)
 
 void RecordNavigation::mnuBOF_Click()
 {
+    if (held_)
+        return;
     ignoreError([&] { showRecordCount(); });
     moveFirst(Switches::MenuAndToolbar);
 }
 
 void RecordNavigation::mnuPreviousRecord_Click()
 {
+    if (held_)
+        return;
     ignoreError([&] { showRecordCount(); });
     movePrevious(Switches::MenuAndToolbar);
 }
 
 void RecordNavigation::mnuNextRecord_Click()
 {
+    if (held_)
+        return;
     ignoreError([&] { showRecordCount(); });
     moveNext(Switches::MenuAndToolbar);
 }
 
 void RecordNavigation::mnuEOF_Click()
 {
+    if (held_)
+        return;
     ignoreError([&] { showRecordCount(); });
     moveLast(Switches::MenuAndToolbar);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Moving the current record with the four navigation commands, the record navigator's mouse
 // press, and the record count in status panel 1.
+#include <QList>
 #include <Qt>
+
+class QAction;
 
 namespace kestrine {
 
@@ -36,11 +39,22 @@ public:
     void enableNextAndLast(bool on, Switches switches);
     void enableAll(bool on);
 
+    // While a record is being added or edited nothing moves the record set: the navigation
+    // commands are switched off (and their keys do nothing) until the edit ends, when they get
+    // back the states they had.
+    void holdWhileEditing();
+    void releaseAfterEditing();
+    bool held() const { return held_; }
+
 private:
     void endSearch();
     void step(bool towardEnd, Switches switches);
 
+    QList<QAction*> commands() const;
+
     MainWindowParts& p_;
+    bool held_ = false;
+    QList<bool> enabledBeforeHold_;
 };
 
 }  // namespace kestrine

@@ -24,6 +24,8 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     RecordNavigation& nav = *p_.navigation;
     RecordEditing& edit = *p_.editing;
     const auto withCount = [&](auto move) {
+        if (nav.held())
+            return;
         ignoreError([&] { nav.showRecordCount(); });
         move();
     };

@@ -25,6 +25,11 @@ UserList::UserList(MainWindowParts& parts) : p_(parts)
     // user never meant.
     combo->setCompleter(nullptr);
     connect(combo, &QComboBox::editTextChanged, this, [this] { cmbUsers_Change(); });
+    // Only the user's own change of the name (typed or picked) is copied to the login box: Edit
+    // may leave the focus in the combo, and passing through it must not overwrite the login.
+    connect(combo, &QComboBox::activated, this, [this] { changedByUser_ = true; });
+    if (combo->lineEdit())
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { changedByUser_ = true; });
     combo->installEventFilter(this);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(this);
@@ -101,8 +106,11 @@ bool UserList::eventFilter(QObject* watched, QEvent* event)
                                          || now->window() == combo->view()->window());
         const bool otherWindow = reason == Qt::ActiveWindowFocusReason
                                  || reason == Qt::PopupFocusReason;
-        if (!otherWindow && !stillInside)
-            cmbUsers_LostFocus();
+        if (!otherWindow && !stillInside) {
+            if (changedByUser_)
+                cmbUsers_LostFocus();
+            changedByUser_ = false;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

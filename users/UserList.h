@@ -36,6 +36,7 @@ protected:
 private:
     MainWindowParts& p_;
     std::unique_ptr<frmAddUser> window_;
+    bool changedByUser_ = false;   // since the combo last got the focus
 };
 
 }  // namespace kestrine

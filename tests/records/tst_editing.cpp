@@ -203,6 +203,11 @@ private slots:
     void addNewWithoutADatabase();
     void browsingTakesOnlyAddressAndComments_data();
     void browsingTakesOnlyAddressAndComments();
+    void passingThroughTheComboKeepsTheLoginName();
+    void noMoveWhileEditing_data();
+    void noMoveWhileEditing();
+    void deleteWhileEditingEndsTheEdit_data();
+    void deleteWhileEditingEndsTheEdit();
 };
 
 void TestEditing::addRecordEndToEnd()
@@ -788,6 +793,152 @@ void TestEditing::browsingTakesOnlyAddressAndComments()
     typeInto(target, QStringLiteral("zz"));
 
     QCOMPARE(text(), takesTyping ? QStringLiteral("zz") : before);
+}
+
+void TestEditing::passingThroughTheComboKeepsTheLoginName()
+{
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsersSection, QStringLiteral("UserTwo"), QStringLiteral("Bob"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QList<QVariantList> expected = table(h.rows());
+    // The user was reading the user name; Edit hides that box and the focus lands in the combo.
+    QTest::mouseClick(ui.txtUserName, Qt::LeftButton);
+    ui.mnuEditRecords->trigger();
+    QVERIFY(ui.cmbUsers->hasFocus());
+
+    QTest::mouseClick(ui.txtComments->viewport(), Qt::LeftButton);
+    QVERIFY(ui.txtComments->hasFocus());
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("ann.a"));
+    QTest::keyClick(ui.txtComments, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(table(h.rows()), expected);
+    verifyBrowseState(h);
+
+    // Picking a name and leaving still fills the login box; passing through again keeps what
+    // was typed there since.
+    ui.mnuBOF->trigger();
+    ui.mnuEditRecords->trigger();
+    pickUser(ui.cmbUsers, QStringLiteral("Bob"));
+    typeInto(ui.txtWebName, QStringLiteral("Amazon"));
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("Bob"));
+    typeInto(ui.txtLogEnter, QStringLiteral("bob.amazon"));
+    ui.cmbUsers->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(ui.txtComments->viewport(), Qt::LeftButton);
+    QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("bob.amazon"));
+    ui.mnuSave->trigger();
+    const FieldCipher cipher;
+    expected[0][0] = QStringLiteral("Bob");
+    expected[0][2] = cipher.EncryptField(cipher.keys().LoginNameKey, QStringLiteral("bob.amazon"));
+    QCOMPARE(table(h.rows()), expected);
+}
+
+void TestEditing::noMoveWhileEditing_data()
+{
+    QTest::addColumn<QString>("command");   // how editing starts
+    QTest::addColumn<QString>("move");      // key name, "toolbar:<key>" or "menu:<item>"
+    for (const char* command : {"editrecord", "newrecord"}) {
+        for (const char* move : {"F8", "F9", "F11", "F12", "Ctrl+F7", "Ctrl+F8", "Ctrl+F9", "Ctrl+F10",
+                                 "Ctrl+F11", "Ctrl+F12", "toolbar:BOF", "toolbar:Previous",
+                                 "toolbar:Next", "toolbar:EOF", "menu:mnuNextRecord", "menu:mnuEOF"})
+            QTest::addRow("%s, %s", command, move) << QString::fromLatin1(command) << QString::fromLatin1(move);
+    }
+}
+
+void TestEditing::noMoveWhileEditing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, move);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QList<QVariantList> expected = table(h.rows());
+    ui.mnuNextRecord->trigger();   // on record 2, all four ways of moving are on
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
+    const QString switchesBefore = QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
+        h.parts().toolbar->button(QStringLiteral("Next"))->isEnabled());
+
+    QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
+    clickToolbar(h, command);
+    if (command == QLatin1String("newrecord"))
+        pickUser(ui.cmbUsers, QStringLiteral("Ann"));
+    typeInto(ui.txtWebName, QStringLiteral("Typed Site"));
+    typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
+    typeInto(ui.Text1, QStringLiteral("typed-pw"));
+
+    if (move.startsWith(QLatin1String("toolbar:"))) {
+        QAction* button = h.parts().toolbar->button(move.mid(8));
+        QVERIFY(!button->isEnabled());
+        clickToolbar(h, move.mid(8));
+    } else if (move.startsWith(QLatin1String("menu:"))) {
+        QAction* item = h.window->findChild<QAction*>(move.mid(5));
+        QVERIFY(!item->isEnabled());
+        item->trigger();
+    } else {
+        const QKeySequence key(move);
+        QTest::keyClick(ui.Text1, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    }
+
+    verifyEditState(h);
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Typed Site"));
+    QCOMPARE(table(h.rows()), expected);   // nothing written by a move
+    ui.mnuSave->trigger();
+    QVERIFY(h.prompts.records.isEmpty());
+    const FieldCipher cipher;
+    QVariantList typed = expected[1];
+    typed[1] = QStringLiteral("Typed Site");
+    typed[2] = cipher.EncryptField(cipher.keys().LoginNameKey, QStringLiteral("typed.login"));
+    typed[3] = cipher.EncryptField(cipher.keys().PasswordKey, QStringLiteral("typed-pw"));
+    if (command == QLatin1String("newrecord")) {
+        typed = QVariantList{QStringLiteral("Ann"), typed[1], typed[2], typed[3], {}, {}, {}};
+        expected.append(typed);
+    } else {
+        expected[1] = typed;
+    }
+    QCOMPARE(table(h.rows()), expected);
+    // Back in browse state the ways of moving are as they were.
+    verifyBrowseState(h);
+    QCOMPARE(QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
+                 h.parts().toolbar->button(QStringLiteral("Next"))->isEnabled()),
+             switchesBefore);
+}
+
+void TestEditing::deleteWhileEditingEndsTheEdit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("editing") << QStringLiteral("editrecord");
+    QTest::newRow("adding") << QStringLiteral("newrecord");
+}
+
+void TestEditing::deleteWhileEditingEndsTheEdit()
+{
+    QFETCH(QString, command);
+    MainWindowHarness h;
+    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.writeDatabase(fixture::twelve().mid(0, 4));
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QList<QVariantList> expected = table(h.rows());
+    QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
+    clickToolbar(h, command);
+    pickUser(ui.cmbUsers, QStringLiteral("Ann"));
+    typeInto(ui.txtWebName, QStringLiteral("Typed Site"));
+    typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
+    h.prompts.answerNext(Answer::Yes);
+    clickToolbar(h, QStringLiteral("deleterecord"));
+    expected.removeFirst();
+    QCOMPARE(table(h.rows()), expected);
+
+    // The record being edited is gone: so is the edit, and Save has nothing to write.
+    verifyBrowseState(h);
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
+    h.prompts.clear();
+    ui.mnuSave->trigger();
+    QCOMPARE(h.prompts.messageTexts(), QStringList{QStringLiteral("You must enter new data or edit first")});
+    QCOMPARE(table(h.rows()), expected);
 }
 
 QTEST_MAIN(TestEditing)
