@@ -1,5 +1,9 @@
 #pragma once
 // Where the main window opens and what it remembers of its placement, in twips.
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
 class QWidget;
 
 namespace kestrine {
@@ -10,8 +14,16 @@ constexpr double kMainWidth = 8475;
 constexpr double kMainHeight = 5625;
 
 // The full size, centred; then the saved placement when there is one, each value that does not
-// convert leaving the one before. A placement off the current screen is restored as saved.
+// convert (or lies outside the 16-bit range) leaving the one before. A placement partly off the
+// screens is restored as saved; one that leaves too little on every screen to grab is moved
+// onto the nearest screen.
 void placeAtLoad(QWidget* window, const CRegSettings& settings);
+// Writes the placement, brought onto a screen first when it has left them all.
 void savePlacement(const QWidget* window, const CRegSettings& settings);
+
+// Where a window's frame should stand: where it is while at least a title bar's height and 100
+// pixels of its width lie on one of the screens; otherwise on the nearest screen, moved no
+// further than it takes to lie wholly on it (or, when larger, from its top left corner).
+QPoint onScreenPosition(const QRect& frame, const QList<QRect>& screens, int titleBarHeight);
 
 }  // namespace kestrine

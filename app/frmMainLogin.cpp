@@ -18,6 +18,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "platform/widgets/WholeRowsClip.h"
 #include "records/CipherBoxes.h"
 #include "records/RecordBinding.h"
 #include "records/RecordEditing.h"
@@ -56,6 +57,9 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(paren
         buttons.append({key, tip, {}});
     toolbar->setButtons(buttons);
     addToolBar(Qt::TopToolBarArea, toolbar);
+
+    // The compact view shows the rows that fit whole, and nothing of the next.
+    new WholeRowsClip(ui_.recordScroll);
 
     auto* status = new StatusPanels(this);
     status->setObjectName(QStringLiteral("StatusBar1"));

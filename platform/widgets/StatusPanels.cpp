@@ -3,7 +3,11 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
+
+#include "platform/TextConvert.h"
 
 #include <initializer_list>
 
@@ -18,6 +22,33 @@ int msecsToNextTick(const QTime& now, bool everySecond) {
     const int toNextSecond = 1000 - now.msec();
     return (everySecond ? toNextSecond : (59 - now.second()) * 1000 + toNextSecond) + kTickSlackMs;
 }
+
+// A sunken panel that, when narrower than its text, shows as much as fits with an ellipsis
+// in place of the rest; its text (and so its accessible name) stays whole.
+class Panel : public QLabel {
+public:
+    Panel(Qt::TextElideMode elide, QWidget* parent) : QLabel(parent), elide_(elide) {}
+
+    QString shownText() const {
+        return fontMetrics().elidedText(text(), elide_, contentsRect().width());
+    }
+    // The layout may narrow it down to its set minimum width.
+    QSize minimumSizeHint() const override {
+        return {minimumWidth(), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        style()->drawItemText(&painter, contentsRect(),
+                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), shownText(), foregroundRole());
+    }
+
+private:
+    Qt::TextElideMode elide_;
+};
 
 int widestText(const QFontMetrics& fm, std::initializer_list<QString> texts) {
     int widest = 0;
@@ -35,22 +66,28 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
     const QFontMetrics fm(font());
     const int pad = 2 * fm.horizontalAdvance(QLatin1Char('0'));
     const QLocale locale;
-    const auto date = [&](int m, int d) { return locale.toString(QDate(2000, m, d), QLocale::ShortFormat); };
+    const auto date = [&](int m, int d) { return toDisplayDate(QDate(2000, m, d)); };
     const auto time = [&](int h) { return locale.toString(QTime(h, 58, 58), QLocale::ShortFormat); };
     m_clockShowsSeconds = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('s'));
 
-    // Panel 1 takes the spare width, yielding it to panel 3, which is as wide as its text so
-    // that the password length at its end always shows. The others hold their longest text.
+    // Panel 1 holds its longest texts, a search for a word of ten letters and a count of six
+    // digits, and takes the spare width. Panel 3 gives way first, down to the end of its text
+    // (the password length). The others hold their longest text.
+    const int chrome = 2 + 8;   // the sunken frame and the margins below
     const int minWidth[kPanelCount] = {
-        4 * pad,
+        qMax(fm.horizontalAdvance(QStringLiteral("Finding Sites that = ")) + 10 * fm.averageCharWidth(),
+             fm.horizontalAdvance(QStringLiteral("Number of records:  000000")))
+            + chrome,
         widestText(fm, {QStringLiteral("OFF"), QStringLiteral("ON")}) + pad,
-        0,
+        fm.horizontalAdvance(QStringLiteral("\u2026ers x 12  ")) + chrome,
         widestText(fm, {date(12, 28), date(9, 30), date(5, 31)}) + pad,
         widestText(fm, {time(12), time(23), time(8)}) + pad,
     };
 
     for (int i = 0; i < kPanelCount; ++i) {
-        auto* label = new QLabel(this);
+        QLabel* label = i == 0 ? new Panel(Qt::ElideRight, this)
+                      : i == 2 ? new Panel(Qt::ElideLeft, this)
+                               : new QLabel(this);
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setMinimumWidth(minWidth[i]);
@@ -65,8 +102,9 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
         addPermanentWidget(label, i == 0 ? 1 : 0);
         m_panels[i] = label;
     }
-    m_panels[kDatePanel - 1]->setAccessibleName(tr("Date"));
-    m_panels[kTimePanel - 1]->setAccessibleName(tr("Time"));
+    // The name a screen reader reads is the panel's text: the date or the time itself.
+    m_panels[kDatePanel - 1]->setAccessibleDescription(tr("Date"));
+    m_panels[kTimePanel - 1]->setAccessibleDescription(tr("Time"));
 
     m_clock = new QTimer(this);
     m_clock->setSingleShot(true);
@@ -84,6 +122,13 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
         return;
     if (QLabel* label = this->panel(panel))
         label->setText(text);
+}
+
+QString StatusPanels::shownText(int panel) const {
+    const QLabel* label = this->panel(panel);
+    if (const auto* eliding = dynamic_cast<const Panel*>(label))
+        return eliding->shownText();
+    return label ? label->text() : QString();
 }
 
 QString StatusPanels::panelText(int panel) const {
@@ -104,7 +149,7 @@ QString StatusPanels::panelToolTip(int panel) const {
 void StatusPanels::refreshClock() {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
-    m_panels[kDatePanel - 1]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    m_panels[kDatePanel - 1]->setText(toDisplayDate(now.date()));
     m_panels[kTimePanel - 1]->setText(locale.toString(now.time(), QLocale::ShortFormat));
     m_clock->start(msecsToNextTick(now.time(), m_clockShowsSeconds));
 }

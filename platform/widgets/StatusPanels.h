@@ -1,9 +1,11 @@
 #pragma once
 // The main window's status bar: five sunken panels, left to right
-//   1 mode and record count (takes the spare width), 2 auto-password on/off (narrow),
-//   3 auto-password type and length (the widest; grows with its text), 4 today's date,
-//   5 the time.
-// Panels 4 and 5 keep themselves current; their text cannot be set from outside.
+//   1 mode and record count (room for its longest texts, and the spare width),
+//   2 auto-password on/off (narrow), 3 auto-password type and length (as wide as its text when
+//   there is room; the first to give way, showing the end of its text), 4 today's date
+//   (mm/dd/yyyy), 5 the time.
+// Panels 4 and 5 keep themselves current; their text cannot be set from outside. A panel's
+// accessible name is its whole text, even where the panel shows only a part.
 #include <QStatusBar>
 #include <QString>
 
@@ -24,6 +26,8 @@ public:
     // Panels are numbered from 1; other numbers are ignored or give the empty text.
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
+    // What the panel shows of its text in the width it has.
+    QString shownText(int panel) const;
     void setPanelToolTip(int panel, const QString& toolTip);
     QString panelToolTip(int panel) const;
 

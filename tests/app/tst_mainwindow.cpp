@@ -1,12 +1,15 @@
 // The main window on a fixture database: what it shows after loading, how it moves between
 // records, its keys, and what it leaves behind when it closes.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QScreen>
+#include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/MainWindowPlacement.h"
 #include "platform/Twips.h"
 #include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
@@ -50,6 +53,76 @@ private slots:
         QLocale::setDefault(before);
         const QString weekday = QLocale(QLocale::German).dayName(QDate::currentDate().dayOfWeek());
         QCOMPARE(h.parts().status->panelToolTip(4), weekday);
+    }
+
+    // The longest texts of panels 1 and 3 at the window's own width.
+    void statusPanelsShareTheDefaultWidth()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store("Settings", "FirstStartDone", "True");
+        h.settings.store("Settings", "BothPass", "True");
+        h.settings.store("Settings", "LetterPass", "False");
+        h.settings.store("Settings", "TwelveCharacters", "True");
+        h.settings.store("Settings", "SixCharacters", "False");
+        h.settings.store("Settings", "FourCharacters", "False");
+        startActive(h);
+        StatusPanels& bar = *h.parts().status;
+        const QString auto12 = QStringLiteral("Auto Password = Letters/Numbers x 12  ");
+        QCOMPARE(bar.panelText(3), auto12);
+        QCOMPARE(windowWidth(h.window.get()), pixelsToTwips(twipsToPixels(8475)));
+
+        h.ui().optSiteName->click();
+        QTest::keyClicks(h.ui().txtFindUserName, QStringLiteral("Jazz Radio"));
+        QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Jazz Radio"));
+        const QStringList longest{bar.panelText(1), QStringLiteral("Number of records:  123456")};
+        QCOMPARE(longest[0], QStringLiteral("Finding Sites that = Jazz Radio"));
+        for (const QString& text : longest) {
+            bar.setPanelText(1, text);
+            QCoreApplication::processEvents();
+            QLabel* one = bar.panel(1);
+            QVERIFY2(one->contentsRect().width() >= one->fontMetrics().horizontalAdvance(text),
+                     qPrintable(QStringLiteral("%1: %2 pixels").arg(text).arg(one->contentsRect().width())));
+            QCOMPARE(bar.shownText(1), text);
+        }
+        // Panel 3 gave up its room first: it shows the end of its text, the length included,
+        // and a screen reader still hears all of it.
+        QLabel* three = bar.panel(3);
+        const QString shown = bar.shownText(3);
+        QVERIFY2(shown.endsWith(QStringLiteral("Numbers x 12  ")), qPrintable(shown));
+        QVERIFY(three->fontMetrics().horizontalAdvance(shown) <= three->contentsRect().width());
+        QCOMPARE(QAccessible::queryAccessibleInterface(three)->text(QAccessible::Name), auto12);
+        QVERIFY(bar.panel(5)->geometry().right() < bar.width());
+        for (int p = 1; p < StatusPanels::kPanelCount; ++p)
+            QVERIFY(bar.panel(p)->geometry().right() < bar.panel(p + 1)->geometry().left());
+    }
+
+    // Dates shown to the user are mm/dd/yyyy whatever the locale; a screen reader hears the
+    // date and the time themselves.
+    void dateAndTimePanelsAreReadable_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+    }
+
+    void dateAndTimePanelsAreReadable()
+    {
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        StatusPanels& bar = *h.parts().status;
+        QCOMPARE(bar.panelText(4), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+        for (int p : {4, 5}) {
+            QLabel* panel = bar.panel(p);
+            QVERIFY(!panel->text().isEmpty());
+            QCOMPARE(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), panel->text());
+            QVERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
+        }
     }
 
     void loadShowsTheFirstRecordDeciphered()
@@ -328,18 +401,116 @@ private slots:
         QVERIFY(qAbs(w.pos().y() - (screen.height() - w.height()) / 2) <= 1);
     }
 
+    // On the 800 x 800 offscreen screen, where the window is 565 x 375 pixels (15 twips each):
+    // centred it stands at (118, 213). Its frame is not known before it is first shown, so a
+    // window brought up from below reckons with a title bar of the style's height (24 pixels).
+    void placementAtLoad_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("width");   // empty: not stored
+        QTest::addColumn<QPoint>("position");   // the frame's corner, in pixels
+        QTest::addColumn<QSize>("size");
+        const QSize full(565, 375);
+        QTest::newRow("left does not convert: centred left") << "abc" << "3000" << "" << QPoint(118, 200) << full;
+        QTest::newRow("top does not convert: centred top") << "1500" << "abc" << "" << QPoint(100, 213) << full;
+        QTest::newRow("left beyond 16 bits") << "45000" << "300" << "" << QPoint(118, 20) << full;
+        QTest::newRow("top beyond 16 bits") << "1500" << "99999999" << "" << QPoint(100, 213) << full;
+        QTest::newRow("both far beyond 16 bits") << "-100000" << "-50000" << "" << QPoint(118, 213) << full;
+        QTest::newRow("width beyond 16 bits") << "1500" << "300" << "40000" << QPoint(100, 20) << full;
+        QTest::newRow("off to the upper left: onto the screen")
+            << "-30000" << "-30000" << "" << QPoint(0, 0) << full;
+        QTest::newRow("the lowest 16-bit values: onto the screen")
+            << "-32768" << "-32768" << "" << QPoint(0, 0) << full;
+        QTest::newRow("below the screen: onto it") << "1500" << "32767" << "" << QPoint(100, 401) << full;
+        QTest::newRow("200 pixels wide on the screen: as saved") << "9000" << "300" << "" << QPoint(600, 20) << full;
+        QTest::newRow("50 pixels wide on the screen: onto it") << "11250" << "300" << "" << QPoint(235, 20) << full;
+        QTest::newRow("10 pixels high on the screen: onto it") << "1500" << "11850" << "" << QPoint(100, 401) << full;
+        QTest::newRow("wider than the screen, off it: its left edge on the screen")
+            << "-30000" << "300" << "15000" << QPoint(0, 20) << QSize(1000, 375);
+    }
+
+    void placementAtLoad()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, width);
+        QFETCH(QPoint, position);
+        QFETCH(QSize, size);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store("Settings", "FirstStartDone", "True");
+        h.settings.store("Settings", "MainLeft", left);
+        h.settings.store("Settings", "MainTop", top);
+        if (!width.isEmpty())
+            h.settings.store("Settings", "MainWidth", width);
+        frmMainLogin& w = h.start();
+        QCOMPARE(w.screen()->geometry(), QRect(0, 0, 800, 800));
+        QCOMPARE(w.size(), size);
+        const QPoint at = w.frameGeometry().topLeft();
+        QVERIFY2((at - position).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+    }
+
+    void offScreenPlacementIsNotWrittenBack_data()
+    {
+        // The frame is known now: 2 pixels each side on this platform, 569 x 379 in all.
+        QTest::addColumn<QPoint>("movedTo");   // pixels, after the start
+        QTest::addColumn<QString>("left");     // written at exit
+        QTest::addColumn<QString>("top");
+        QTest::newRow("off to the upper left") << QPoint(-3000, -2000) << "0" << "0";
+        QTest::newRow("off to the right, below") << QPoint(2000, 1000) << "3465" << "6315";
+        QTest::newRow("partly off: as it is") << QPoint(600, -300) << "9000" << "-4500";
+    }
+
+    void offScreenPlacementIsNotWrittenBack()
+    {
+        QFETCH(QPoint, movedTo);
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        frmMainLogin& w = h.start();
+        w.move(movedTo);
+        QTRY_COMPARE(w.pos(), movedTo);
+        h.ui().mnuExit->trigger();
+        QCOMPARE(h.settings.stored("Settings", "MainLeft").toString(), left);
+        QCOMPARE(h.settings.stored("Settings", "MainTop").toString(), top);
+    }
+
+    void placementMovesOntoTheNearestScreen_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("position");
+        // Two screens side by side, the right one larger and lower.
+        QTest::newRow("far right: onto the right screen") << QRect(3000, 100, 565, 400) << QPoint(1259, 100);
+        QTest::newRow("far left: onto the left screen") << QRect(-1000, 50, 565, 400) << QPoint(0, 50);
+        QTest::newRow("below the left screen: onto it") << QRect(-200, 900, 565, 400) << QPoint(0, 200);
+        QTest::newRow("a strip on the right screen: as it is") << QRect(700, 700, 565, 400) << QPoint(700, 700);
+        QTest::newRow("across both: as it is") << QRect(500, 100, 565, 400) << QPoint(500, 100);
+    }
+
+    void placementMovesOntoTheNearestScreen()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, position);
+        const QList<QRect> screens{QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
+        QCOMPARE(onScreenPosition(frame, screens, 20), position);
+    }
+
     void closingSavesPlacementAndMarksAndEmptiesTheClipboard()
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.settings.store("Settings", "FirstStartDone", "True");
-        // Saved on a larger screen: restored as saved, even off this one.
-        h.settings.store("Settings", "MainLeft", "45000");
+        // Saved on a larger screen: restored as saved, even partly off this one.
+        h.settings.store("Settings", "MainLeft", "9000");
         h.settings.store("Settings", "MainTop", "300");
         h.settings.store("Settings", "MainWidth", "9000");
         h.settings.store("Settings", "MainHeight", "abc");   // not a number: the default stays
         frmMainLogin& w = h.start();
-        QCOMPARE(windowLeft(&w), pixelsToTwips(twipsToPixels(45000)));
+        QCOMPARE(windowLeft(&w), pixelsToTwips(twipsToPixels(9000)));
+        QVERIFY(w.frameGeometry().left() + 100 < w.screen()->geometry().right());
         QCOMPARE(windowHeight(&w), pixelsToTwips(twipsToPixels(5625)));
         h.ui().mnuAllNumbers->trigger();
         h.ui().mnuCharTwelve->trigger();

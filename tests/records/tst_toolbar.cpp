@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -61,6 +62,16 @@ QStringList snapshot(MainWindowHarness& h)
     return seen;
 }
 
+// The part of a widget that its window shows: its rectangle cut by every parent's, in the
+// window's coordinates.
+QRect shownPart(const QWidget* w)
+{
+    QRect shown(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        shown &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return shown;
+}
+
 }  // namespace
 
 class TestToolbar : public QObject {
@@ -71,6 +82,8 @@ private slots:
 
     void compactAndFullView_data();
     void compactAndFullView();
+    void nothingHalfVisible_data();
+    void nothingHalfVisible();
     void fullViewMovesIntoScreen_data();
     void fullViewMovesIntoScreen();
     void keysOutsideTheListDoNothing_data();
@@ -128,6 +141,49 @@ void TestToolbar::compactAndFullView()
 
     h.window->close();
     QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), writtenAtExit);
+}
+
+void TestToolbar::nothingHalfVisible_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("rowsShown");   // the grid rows wholly shown
+    QTest::newRow("compact") << QStringList{QStringLiteral("Min")} << 4;
+    QTest::newRow("compact, editing") << QStringList{QStringLiteral("Min"), QStringLiteral("editrecord")} << 4;
+    QTest::newRow("compact, then full") << QStringList{QStringLiteral("Min"), QStringLiteral("Max")} << 8;
+    QTest::newRow("full, editing") << QStringList{QStringLiteral("editrecord")} << 8;
+}
+
+void TestToolbar::nothingHalfVisible()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, rowsShown);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    for (const QString& key : clicks)
+        clickToolbar(h, key);
+    QTest::qWait(20);
+
+    QWidget* page = h.window->findChild<QWidget*>(QStringLiteral("recordPage"));
+    auto* grid = qobject_cast<QGridLayout*>(page->layout());
+    QVERIFY(grid);
+    QStringList shown;
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget* w = grid->itemAt(i)->widget();
+        if (!w || w->isHidden())
+            continue;
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        const QRect whole(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        const QRect part = shownPart(w);
+        QVERIFY2(part.isEmpty() || part == whole,
+                 qPrintable(QStringLiteral("%1 shows %2 of its %3 pixels high")
+                                .arg(w->objectName()).arg(part.height()).arg(whole.height())));
+        QCOMPARE(!part.isEmpty(), row + rowSpan <= rowsShown);
+        if (!part.isEmpty())
+            shown << w->objectName();
+    }
+    QVERIFY(shown.contains(QStringLiteral("txtWebName")));
 }
 
 void TestToolbar::fullViewMovesIntoScreen_data()

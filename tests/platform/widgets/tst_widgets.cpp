@@ -229,11 +229,11 @@ private slots:
         for (int p = 1; p < StatusPanels::kPanelCount; ++p)
             QVERIFY(bar.panel(p)->geometry().right() < bar.panel(p + 1)->geometry().left());
         QVERIFY(bar.panel(5)->geometry().right() < bar.width());
-        // Panel 3 is the widest and shows its whole text, the length at its end included.
-        for (int p : {1, 2, 4, 5})
-            QVERIFY(bar.panel(3)->width() > bar.panel(p)->width());
+        // Panel 3 shows as much of its text as fits, the length at its end always.
+        const QString shown = bar.shownText(3);
+        QVERIFY2(shown.endsWith(panel3.right(6)), qPrintable(shown));
         QVERIFY(bar.panel(3)->contentsRect().width()
-                >= bar.panel(3)->fontMetrics().horizontalAdvance(panel3));
+                >= bar.panel(3)->fontMetrics().horizontalAdvance(shown));
         QCOMPARE(bar.panel(1)->frameShadow(), QFrame::Sunken);
         QCOMPARE(bar.panel(5)->frameShadow(), QFrame::Sunken);
         QCOMPARE(bar.panel(0), nullptr);
@@ -259,7 +259,7 @@ private slots:
         const QString before = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
         bar.refreshClock();
         const QString after = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-        QCOMPARE(bar.panelText(4), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+        QCOMPARE(bar.panelText(4), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
         const QString shown = bar.panelText(5);
         QVERIFY2(shown == before || shown == after, qPrintable(shown));
         QVERIFY(!shown.isEmpty());
