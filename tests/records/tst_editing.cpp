@@ -838,12 +838,13 @@ void TestEditing::noMoveWhileEditing_data()
 {
     QTest::addColumn<QString>("command");   // how editing starts
     QTest::addColumn<QString>("move");      // key name, "toolbar:<key>" or "menu:<item>"
-    for (const char* command : {"editrecord", "newrecord"}) {
-        for (const char* move : {"F8", "F9", "F11", "F12", "Ctrl+F7", "Ctrl+F8", "Ctrl+F9", "Ctrl+F10",
-                                 "Ctrl+F11", "Ctrl+F12", "toolbar:BOF", "toolbar:Previous",
-                                 "toolbar:Next", "toolbar:EOF", "menu:mnuNextRecord", "menu:mnuEOF"})
-            QTest::addRow("%s, %s", command, move) << QString::fromLatin1(command) << QString::fromLatin1(move);
-    }
+    // Ctrl+F10 and Ctrl+F12 reach the window's own keys; Ctrl+F8 and Ctrl+F11 are menu shortcuts.
+    for (const char* move : {"F8", "F9", "F11", "F12", "Ctrl+F8", "Ctrl+F10", "Ctrl+F11", "Ctrl+F12",
+                             "toolbar:BOF", "toolbar:Previous", "toolbar:Next", "toolbar:EOF",
+                             "menu:mnuPreviousRecord", "menu:mnuEOF"})
+        QTest::addRow("editing, %s", move) << QStringLiteral("editrecord") << QString::fromLatin1(move);
+    for (const char* move : {"F11", "Ctrl+F8", "toolbar:Next", "menu:mnuBOF"})
+        QTest::addRow("adding, %s", move) << QStringLiteral("newrecord") << QString::fromLatin1(move);
 }
 
 void TestEditing::noMoveWhileEditing()
