@@ -52,6 +52,8 @@ void WholeRowsClip::apply()
     const QWidget* page = area_->widget();
     const int room = area_->parentWidget()->contentsRect().height();
     QLayout* holder = area_->parentWidget()->layout();
+    if (!page || !holder)
+        return;
     if (page->height() <= room) {
         area_->setMaximumHeight(QWIDGETSIZE_MAX);
         holder->setAlignment(area_, {});
