@@ -36,11 +36,11 @@ PassChoice startupPassChoice(const PassMenuChecks& checks)
 }
 
 PasswordLogic::PasswordLogic()
-    : ownRandom_(std::make_unique<ClockRandomSource>()), random_(*ownRandom_), shuffle_(random_)
+    : ownRandom_(std::make_unique<SystemRandomSource>()), random_(*ownRandom_)
 {
 }
 
-PasswordLogic::PasswordLogic(RandomSource& random) : random_(random), shuffle_(random_) {}
+PasswordLogic::PasswordLogic(RandomSource& random) : random_(random) {}
 
 QString PasswordLogic::typeWord(int passSel)
 {
@@ -89,10 +89,10 @@ std::optional<QString> PasswordLogic::generate()
     }
 }
 
-// Each character is one above what Shuffle returns, which keeps 0, a and A out of passwords.
-QChar PasswordLogic::digit() { return QChar(char16_t(shuffle_(48, 56) + 1)); }
-QChar PasswordLogic::lowerCase() { return QChar(char16_t(shuffle_(97, 121) + 1)); }
-QChar PasswordLogic::upperCase() { return QChar(char16_t(shuffle_(65, 89) + 1)); }
+// The sets leave out 0, a and A, as passwords always have.
+QChar PasswordLogic::digit() { return QChar(char16_t(u'1' + random_.uniform(9))); }
+QChar PasswordLogic::lowerCase() { return QChar(char16_t(u'b' + random_.uniform(25))); }
+QChar PasswordLogic::upperCase() { return QChar(char16_t(u'B' + random_.uniform(25))); }
 
 QString PasswordLogic::NumberPassword()
 {
@@ -104,21 +104,19 @@ QString PasswordLogic::NumberPassword()
 
 QString PasswordLogic::LetterPassword()
 {
-    // Both cases have 25 letters, so they continue one sequence; only the case is random.
     QString password;
     for (int i = 0; i < passLen_; ++i)
-        password += int(2 * random_.next()) + 1 == 1 ? lowerCase() : upperCase();
+        password += random_.uniform(2) == 0 ? lowerCase() : upperCase();
     return password;
 }
 
 QString PasswordLogic::BothPassword()
 {
-    // Every switch between letters and digits changes the range and so starts a new sequence.
     QString password;
     for (int i = 0; i < passLen_; ++i) {
-        switch (int(3 * random_.next()) + 1) {
-        case 1: password += lowerCase(); break;
-        case 2: password += upperCase(); break;
+        switch (random_.uniform(3)) {
+        case 0: password += lowerCase(); break;
+        case 1: password += upperCase(); break;
         default: password += digit(); break;
         }
     }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "passgen/Shuffle.h"
+#include "passgen/RandomSource.h"
 
 namespace kestrine {
 
@@ -35,7 +35,7 @@ class PasswordLogic {
 public:
     enum Sel : qint16 { NoType = 0, Letters = 1, Numbers = 2, Both = 3 };
 
-    PasswordLogic();                                // draws from the clock-seeded source
+    PasswordLogic();                                // draws from the system's random source
     explicit PasswordLogic(RandomSource& random);   // draws from the caller's source
 
     // 0 to 3; the type word follows. Other values throw AppError 5.
@@ -55,8 +55,9 @@ public:
     // A password of the selected type; nothing when no type is selected.
     std::optional<QString> generate();
 
-    // PassLen characters each. Per character they draw one random number for the case or kind,
-    // then Shuffle draws its start value when the range changes.
+    // PassLen characters each, every one drawn on its own: "1"-"9" for Numbers; for Letters the
+    // case, then "b"-"z" or "B"-"Z"; for Letters/Numbers the kind (lower, upper, digit, each a
+    // third), then a character of that kind.
     QString NumberPassword();
     QString LetterPassword();
     QString BothPassword();
@@ -68,7 +69,6 @@ private:
 
     std::unique_ptr<RandomSource> ownRandom_;
     RandomSource& random_;
-    Shuffle shuffle_;
     qint16 passSel_ = NoType;
     QString passType_;
     qint16 passLen_ = 0;

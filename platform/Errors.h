@@ -13,6 +13,7 @@ enum ErrorNumber : int {
     ErrInvalidArgument = 5,
     ErrOverflow = 6,
     ErrSubscriptOutOfRange = 9,
+    ErrInternal = 51,
     ErrObjectRequired = 424,
     ErrNoCurrentRecord = 3021,
     ErrCancelled = 32755,

@@ -10,13 +10,13 @@
 
 #include "app/ProgramValues.h"
 #include "passgen/PasswordGenerator.h"
-#include "passgen/Shuffle.h"
 #include "platform/widgets/StatusPanels.h"
 #include "support/MainWindowHarness.h"
+#include "support/ScriptedRandomSource.h"
 
 using namespace kestrine;
 
-Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<quint32>)
 
 namespace {
 
@@ -89,47 +89,42 @@ private slots:
     void autoGenerateOnNewRecord();
 };
 
+// Draws: for Letters the case (0 lower, 1 upper) and then the letter; for Letters/Numbers the
+// kind (0 lower, 1 upper, 2 digit) and then the character; each an index into "1"-"9",
+// "b"-"z" or "B"-"Z".
 void TestGeneratorWindow::buttonDeliversPassword_data()
 {
     QTest::addColumn<QString>("typeItem");
     QTest::addColumn<QString>("lengthItem");
-    QTest::addColumn<std::vector<double>>("draws");
+    QTest::addColumn<std::vector<quint32>>("draws");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("Numbers x 4, start value 0") << QStringLiteral("mnuAllNumbers") << QStringLiteral("mnuCharFour")
-                                                << std::vector<double>{0.0} << QStringLiteral("6873")
-                                                << QStringLiteral("5492");
-    QTest::newRow("Numbers x 4, start value 1") << QStringLiteral("mnuAllNumbers") << QStringLiteral("mnuCharFour")
-                                                << std::vector<double>{0.75} << QStringLiteral("1687")
-                                                << QStringLiteral("3549");
-    QTest::newRow("Letters x 6, all lower case") << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
-                                                 << std::vector<double>{0.0} << QStringLiteral("rnougw")
-                                                 << QStringLiteral("stzlcx");
-    QTest::newRow("Letters x 6, all upper case") << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
-                                                 << std::vector<double>{0.5} << QStringLiteral("RNOUGW")
-                                                 << QStringLiteral("STZLCX");
-    // Draws: case of each letter, and the start value right after the first.
-    QTest::newRow("Letters x 6, mixed case: one sequence") << QStringLiteral("mnuAllLetters")
-                                                           << QStringLiteral("mnuCharSix")
-                                                           << std::vector<double>{0.0, 0.0, 0.5, 0.0, 0.5, 0.0, 0.5}
-                                                           << QStringLiteral("rNoUgW") << QStringLiteral("stZlCx");
-    // Draws: kind, then a start value at every change between digit and letter.
-    QTest::newRow("Letters/Numbers x 4, each change of kind restarts")
+    QTest::newRow("Numbers x 4") << QStringLiteral("mnuAllNumbers") << QStringLiteral("mnuCharFour")
+                                 << std::vector<quint32>{5, 7, 6, 2, 4, 3, 8, 1} << QStringLiteral("6873")
+                                 << QStringLiteral("5492");
+    QTest::newRow("Letters x 6, lower case")
+        << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
+        << std::vector<quint32>{0, 16, 0, 12, 0, 13, 0, 19, 0, 5, 0, 21, 0, 0, 0, 24, 0, 1, 0, 2, 0, 3, 0, 4}
+        << QStringLiteral("rnougw") << QStringLiteral("bzcdef");
+    QTest::newRow("Letters x 6, mixed case")
+        << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
+        << std::vector<quint32>{0, 16, 1, 12, 0, 13, 1, 19, 0, 5, 1, 21, 1, 0, 1, 24, 0, 0, 0, 24, 1, 1, 0, 1}
+        << QStringLiteral("rNoUgW") << QStringLiteral("BZbzCc");
+    QTest::newRow("Letters/Numbers x 4, every kind")
         << QStringLiteral("mnuBothLettNum") << QStringLiteral("mnuCharFour")
-        << std::vector<double>{0.9, 0.0, 0.0, 0.0, 0.9, 0.9, 0.0, 0.9} << QStringLiteral("6r1x")
-        << QStringLiteral("6r1x");
-    QTest::newRow("Letters/Numbers x 10, digits from 1") << QStringLiteral("mnuBothLettNum")
-                                                         << QStringLiteral("mnuCharTen")
-                                                         << std::vector<double>{0.9}
-                                                         << QStringLiteral("1687354921")
-                                                         << QStringLiteral("6873549216");
+        << std::vector<quint32>{2, 5, 0, 16, 2, 0, 1, 22, 1, 0, 2, 8, 0, 24, 2, 4}
+        << QStringLiteral("6r1X") << QStringLiteral("B9z5");
+    QTest::newRow("Letters/Numbers x 10, digits only")
+        << QStringLiteral("mnuBothLettNum") << QStringLiteral("mnuCharTen")
+        << std::vector<quint32>{2, 0, 2, 5, 2, 7, 2, 6, 2, 2, 2, 4, 2, 3, 2, 8, 2, 1, 2, 0}
+        << QStringLiteral("1687354921") << QStringLiteral("1687354921");
 }
 
 void TestGeneratorWindow::buttonDeliversPassword()
 {
     QFETCH(QString, typeItem);
     QFETCH(QString, lengthItem);
-    QFETCH(std::vector<double>, draws);
+    QFETCH(std::vector<quint32>, draws);
     QFETCH(QString, first);
     QFETCH(QString, second);
     ScriptedRandomSource random(draws);
@@ -284,7 +279,7 @@ void TestGeneratorWindow::autoGenerateOnNewRecord()
     QFETCH(QString, stored);
     QFETCH(int, toggles);
     QFETCH(bool, on);
-    ScriptedRandomSource random({0.0});
+    ScriptedRandomSource random({5, 7, 6, 2, 4, 3});
     MainWindowHarness h;
     h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
     if (!stored.isEmpty())

@@ -1,26 +1,16 @@
 #include <QtTest>
 
-#include <QRegularExpression>
-#include <cmath>
 #include <functional>
-#include <set>
 
 #include "passgen/PasswordLogic.h"
-#include "passgen/Shuffle.h"
 #include "platform/Errors.h"
+#include "support/ScriptedRandomSource.h"
 
 using namespace kestrine;
 
-Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<quint32>)
 
 namespace {
-
-// Draws for a sequence start: at most one half starts at 0, above it at 1.
-constexpr double kStart0 = 0.25;
-constexpr double kStart1 = 0.75;
-
-// The lower-case letter cycle from start value 0.
-const QString kLetterCycle = QStringLiteral("rnougwstzlcxyfqhdekvmijpb");
 
 std::optional<int> errorNumberOf(const std::function<void()>& step)
 {
@@ -38,20 +28,9 @@ class TestPasswordLogic : public QObject {
     Q_OBJECT
 
 private slots:
-    void digitCycle_data();
-    void digitCycle();
-    void twoFourDigitPasswords();
-    void noDigitRepeatsWithinNine();
-    void letterCycleWhateverTheCase();
-    void bothPassword_data();
-    void bothPassword();
-    void onlyAllowedCharacters_data();
-    void onlyAllowedCharacters();
-    void shuffleSequences_data();
-    void shuffleSequences();
-    void shuffleVisitsWholeRange();
-    void shuffleRefuses_data();
-    void shuffleRefuses();
+    void drawsBecomeCharacters_data();
+    void drawsBecomeCharacters();
+    void twoGeneratorsDrawDifferently();
 
     void generateWithoutTypeOrLength();
     void rejectsUnknownChoices();
@@ -61,217 +40,49 @@ private slots:
     void startupChoice();
 };
 
-void TestPasswordLogic::digitCycle_data()
-{
-    QTest::addColumn<double>("startDraw");
-    QTest::addColumn<QString>("digits");
-    QTest::newRow("start 0") << kStart0 << QStringLiteral("687354921687354921");
-    QTest::newRow("draw of one half rounds to even 0") << 0.5 << QStringLiteral("687354921687354921");
-    QTest::newRow("start 1") << kStart1 << QStringLiteral("168735492168735492");
-}
-
-void TestPasswordLogic::digitCycle()
-{
-    QFETCH(double, startDraw);
-    QFETCH(QString, digits);
-    ScriptedRandomSource random({startDraw});
-    PasswordLogic logic(random);
-    logic.setType(PasswordLogic::Numbers);
-    logic.setLength(6);
-    QString run;
-    for (int i = 0; i < 3; ++i)
-        run += logic.generate().value();
-    QCOMPARE(run, digits);
-    QCOMPARE(random.reseeds(), 1);   // one range throughout: one sequence
-}
-
-void TestPasswordLogic::twoFourDigitPasswords()
-{
-    ScriptedRandomSource random({kStart0});
-    PasswordLogic logic(random);
-    logic.setType(PasswordLogic::Numbers);
-    logic.setLength(4);
-    QCOMPARE(logic.generate(), std::optional<QString>(QStringLiteral("6873")));
-    QCOMPARE(logic.generate(), std::optional<QString>(QStringLiteral("5492")));
-}
-
-void TestPasswordLogic::noDigitRepeatsWithinNine()
-{
-    PasswordLogic logic;   // the clock-seeded source: either start value must do
-    logic.setType(PasswordLogic::Numbers);
-    logic.setLength(10);
-    QString run;
-    for (int i = 0; i < 5; ++i)
-        run += logic.generate().value();
-    for (qsizetype i = 0; i + 9 <= run.size(); ++i) {
-        const QString window = run.mid(i, 9);
-        const std::set<QChar> distinct(window.begin(), window.end());
-        QVERIFY2(distinct.size() == 9, qPrintable(run));
-    }
-}
-
-void TestPasswordLogic::letterCycleWhateverTheCase()
-{
-    // First character: its case draw (upper), then the start draw; afterwards case draws only.
-    ScriptedRandomSource random({0.7, kStart0, 0.3, 0.9, 0.1, 0.6});
-    PasswordLogic logic(random);
-    logic.setType(PasswordLogic::Letters);
-    logic.setLength(12);
-    QString run;
-    for (int i = 0; i < 3; ++i)
-        run += logic.generate().value();
-
-    QCOMPARE(run.toLower(), kLetterCycle + kLetterCycle.left(11));
-    QVERIFY2(run != run.toLower() && run != run.toUpper(), qPrintable(run));
-    QVERIFY2(run.at(0).isUpper(), qPrintable(run));
-    QCOMPARE(random.reseeds(), 1);   // both cases share the range size 25
-}
-
-// Each draw picks lower (below 1/3), upper or digit (from 2/3); a change between letters and
-// digits takes one more draw for the new sequence's start. Starting a letter sequence at 1 gives
-// the letter after c (value 1) in the cycle: x.
-void TestPasswordLogic::bothPassword_data()
-{
-    QTest::addColumn<std::vector<double>>("draws");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<int>("reseeds");
-    QTest::newRow("kinds alternate: every change restarts")
-        << std::vector<double>{0.1, kStart0, 0.9, kStart1, 0.5, kStart1, 0.95, kStart0,
-                               0.1, kStart0, 0.9, kStart1}
-        << 6 << QStringLiteral("r1X6r1") << 6;
-    QTest::newRow("runs of one kind continue their sequence")
-        << std::vector<double>{0.2, kStart0, 0.4, 0.8, kStart0, 0.8, 0.0, kStart1, 0.5, 0.3}
-        << 6 << QStringLiteral("rN68xY") << 3;
-}
-
-void TestPasswordLogic::bothPassword()
-{
-    QFETCH(std::vector<double>, draws);
-    QFETCH(int, length);
-    QFETCH(QString, password);
-    QFETCH(int, reseeds);
-    ScriptedRandomSource random(draws);
-    PasswordLogic logic(random);
-    logic.setType(PasswordLogic::Both);
-    logic.setLength(length);
-    QCOMPARE(logic.generate(), std::optional<QString>(password));
-    QCOMPARE(random.reseeds(), reseeds);
-}
-
-void TestPasswordLogic::onlyAllowedCharacters_data()
+// Each draw is the index of a character in its set; the case or kind comes first where there
+// is one: Letters 0 lower, 1 upper; Letters/Numbers 0 lower, 1 upper, 2 digit.
+void TestPasswordLogic::drawsBecomeCharacters_data()
 {
     QTest::addColumn<int>("passSel");
-    QTest::addColumn<QString>("pattern");
-    QTest::newRow("letters") << int(PasswordLogic::Letters) << QStringLiteral("^[b-zB-Z]{12}$");
-    QTest::newRow("numbers") << int(PasswordLogic::Numbers) << QStringLiteral("^[1-9]{12}$");
-    QTest::newRow("both") << int(PasswordLogic::Both) << QStringLiteral("^[b-zB-Z1-9]{12}$");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<std::vector<quint32>>("draws");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("numbers: both ends of 1-9") << int(PasswordLogic::Numbers) << 4
+                                               << std::vector<quint32>{0, 8, 4, 0} << QStringLiteral("1951");
+    QTest::newRow("letters: both ends of each case")
+        << int(PasswordLogic::Letters) << 4 << std::vector<quint32>{0, 0, 0, 24, 1, 0, 1, 24}
+        << QStringLiteral("bzBZ");
+    QTest::newRow("letters/numbers: every kind")
+        << int(PasswordLogic::Both) << 6 << std::vector<quint32>{2, 0, 0, 0, 1, 24, 2, 8, 1, 0, 0, 24}
+        << QStringLiteral("1bZ9Bz");
+    QTest::newRow("numbers x 12: the draws in order")
+        << int(PasswordLogic::Numbers) << 12 << std::vector<quint32>{5, 7, 6, 2, 4, 3, 8, 1, 0, 0, 1, 2}
+        << QStringLiteral("687354921123");
 }
 
-void TestPasswordLogic::onlyAllowedCharacters()
+void TestPasswordLogic::drawsBecomeCharacters()
 {
     QFETCH(int, passSel);
-    QFETCH(QString, pattern);
-    // Draws spread over [0, 1) in no simple order, so every case, kind and start occurs.
-    std::vector<double> draws;
-    for (int i = 1; i <= 97; ++i)
-        draws.push_back(std::fmod(i * 0.6180339887, 1.0));
+    QFETCH(int, length);
+    QFETCH(std::vector<quint32>, draws);
+    QFETCH(QString, password);
     ScriptedRandomSource random(draws);
     PasswordLogic logic(random);
     logic.setType(passSel);
-    logic.setLength(12);
-    const QRegularExpression allowed(pattern);
-    for (int i = 0; i < 60; ++i) {
-        const QString password = logic.generate().value();
-        QVERIFY2(allowed.match(password).hasMatch(), qPrintable(password));
+    logic.setLength(length);
+    QCOMPARE(logic.generate(), std::optional<QString>(password));
+}
+
+// The program's own source is not seeded from anything a second copy could repeat.
+void TestPasswordLogic::twoGeneratorsDrawDifferently()
+{
+    PasswordLogic first, second;
+    for (PasswordLogic* logic : {&first, &second}) {
+        logic->setType(PasswordLogic::Letters);
+        logic->setLength(12);
     }
-}
-
-void TestPasswordLogic::shuffleSequences_data()
-{
-    QTest::addColumn<int>("lower");
-    QTest::addColumn<int>("upper");
-    QTest::addColumn<double>("startDraw");
-    QTest::addColumn<QList<int>>("values");
-    QTest::newRow("range 9 from 0") << 0 << 8 << kStart0 << QList<int>{5, 7, 6, 2, 4, 3, 8, 1, 0, 5};
-    QTest::newRow("range 9 from 1") << 0 << 8 << kStart1 << QList<int>{0, 5, 7, 6, 2, 4, 3, 8, 1, 0};
-    QTest::newRow("digit codes from 0")
-        << 48 << 56 << kStart0 << QList<int>{53, 55, 54, 50, 52, 51, 56, 49, 48};
-    QTest::newRow("range 25 from 0")
-        << 0 << 24 << kStart0 << QList<int>{16, 12, 13, 19, 5, 21, 17, 18, 24};
-    QTest::newRow("lower-case codes from 0")
-        << 97 << 121 << kStart0 << QList<int>{113, 109, 110, 116, 102, 118, 114, 115, 121};
-    // 8 = 2^3: multiplier 2*2+1 = 5; increment floor(5.28) = 5, a multiple of the multiplier,
-    // so 4, which is even, so 3. From 0: 3, 18%8 = 2, 13%8 = 5, 28%8 = 4, 7, 38%8 = 6, 1, 0.
-    QTest::newRow("range 8: increment skips the multiplier")
-        << 0 << 7 << kStart0 << QList<int>{3, 2, 5, 4, 7, 6, 1, 0, 3};
-    // 3: multiplier 4; increment floor(1.98) = 1. From 0: 1, 5%3 = 2, 9%3 = 0.
-    QTest::newRow("range 3: increment just below 2")
-        << 0 << 2 << kStart0 << QList<int>{1, 2, 0, 1};
-    QTest::newRow("negative bounds") << -9 << -1 << kStart0 << QList<int>{-4, -2, -3, -7, -5};
-    QTest::newRow("range of one") << 7 << 7 << kStart1 << QList<int>{7, 7, 7};
-}
-
-void TestPasswordLogic::shuffleSequences()
-{
-    QFETCH(int, lower);
-    QFETCH(int, upper);
-    QFETCH(double, startDraw);
-    QFETCH(QList<int>, values);
-    ScriptedRandomSource random({startDraw});
-    Shuffle shuffle(random);
-    QList<int> drawn;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        drawn << shuffle(qint16(lower), qint16(upper));
-    QCOMPARE(drawn, values);
-}
-
-// The sequence reaches every value of the range once before repeating, whatever the range.
-void TestPasswordLogic::shuffleVisitsWholeRange()
-{
-    ScriptedRandomSource random({kStart0, kStart1});
-    Shuffle shuffle(random);
-    QList<int> sizes;
-    for (int m = 1; m <= 130; ++m)
-        sizes << m;
-    sizes << 1000 << 1024 << 30030 << 32764;   // 30030 has six distinct primes
-    for (int m : sizes) {
-        const qint16 lower = qint16(m % 3 - 1);
-        const qint16 upper = qint16(lower + m - 1);
-        std::vector<bool> seen(m, false);
-        int first = 0;
-        for (int i = 0; i < m; ++i) {
-            const int value = shuffle(lower, upper);
-            if (i == 0)
-                first = value;
-            QVERIFY2(value >= lower && value <= upper, qPrintable(QString::number(m)));
-            QVERIFY2(!seen[value - lower], qPrintable(QStringLiteral("range %1: %2 twice")
-                                                          .arg(m)
-                                                          .arg(value)));
-            seen[value - lower] = true;
-        }
-        QCOMPARE(int(shuffle(lower, upper)), first);
-    }
-}
-
-void TestPasswordLogic::shuffleRefuses_data()
-{
-    QTest::addColumn<int>("lower");
-    QTest::addColumn<int>("upper");
-    QTest::addColumn<int>("error");
-    QTest::newRow("lower above upper") << 5 << 4 << int(ErrInvalidArgument);
-    QTest::newRow("range past 16 bits") << -1 << 32767 << int(ErrOverflow);
-    QTest::newRow("multiplier past 16 bits") << 0 << 32766 << int(ErrOverflow);   // 7*31*151 + 1
-}
-
-void TestPasswordLogic::shuffleRefuses()
-{
-    QFETCH(int, lower);
-    QFETCH(int, upper);
-    QFETCH(int, error);
-    ScriptedRandomSource random;
-    Shuffle shuffle(random);
-    QCOMPARE(errorNumberOf([&] { shuffle(qint16(lower), qint16(upper)); }), std::optional<int>(error));
+    QVERIFY(first.generate() != second.generate());   // equal once in 50^12
 }
 
 void TestPasswordLogic::generateWithoutTypeOrLength()
