@@ -12,6 +12,10 @@ namespace kestrine {
 
 class Prompts;
 
+// Seconds before a copied login name or password leaves the clipboard, when the setting
+// ClearClipboardSeconds is missing, negative or does not convert.
+inline constexpr qint16 kDefaultClearClipboardSeconds = 30;
+
 struct AppState {
     AppState(Prompts& prompts);
 
@@ -45,6 +49,7 @@ struct AppState {
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;        // read as a Boolean where it is used
     bool AutoGenerate = false;
+    qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;   // 0: copies stay
     QString LetterPass, NumberPass, BothPass;
     QString SixCharacters, FourCharacters, TenCharacters, TwelveCharacters;
     bool BackupReminderOn = false;

@@ -18,6 +18,7 @@ class ToolbarCommands;
 class SearchPanel;
 class PasswordGenerator;
 class UserList;
+class Clipboard;
 
 class MainWindowShell {
 public:
@@ -33,6 +34,7 @@ struct MainWindowParts {
     Ui::frmMainLogin* ui = nullptr;
     KeyedToolbar* toolbar = nullptr;
     StatusPanels* status = nullptr;
+    Clipboard* clipboard = nullptr;
     AppState* state = nullptr;
     MainWindowShell* shell = nullptr;
 

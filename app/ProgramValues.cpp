@@ -95,6 +95,12 @@ void readSettings(AppState& state)
 
     state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
     readInto(state.AutoGenerate, get(QStringLiteral("AutoGenPass")), textToBoolean);
+    state.ClearClipboardSeconds = kDefaultClearClipboardSeconds;
+    readInto(state.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")),
+             [](const QString& text) {
+                 const auto seconds = textToSmallInt(text);
+                 return seconds && *seconds >= 0 ? seconds : std::nullopt;
+             });
 
     state.LetterPass = get(QStringLiteral("LetterPass"));
     state.NumberPass = get(QStringLiteral("NumberPass"));

@@ -1,7 +1,6 @@
 #include "app/frmMainLogin.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +10,7 @@
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"
 #include "passgen/PasswordGenerator.h"
+#include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
@@ -69,6 +69,12 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(paren
     parts_.ui = &ui_;
     parts_.toolbar = toolbar;
     parts_.status = status;
+    auto* clipboard = new Clipboard(this);
+    clipboard->setClearAfterSeconds(state_.ClearClipboardSeconds);
+    connect(clipboard, &Clipboard::countdown, status,
+            [status](int left) { status->showNotice(1, clipboardCountdownText(left)); });
+    connect(clipboard, &Clipboard::countdownEnded, status, [status] { status->endNotice(1); });
+    parts_.clipboard = clipboard;
     parts_.state = &state_;
     parts_.shell = this;
     subsystems_ = std::make_unique<Subsystems>(parts_);
@@ -223,7 +229,8 @@ void frmMainLogin::Form_QueryUnload()
         else
             state_.prompts.inform(QStringLiteral("Please remember to back up soon"));
     });
-    ignoreError([] { QApplication::clipboard()->clear(); });
+    // Only our own copy: what another program put there since is not ours to empty.
+    ignoreError([&] { parts_.clipboard->clearOurCopy(); });
     if (isMinimized())
         return;
     ignoreError([&] { saveSettingsAtExit(); });

@@ -43,7 +43,7 @@ void PasswordGenerator::cmdRequestPass_Click()
         if (!password)
             return;
         p_.ui->Text1->setText(*password);
-        copyToClipboard(*password, true);
+        p_.clipboard->copy(*password, Clipboard::Kind::Password);
     });
 }
 

@@ -1,20 +1,92 @@
 #include "platform/Clipboard.h"
 
-#include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace kestrine {
 
-void copyToClipboard(const QString& text, bool secret)
+Clipboard::Clipboard(QObject* parent) : QObject(parent), timer_(new QTimer(this))
 {
-    QClipboard* clipboard = QApplication::clipboard();
+    timer_->setInterval(1000);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &Clipboard::tick);
+    // Another program's copy ends the countdown at once, not only at the next tick.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (timer_->isActive() && !holdsOurCopy())
+            stopTimer();
+    });
+}
+
+void Clipboard::setClearAfterSeconds(int seconds)
+{
+    clearAfterSeconds_ = qMax(0, seconds);
+}
+
+void Clipboard::copy(const QString& text, Kind kind)
+{
+    stopTimer();
+    QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     auto* data = new QMimeData;
     data->setText(text);
-    if (secret)
+    if (kind == Kind::Password)
         data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    ours_ = data;
     clipboard->setMimeData(data);
+
+    if (kind == Kind::Text || clearAfterSeconds_ == 0)
+        return;
+    secondsLeft_ = clearAfterSeconds_;
+    timer_->start();
+    if (secondsLeft_ <= kCountdownSeconds) {
+        counting_ = true;
+        emit countdown(secondsLeft_);
+    }
+}
+
+bool Clipboard::holdsOurCopy() const
+{
+    // Compared by identity: the same text copied by another program is not ours to clear.
+    return ours_ && QGuiApplication::clipboard()->mimeData() == ours_.data();
+}
+
+void Clipboard::clearOurCopy()
+{
+    stopTimer();
+    if (holdsOurCopy())
+        QGuiApplication::clipboard()->clear();
+}
+
+void Clipboard::tick()
+{
+    if (!holdsOurCopy()) {
+        stopTimer();
+        return;
+    }
+    if (--secondsLeft_ <= 0) {
+        clearOurCopy();
+        return;
+    }
+    if (secondsLeft_ <= kCountdownSeconds) {
+        counting_ = true;
+        emit countdown(secondsLeft_);
+    }
+}
+
+void Clipboard::stopTimer()
+{
+    timer_->stop();
+    if (counting_) {
+        counting_ = false;
+        emit countdownEnded();
+    }
+}
+
+QString clipboardCountdownText(int secondsLeft)
+{
+    return QStringLiteral("Clipboard clears in %1 s").arg(secondsLeft);
 }
 
 }  // namespace kestrine

@@ -120,7 +120,12 @@ QLabel* StatusPanels::panel(int panel) const {
 void StatusPanels::setPanelText(int panel, const QString& text) {
     if (panel == kDatePanel || panel == kTimePanel)
         return;
-    if (QLabel* label = this->panel(panel))
+    QLabel* label = this->panel(panel);
+    if (!label)
+        return;
+    if (m_underNotice[panel - 1])
+        m_underNotice[panel - 1] = text;
+    else
         label->setText(text);
 }
 
@@ -129,6 +134,23 @@ QString StatusPanels::shownText(int panel) const {
     if (const auto* eliding = dynamic_cast<const Panel*>(label))
         return eliding->shownText();
     return label ? label->text() : QString();
+}
+
+void StatusPanels::showNotice(int panel, const QString& text) {
+    QLabel* label = this->panel(panel);
+    if (!label || panel == kDatePanel || panel == kTimePanel)
+        return;
+    if (!m_underNotice[panel - 1])
+        m_underNotice[panel - 1] = label->text();
+    label->setText(text);
+}
+
+void StatusPanels::endNotice(int panel) {
+    QLabel* label = this->panel(panel);
+    if (!label || !m_underNotice[panel - 1])
+        return;
+    label->setText(*m_underNotice[panel - 1]);
+    m_underNotice[panel - 1].reset();
 }
 
 QString StatusPanels::panelText(int panel) const {

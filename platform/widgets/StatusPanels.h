@@ -8,6 +8,7 @@
 // accessible name is its whole text, even where the panel shows only a part.
 #include <QStatusBar>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -25,7 +26,7 @@ public:
 
     // Panels are numbered from 1; other numbers are ignored or give the empty text.
     void setPanelText(int panel, const QString& text);
-    QString panelText(int panel) const;
+    QString panelText(int panel) const;   // what the panel shows, a notice while one is up
     // What the panel shows of its text in the width it has.
     QString shownText(int panel) const;
     void setPanelToolTip(int panel, const QString& toolTip);
@@ -33,12 +34,18 @@ public:
 
     QLabel* panel(int panel) const;
 
+    // A passing notice over a panel (the clipboard's countdown). Texts set for the panel while it
+    // shows are kept, and the newest comes back when the notice ends. Not for panels 4 and 5.
+    void showNotice(int panel, const QString& text);
+    void endNotice(int panel);
+
     // Rewrites the date and time panels now and re-aims the timer at the next change of the
     // shown time: the next minute, or the next second when the time shows seconds.
     void refreshClock();
 
 private:
     QLabel* m_panels[kPanelCount] = {};
+    std::optional<QString> m_underNotice[kPanelCount];   // the panel's own text during a notice
     QTimer* m_clock = nullptr;
     bool m_clockShowsSeconds = false;
 };

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 #include <QLabel>
@@ -548,6 +549,66 @@ private slots:
         QVERIFY(!h.settings.stored("Settings", "MainLeft").isValid());
         QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("False"));
         QCOMPARE(QApplication::clipboard()->text(), QString());
+    }
+
+    void exitLeavesAnotherProgramsClipboard_data()
+    {
+        QTest::addColumn<bool>("weCopy");
+        QTest::newRow("Kestrine copied nothing") << false;
+        QTest::newRow("another program copied after Kestrine") << true;
+    }
+    void exitLeavesAnotherProgramsClipboard()
+    {
+        QFETCH(bool, weCopy);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.start();
+        if (weCopy)
+            QTest::mouseClick(h.ui().cmdCopyPass, Qt::LeftButton);
+        QApplication::clipboard()->setText(QStringLiteral("theirs"));
+        h.ui().mnuExit->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
+    }
+
+    // With ClearClipboardSeconds 2 the copy counts down in panel 1, goes, and panel 1 shows its
+    // own text again; a screen reader reads the countdown as the panel's name.
+    void copiedPasswordCountsDownAndLeaves()
+    {
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store("Settings", "ClearClipboardSeconds", "2");
+        h.start();
+        Ui::frmMainLogin& ui = h.ui();
+        QTest::mouseClick(ui.Data1->lastButton(), Qt::LeftButton);
+        const QString own = QStringLiteral("Number of records:  12");
+        QCOMPARE(panel(h, 1), own);
+        QLabel* panel1 = h.parts().status->panel(1);
+        const auto spoken = [panel1] {
+            return QAccessible::queryAccessibleInterface(panel1)->text(QAccessible::Name);
+        };
+
+        QTest::mouseClick(ui.cmdCopyPass, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw12"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard clears in 2 s"));
+        QCOMPARE(spoken(), QStringLiteral("Clipboard clears in 2 s"));
+        QTRY_COMPARE_WITH_TIMEOUT(panel(h, 1), QStringLiteral("Clipboard clears in 1 s"), 1500);
+        QCOMPARE(spoken(), QStringLiteral("Clipboard clears in 1 s"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw12"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString(), 1500);
+        QCOMPARE(panel(h, 1), own);
+        QCOMPARE(spoken(), own);
+
+        // A text the panel gets meanwhile is the one that comes back; another program's copy
+        // ends the countdown at once and is left alone.
+        QTest::mouseClick(ui.cmdCopyName, Qt::LeftButton);
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard clears in 2 s"));
+        ui.mnuEditRecords->trigger();
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard clears in 2 s"));
+        QApplication::clipboard()->setText(QStringLiteral("theirs"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Editing Record"));
+        QTest::qWait(2400);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Editing Record"));
     }
 
     void exitBackupPrompt_data()

@@ -70,6 +70,7 @@ private slots:
         QCOMPARE(state.ViewSize, qint16(2));
         QCOMPARE(state.ErrorMessagesOn, false);
         QCOMPARE(state.AutoGenerate, true);
+        QCOMPARE(state.ClearClipboardSeconds, qint16(30));
         QCOMPARE(state.SixCharacters, QStringLiteral("True"));
         QCOMPARE(state.LastBackupDate, QDate(2026, 12, 31));
         QCOMPARE(state.LastBackupDateText, QStringLiteral("12/31/2026"));
@@ -98,6 +99,14 @@ private slots:
         QTest::newRow("DaysToBackUp 7") << "DaysToBackUp" << "7" << "7";
         QTest::newRow("DaysToBackUp x") << "DaysToBackUp" << "x" << "0";
         QTest::newRow("BackDate not a date") << "BackDate" << "someday" << "";
+        // Not a value before but the default, 30, whenever the text is no usable number.
+        QTest::newRow("ClearClipboardSeconds 12") << "ClearClipboardSeconds" << "12" << "12";
+        QTest::newRow("ClearClipboardSeconds 0 turns it off") << "ClearClipboardSeconds" << "0" << "0";
+        QTest::newRow("ClearClipboardSeconds 7.5 rounds to even") << "ClearClipboardSeconds" << "7.5" << "8";
+        QTest::newRow("ClearClipboardSeconds soon") << "ClearClipboardSeconds" << "soon" << "30";
+        QTest::newRow("ClearClipboardSeconds empty") << "ClearClipboardSeconds" << "" << "30";
+        QTest::newRow("ClearClipboardSeconds negative") << "ClearClipboardSeconds" << "-5" << "30";
+        QTest::newRow("ClearClipboardSeconds too large") << "ClearClipboardSeconds" << "40000" << "30";
     }
 
     void readsThatDoNotConvertKeepTheValueBefore()
@@ -118,6 +127,7 @@ private slots:
             {"BothPass", state.BothPass},
             {"DaysToBackUp", QString::number(state.DaysBetweenBackups)},
             {"BackDate", state.LastBackupDateText},
+            {"ClearClipboardSeconds", QString::number(state.ClearClipboardSeconds)},
         };
         QCOMPARE(actual.value(key), expected);
     }

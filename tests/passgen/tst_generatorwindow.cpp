@@ -87,6 +87,7 @@ private slots:
     void choicesAndStatusText();
     void autoGenerateOnNewRecord_data();
     void autoGenerateOnNewRecord();
+    void generatedPasswordLeavesTheClipboardAfterTheDelay();
 };
 
 // Draws: for Letters the case (0 lower, 1 upper) and then the letter; for Letters/Numbers the
@@ -305,6 +306,25 @@ void TestGeneratorWindow::autoGenerateOnNewRecord()
     h.window->close();
     QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(),
              on ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+// The box keeps the password; the clipboard lets it go after ClearClipboardSeconds.
+void TestGeneratorWindow::generatedPasswordLeavesTheClipboardAfterTheDelay()
+{
+    ScriptedRandomSource random({5, 7, 6, 2, 4, 3});
+    MainWindowHarness h;
+    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    storeAll(h, marks({QStringLiteral("NumberPass"), QStringLiteral("SixCharacters")})
+                    << QStringLiteral("AutoGenPass=False") << QStringLiteral("ClearClipboardSeconds=1"));
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    h.parts().generator->setRandomSource(random);
+    ui.mnuAddNew->trigger();
+    QTest::mouseClick(ui.cmdRequestPass, Qt::LeftButton);
+    QCOMPARE(clipboardText(), QStringLiteral("687354"));
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QString(), 1500);
+    QCOMPARE(ui.Text1->text(), QStringLiteral("687354"));
 }
 
 QTEST_MAIN(TestGeneratorWindow)

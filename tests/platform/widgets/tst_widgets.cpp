@@ -212,6 +212,32 @@ private slots:
         QCOMPARE(bar.panel(panel)->toolTip(), toolTip);
     }
 
+    // A notice covers the panel; what the panel is given meanwhile is shown when it ends.
+    void statusPanelNotice() {
+        StatusPanels bar;
+        bar.setPanelText(1, "Number of records:  12");
+        bar.showNotice(1, "Clipboard clears in 3 s");
+        QCOMPARE(bar.panelText(1), QString("Clipboard clears in 3 s"));
+        bar.showNotice(1, "Clipboard clears in 2 s");
+        QCOMPARE(bar.panelText(1), QString("Clipboard clears in 2 s"));
+        bar.endNotice(1);
+        QCOMPARE(bar.panelText(1), QString("Number of records:  12"));
+
+        bar.showNotice(1, "Clipboard clears in 9 s");
+        bar.setPanelText(1, "Editing Record");
+        QCOMPARE(bar.panelText(1), QString("Clipboard clears in 9 s"));
+        bar.endNotice(1);
+        QCOMPARE(bar.panelText(1), QString("Editing Record"));
+        bar.endNotice(1);   // none showing: the panel's text stays
+        QCOMPARE(bar.panelText(1), QString("Editing Record"));
+        bar.setPanelText(1, "");
+        QCOMPARE(bar.panelText(1), QString());
+
+        const QString time = bar.panelText(5);
+        bar.showNotice(5, "x");   // the clock's panels take none
+        QCOMPARE(bar.panelText(5), time);
+    }
+
     void statusPanelsLeftToRight_data() {
         QTest::addColumn<QString>("panel3");
         QTest::newRow("short") << "Auto Password = Letters x 4  ";
