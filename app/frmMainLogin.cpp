@@ -72,7 +72,9 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(paren
     auto* clipboard = new Clipboard(this);
     clipboard->setClearAfterSeconds(state_.ClearClipboardSeconds);
     connect(clipboard, &Clipboard::countdown, status,
-            [status](int left) { status->showNotice(1, clipboardCountdownText(left)); });
+            [status](int left) {
+                status->showNotice(1, clipboardCountdownText(left), clipboardCountdownSentence(left));
+            });
     connect(clipboard, &Clipboard::countdownEnded, status, [status] { status->endNotice(1); });
     parts_.clipboard = clipboard;
     parts_.state = &state_;

@@ -86,7 +86,13 @@ void Clipboard::stopTimer()
 
 QString clipboardCountdownText(int secondsLeft)
 {
-    return QStringLiteral("Clipboard clears in %1 s").arg(secondsLeft);
+    return QStringLiteral("Clipboard %1 s").arg(secondsLeft);
+}
+
+QString clipboardCountdownSentence(int secondsLeft)
+{
+    return secondsLeft == 1 ? QStringLiteral("Clipboard clears in 1 second")
+                            : QStringLiteral("Clipboard clears in %1 seconds").arg(secondsLeft);
 }
 
 }  // namespace kestrine

@@ -53,7 +53,9 @@ private:
     bool counting_ = false;
 };
 
-// Panel 1 while the clipboard counts down: "Clipboard clears in 9 s".
+// Panel 1 while the clipboard counts down, short enough for its narrowest width: "Clipboard 9 s";
+// and the sentence for its tool tip and screen readers: "Clipboard clears in 9 seconds".
 QString clipboardCountdownText(int secondsLeft);
+QString clipboardCountdownSentence(int secondsLeft);
 
 }  // namespace kestrine

@@ -88,17 +88,20 @@ void CipherBoxes::Text2_Click()
 
 void CipherBoxes::cmdCopyName_Click()
 {
-    trapCommon(p_.state->errors, [&] { p_.clipboard->copy(p_.ui->txtLogEncrypted->text(), Clipboard::Kind::LoginName); });
+    trapCommon(p_.state->errors,
+               [&] { p_.clipboard->copy(p_.ui->txtLogEncrypted->text(), Clipboard::Kind::LoginName); });
 }
 
 void CipherBoxes::cmdCopyPass_Click()
 {
-    trapCommon(p_.state->errors, [&] { p_.clipboard->copy(p_.ui->Text2->text(), Clipboard::Kind::Password); });
+    trapCommon(p_.state->errors,
+               [&] { p_.clipboard->copy(p_.ui->Text2->text(), Clipboard::Kind::Password); });
 }
 
 void CipherBoxes::cmdCopyWebAdd_Click()
 {
-    trapCommon(p_.state->errors, [&] { p_.clipboard->copy(p_.ui->txtWebSiteAdd->text(), Clipboard::Kind::Text); });
+    trapCommon(p_.state->errors,
+               [&] { p_.clipboard->copy(p_.ui->txtWebSiteAdd->text(), Clipboard::Kind::Text); });
 }
 
 bool CipherBoxes::eventFilter(QObject* watched, QEvent* event)

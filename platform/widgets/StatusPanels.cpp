@@ -124,7 +124,7 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
     if (!label)
         return;
     if (m_underNotice[panel - 1])
-        m_underNotice[panel - 1] = text;
+        m_underNotice[panel - 1]->text = text;
     else
         label->setText(text);
 }
@@ -136,20 +136,25 @@ QString StatusPanels::shownText(int panel) const {
     return label ? label->text() : QString();
 }
 
-void StatusPanels::showNotice(int panel, const QString& text) {
+void StatusPanels::showNotice(int panel, const QString& text, const QString& sentence) {
     QLabel* label = this->panel(panel);
     if (!label || panel == kDatePanel || panel == kTimePanel)
         return;
     if (!m_underNotice[panel - 1])
-        m_underNotice[panel - 1] = label->text();
+        m_underNotice[panel - 1] = Covered{label->text(), label->toolTip()};
     label->setText(text);
+    label->setToolTip(sentence);
+    // The name is what a screen reader says, and its change is announced.
+    label->setAccessibleName(sentence);
 }
 
 void StatusPanels::endNotice(int panel) {
     QLabel* label = this->panel(panel);
     if (!label || !m_underNotice[panel - 1])
         return;
-    label->setText(*m_underNotice[panel - 1]);
+    label->setAccessibleName(QString());   // the text is the name again
+    label->setText(m_underNotice[panel - 1]->text);
+    label->setToolTip(m_underNotice[panel - 1]->toolTip);
     m_underNotice[panel - 1].reset();
 }
 
@@ -159,7 +164,12 @@ QString StatusPanels::panelText(int panel) const {
 }
 
 void StatusPanels::setPanelToolTip(int panel, const QString& toolTip) {
-    if (QLabel* label = this->panel(panel))
+    QLabel* label = this->panel(panel);
+    if (!label)
+        return;
+    if (m_underNotice[panel - 1])
+        m_underNotice[panel - 1]->toolTip = toolTip;
+    else
         label->setToolTip(toolTip);
 }
 

@@ -34,9 +34,11 @@ public:
 
     QLabel* panel(int panel) const;
 
-    // A passing notice over a panel (the clipboard's countdown). Texts set for the panel while it
-    // shows are kept, and the newest comes back when the notice ends. Not for panels 4 and 5.
-    void showNotice(int panel, const QString& text);
+    // A passing notice over a panel (the clipboard's countdown): a short text, and a sentence
+    // for its tool tip and for screen readers. Texts set for the panel while it shows are kept,
+    // and the newest comes back, with the panel's own tip, when the notice ends. Not for
+    // panels 4 and 5.
+    void showNotice(int panel, const QString& text, const QString& sentence);
     void endNotice(int panel);
 
     // Rewrites the date and time panels now and re-aims the timer at the next change of the
@@ -45,7 +47,11 @@ public:
 
 private:
     QLabel* m_panels[kPanelCount] = {};
-    std::optional<QString> m_underNotice[kPanelCount];   // the panel's own text during a notice
+    struct Covered {
+        QString text;
+        QString toolTip;
+    };
+    std::optional<Covered> m_underNotice[kPanelCount];   // the panel's own during a notice
     QTimer* m_clock = nullptr;
     bool m_clockShowsSeconds = false;
 };

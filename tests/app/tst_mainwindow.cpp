@@ -571,7 +571,7 @@ private slots:
     }
 
     // With ClearClipboardSeconds 2 the copy counts down in panel 1, goes, and panel 1 shows its
-    // own text again; a screen reader reads the countdown as the panel's name.
+    // own text again; a screen reader reads the countdown as a sentence, the panel's name.
     void copiedPasswordCountsDownAndLeaves()
     {
         MainWindowHarness h;
@@ -589,10 +589,10 @@ private slots:
 
         QTest::mouseClick(ui.cmdCopyPass, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw12"));
-        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard clears in 2 s"));
-        QCOMPARE(spoken(), QStringLiteral("Clipboard clears in 2 s"));
-        QTRY_COMPARE_WITH_TIMEOUT(panel(h, 1), QStringLiteral("Clipboard clears in 1 s"), 1500);
-        QCOMPARE(spoken(), QStringLiteral("Clipboard clears in 1 s"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard 2 s"));
+        QCOMPARE(spoken(), QStringLiteral("Clipboard clears in 2 seconds"));
+        QTRY_COMPARE_WITH_TIMEOUT(panel(h, 1), QStringLiteral("Clipboard 1 s"), 1500);
+        QCOMPARE(spoken(), QStringLiteral("Clipboard clears in 1 second"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw12"));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString(), 1500);
         QCOMPARE(panel(h, 1), own);
@@ -601,9 +601,9 @@ private slots:
         // A text the panel gets meanwhile is the one that comes back; another program's copy
         // ends the countdown at once and is left alone.
         QTest::mouseClick(ui.cmdCopyName, Qt::LeftButton);
-        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard clears in 2 s"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard 2 s"));
         ui.mnuEditRecords->trigger();
-        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard clears in 2 s"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard 2 s"));
         QApplication::clipboard()->setText(QStringLiteral("theirs"));
         QCOMPARE(panel(h, 1), QStringLiteral("Editing Record"));
         QTest::qWait(2400);

@@ -125,7 +125,12 @@ private slots:
         QCOMPARE(ended.count(), 1);
     }
 
-    void countdownText() { QCOMPARE(clipboardCountdownText(9), QStringLiteral("Clipboard clears in 9 s")); }
+    void countdownTexts()
+    {
+        QCOMPARE(clipboardCountdownText(10), QStringLiteral("Clipboard 10 s"));
+        QCOMPARE(clipboardCountdownSentence(10), QStringLiteral("Clipboard clears in 10 seconds"));
+        QCOMPARE(clipboardCountdownSentence(1), QStringLiteral("Clipboard clears in 1 second"));
+    }
 };
 
 QTEST_MAIN(TestClipboard)

@@ -1,4 +1,5 @@
 // The keyed toolbar and the panelled status bar, driven as the main window drives them.
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLocale>
@@ -212,29 +213,39 @@ private slots:
         QCOMPARE(bar.panel(panel)->toolTip(), toolTip);
     }
 
-    // A notice covers the panel; what the panel is given meanwhile is shown when it ends.
+    // A notice covers the panel, its tip and its spoken name; what the panel is given meanwhile
+    // is shown when it ends.
     void statusPanelNotice() {
         StatusPanels bar;
         bar.setPanelText(1, "Number of records:  12");
-        bar.showNotice(1, "Clipboard clears in 3 s");
-        QCOMPARE(bar.panelText(1), QString("Clipboard clears in 3 s"));
-        bar.showNotice(1, "Clipboard clears in 2 s");
-        QCOMPARE(bar.panelText(1), QString("Clipboard clears in 2 s"));
+        const auto spoken = [&bar] {
+            return QAccessible::queryAccessibleInterface(bar.panel(1))->text(QAccessible::Name);
+        };
+        QCOMPARE(spoken(), QString("Number of records:  12"));
+        bar.showNotice(1, "Clipboard 3 s", "Clipboard clears in 3 seconds");
+        QCOMPARE(bar.panelText(1), QString("Clipboard 3 s"));
+        QCOMPARE(bar.panelToolTip(1), QString("Clipboard clears in 3 seconds"));
+        QCOMPARE(spoken(), QString("Clipboard clears in 3 seconds"));
+        bar.showNotice(1, "Clipboard 2 s", "Clipboard clears in 2 seconds");
+        QCOMPARE(bar.panelText(1), QString("Clipboard 2 s"));
+        QCOMPARE(spoken(), QString("Clipboard clears in 2 seconds"));
         bar.endNotice(1);
         QCOMPARE(bar.panelText(1), QString("Number of records:  12"));
+        QCOMPARE(bar.panelToolTip(1), QString());
+        QCOMPARE(spoken(), QString("Number of records:  12"));
 
-        bar.showNotice(1, "Clipboard clears in 9 s");
+        bar.setPanelToolTip(1, "own tip");
+        bar.showNotice(1, "Clipboard 9 s", "Clipboard clears in 9 seconds");
         bar.setPanelText(1, "Editing Record");
-        QCOMPARE(bar.panelText(1), QString("Clipboard clears in 9 s"));
+        QCOMPARE(bar.panelText(1), QString("Clipboard 9 s"));
         bar.endNotice(1);
         QCOMPARE(bar.panelText(1), QString("Editing Record"));
+        QCOMPARE(bar.panelToolTip(1), QString("own tip"));
         bar.endNotice(1);   // none showing: the panel's text stays
         QCOMPARE(bar.panelText(1), QString("Editing Record"));
-        bar.setPanelText(1, "");
-        QCOMPARE(bar.panelText(1), QString());
 
         const QString time = bar.panelText(5);
-        bar.showNotice(5, "x");   // the clock's panels take none
+        bar.showNotice(5, "x", "x");   // the clock's panels take none
         QCOMPARE(bar.panelText(5), time);
     }
 
