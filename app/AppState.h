@@ -44,8 +44,8 @@ struct AppState {
     CipherKeys cipherKeys;               // the field cipher's constants, from the settings
 
     // Read from the settings at start-up
-    QString LoginStored;                 // the enciphered master password as read
-    QString MasterPassword;
+    QString LoginStored;                 // the master password's stored form as read
+    QString MasterPassword;              // its stored form now; empty: none set
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;        // read as a Boolean where it is used
     bool AutoGenerate = false;

@@ -82,13 +82,10 @@ void readSettings(AppState& state)
     state.cipherKeys = CipherKeys::fromSettingsTexts(get(QStringLiteral("LoginNameKey")),
                                                      get(QStringLiteral("PasswordKey")),
                                                      get(QStringLiteral("MaskBase")));
+    // Kept in its stored form: a hash, or an older enciphered text. Any value that is not empty
+    // asks for the login, whether or not it can be read.
     state.LoginStored = get(QStringLiteral("Login"));
-    try {
-        state.MasterPassword = FieldCipher(state.cipherKeys)
-                                   .DecryptField(state.cipherKeys.PasswordKey, state.LoginStored);
-    } catch (const AppError&) {
-        // A stored text that does not decipher leaves the master password empty.
-    }
+    state.MasterPassword = state.LoginStored;
 
     for (int slot = 0; slot < 8; ++slot)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));

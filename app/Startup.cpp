@@ -66,9 +66,10 @@ std::unique_ptr<frmMainLogin> Startup::run()
     ignoreError([&] { window->Form_Load(); });
 
     // 10. Master password: the program ends unless it is given.
-    bool loggedIn = true;
+    // A login step that fails keeps the program closed.
+    bool loggedIn = state_.MasterPassword.isEmpty();
     ignoreError([&] {
-        if (!state_.MasterPassword.isEmpty())
+        if (!loggedIn)
             loggedIn = seams_.login(state_, *window);
     });
     if (!loggedIn) {

@@ -1,10 +1,13 @@
 #pragma once
 // The program's own answers to the start-up steps that belong to other windows.
 #include "app/Startup.h"
+#include "security/LoginStep.h"
 
 namespace kestrine {
 
 class ProgramSeams : public StartupSeams {
+public:
+    bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
 };
 
 }  // namespace kestrine

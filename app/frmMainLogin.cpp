@@ -25,6 +25,7 @@
 #include "records/RecordNavigation.h"
 #include "records/ToolbarCommands.h"
 #include "search/SearchPanel.h"
+#include "security/PasswordMenu.h"
 #include "app/Startup.h"
 #include "users/UserList.h"
 
@@ -32,7 +33,8 @@ namespace kestrine {
 
 struct frmMainLogin::Subsystems {
     explicit Subsystems(MainWindowParts& p)
-        : editing(p), navigation(p), cipherBoxes(p), toolbar(p), search(p), generator(p), users(p)
+        : editing(p), navigation(p), cipherBoxes(p), toolbar(p), search(p), generator(p), users(p),
+          passwords(*p.state, p.window, p.ui->mnuAddNewPassword, p.ui->mnuChangeDeletePass)
     {
     }
     RecordEditing editing;
@@ -42,6 +44,7 @@ struct frmMainLogin::Subsystems {
     SearchPanel search;
     PasswordGenerator generator;
     UserList users;
+    PasswordMenu passwords;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)

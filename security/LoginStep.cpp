@@ -1,0 +1,19 @@
+#include "security/LoginStep.h"
+
+#include "app/AppState.h"
+#include "security/frmLogin.h"
+#include "security/masterpassword/MasterPasswordStore.h"
+
+namespace kestrine {
+
+bool askForMasterPassword(AppState& state)
+{
+    if (!MasterPasswordStore(state).isSet())
+        return true;
+    frmLogin login(state);
+    login.Form_Load();
+    login.exec();
+    return login.OK;
+}
+
+}  // namespace kestrine

@@ -1,0 +1,11 @@
+#pragma once
+// The start-up's master-password step.
+namespace kestrine {
+
+struct AppState;
+
+// With a master password set, shows the login window modally; true when the start-up may go
+// on (no password set, or the right one given).
+bool askForMasterPassword(AppState& state);
+
+}  // namespace kestrine

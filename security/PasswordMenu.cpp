@@ -1,0 +1,78 @@
+#include "security/PasswordMenu.h"
+
+#include <QAction>
+#include <memory>
+
+#include "app/AppState.h"
+#include "platform/Errors.h"
+#include "platform/WindowStacking.h"
+#include "security/frmNewPassword.h"
+
+namespace kestrine {
+
+PasswordMenu::PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAddNewPassword,
+                           QAction* mnuChangeDeletePass)
+    : state_(state), main_(mainWindow), addItem_(mnuAddNewPassword), changeItem_(mnuChangeDeletePass)
+{
+    connect(addItem_, &QAction::triggered, this, [this] { mnuAddNewPassword_Click(); });
+    connect(changeItem_, &QAction::triggered, this, [this] { mnuChangeDeletePass_Click(); });
+}
+
+std::unique_ptr<frmNewPassword> PasswordMenu::createWindow()
+{
+    auto window = std::make_unique<frmNewPassword>(state_, main_);
+    connect(window.get(), &frmNewPassword::passwordSaved, this, [this] {
+        setItems(true);
+        restoreMainOnTop();
+    });
+    connect(window.get(), &frmNewPassword::passwordRemoved, this, [this] {
+        setItems(false);
+        restoreMainOnTop();
+    });
+    connect(window.get(), &frmNewPassword::cancelled, this, [this] { restoreMainOnTop(); });
+    window->Form_Load();
+    return window;
+}
+
+void PasswordMenu::mnuAddNewPassword_Click()
+{
+    std::unique_ptr<frmNewPassword> window;
+    const auto w = [&]() -> frmNewPassword& {
+        if (!window)
+            throw AppError(ErrObjectRequired, QStringLiteral("Kestrine"), QStringLiteral("Object required"));
+        return *window;
+    };
+    ignoreErrors({
+        [&] { SetTopmost(main_, HWND_NOTOPMOST); },
+        [&] { window = createWindow(); },
+        [&] { w().setWindowTitle(QStringLiteral("Add New Password")); },
+        [&] { w().ui().txtNewPassword->setEnabled(true); },
+        [&] { w().exec(); },
+    });
+}
+
+void PasswordMenu::mnuChangeDeletePass_Click()
+{
+    trapCommon(state_.errors, [&] {
+        SetTopmost(main_, HWND_NOTOPMOST);
+        const std::unique_ptr<frmNewPassword> window = createWindow();
+        window->setWindowTitle(QStringLiteral("Change or Delete Password"));
+        window->ui().txtOldPassword->setEnabled(true);
+        // The first box of the tab order is still locked; the old password comes first.
+        window->ui().txtOldPassword->setFocus();
+        window->exec();
+    });
+}
+
+void PasswordMenu::setItems(bool passwordSet)
+{
+    addItem_->setEnabled(!passwordSet);
+    changeItem_->setEnabled(passwordSet);
+}
+
+void PasswordMenu::restoreMainOnTop()
+{
+    SetTopmost(main_, HWND_TOPMOST);
+}
+
+}  // namespace kestrine

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's two Security menu items. Each opens a fresh password window, modally, with
+// the main window out of the top-most band; the window's outcome sets the items and puts the
+// main window back on top.
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QWidget;
+
+namespace kestrine {
+
+struct AppState;
+class frmNewPassword;
+
+class PasswordMenu : public QObject {
+    Q_OBJECT
+public:
+    PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAddNewPassword,
+                 QAction* mnuChangeDeletePass);
+
+    void mnuAddNewPassword_Click();
+    void mnuChangeDeletePass_Click();
+
+private:
+    // The window with its load done and its outcomes wired.
+    std::unique_ptr<frmNewPassword> createWindow();
+    void setItems(bool passwordSet);
+    void restoreMainOnTop();
+
+    AppState& state_;
+    QWidget* main_;
+    QAction* addItem_;
+    QAction* changeItem_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,67 @@
+#include "security/frmLogin.h"
+
+#include "app/AppState.h"
+#include "platform/Hourglass.h"
+#include "platform/Prompts.h"
+#include "security/PasswordEntry.h"
+#include "security/masterpassword/MasterPasswordStore.h"
+
+namespace kestrine {
+
+frmLogin::frmLogin(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    ui_.setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    makePasswordEntry(ui_.txtPassword);
+    connect(ui_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmLogin::Form_Load()
+{
+    ui_.Label1->setText(state_.productName);
+}
+
+bool frmLogin::CheckPassword()
+{
+    // The hash check takes a moment (well under a second); it runs only here, never per key.
+    Hourglass hourglass;
+    matched_ = MasterPasswordStore(state_).verifyLogin(ui_.txtPassword->text());
+    return matched_;
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (CheckPassword()) {
+        OK = true;
+        ui_.txtPassword->clear();
+        accept();
+        return;
+    }
+    MessageRequest wrong;
+    wrong.text = QStringLiteral("Invalid Password, try again!");
+    wrong.title = state_.productName;
+    state_.prompts.message(wrong);
+    QLineEdit* box = ui_.txtPassword;
+    box->setSelection(0, int(box->text().length()));
+    box->setFocus();
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    MessageRequest stop;
+    stop.text = QStringLiteral("Program Terminating");
+    stop.title = state_.productName;
+    stop.icon = Icon::Critical;
+    state_.prompts.message(stop);
+    OK = false;
+    done(QDialog::Rejected);
+}
+
+void frmLogin::reject()
+{
+    cmdCancel_Click();
+}
+
+}  // namespace kestrine

@@ -1,0 +1,36 @@
+#pragma once
+// The login window of the start-up: the program goes on only when the master password is given.
+// Every way of closing it other than a correct "OK" ends the program.
+#include <QDialog>
+
+#include "ui_frmLogin.h"
+
+namespace kestrine {
+
+struct AppState;
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin(AppState& state, QWidget* parent = nullptr);
+
+    void Form_Load();
+    bool CheckPassword();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // False until a correct password has been given.
+    bool OK = false;
+
+    Ui::frmLogin& ui() { return ui_; }
+
+protected:
+    void reject() override;   // Escape, the close box and the system menu: as "Cancel"
+
+private:
+    AppState& state_;
+    Ui::frmLogin ui_;
+    bool matched_ = false;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,220 @@
+#include "security/frmNewPassword.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/AppState.h"
+#include "platform/Errors.h"
+#include "platform/ForeColour.h"
+#include "platform/Hourglass.h"
+#include "platform/Prompts.h"
+#include "security/PasswordEntry.h"
+#include "security/masterpassword/MasterPasswordStore.h"
+
+namespace kestrine {
+
+namespace {
+
+constexpr int kRed = 255;
+
+void keepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+}  // namespace
+
+frmNewPassword::frmNewPassword(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    ui_.setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setForeColour(ui_.lblNoPass, kRed);
+    keepPlaceWhenHidden(ui_.lblNoPass);
+    keepPlaceWhenHidden(ui_.cmdSaveSecond);
+    for (QLineEdit* box : {ui_.txtOldPassword, ui_.txtNewPassword, ui_.txtConfirmedPassword}) {
+        makePasswordEntry(box);
+        box->installEventFilter(this);
+    }
+    ui_.cmdCancel->installEventFilter(this);
+    // Checking the box from code runs its click step too, as a click does.
+    connect(ui_.chkNoPassWord, &QCheckBox::toggled, this, [this] { chkNoPassWord_Click(); });
+    connect(ui_.cmdSaveSecond, &QPushButton::clicked, this, [this] { cmdSaveSecond_Click(); });
+    connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmNewPassword::Form_Load()
+{
+    trapCommon(state_.errors, [&] {
+        if (!MasterPasswordStore(state_).isSet()) {
+            ui_.chkNoPassWord->setChecked(true);
+            ui_.txtNewPassword->setEnabled(true);
+            ui_.chkNoPassWord->setEnabled(true);
+        } else {
+            ui_.chkNoPassWord->setChecked(false);
+        }
+    });
+}
+
+void frmNewPassword::chkNoPassWord_Click()
+{
+    trapCommon(state_.errors, [&] {
+        ui_.lblNoPass->setVisible(ui_.chkNoPassWord->isChecked());
+        ui_.cmdSaveSecond->setVisible(true);
+    });
+}
+
+void frmNewPassword::txtOldPassword_LostFocus()
+{
+    trapCommon(state_.errors, [&] {
+        if (CancelPressed)
+            return;
+        bool right = false;
+        {
+            Hourglass hourglass;
+            right = MasterPasswordStore(state_).matches(ui_.txtOldPassword->text());
+        }
+        if (right) {
+            ui_.txtNewPassword->setEnabled(true);
+            ui_.chkNoPassWord->setEnabled(true);
+            return;
+        }
+        state_.prompts.inform(QStringLiteral("Incorrect password, try again"), state_.productName);
+        ui_.txtOldPassword->clear();
+        ui_.txtOldPassword->setFocus();
+    });
+}
+
+void frmNewPassword::txtNewPassword_LostFocus()
+{
+    trapCommon(state_.errors, [&] {
+        if (!ui_.txtNewPassword->text().isEmpty()) {
+            ui_.txtConfirmedPassword->setEnabled(true);
+            ui_.lblNoPass->setVisible(false);
+            ui_.chkNoPassWord->setChecked(false);
+        } else {
+            ui_.chkNoPassWord->setChecked(true);
+            ui_.lblNoPass->setVisible(true);
+        }
+        ui_.cmdSaveSecond->setVisible(true);
+    });
+}
+
+void frmNewPassword::cmdSaveSecond_Click()
+{
+    const QString confirmed = ui_.txtConfirmedPassword->text();
+    MasterPasswordStore store(state_);
+    if (!confirmed.isEmpty() && confirmed != ui_.txtNewPassword->text()) {
+        state_.prompts.inform(QStringLiteral("New and Confirmed entries do not match,\r\n"
+                                             "Please try again."),
+                              state_.productName);
+        ui_.txtNewPassword->clear();
+        ui_.txtConfirmedPassword->clear();
+        ui_.txtNewPassword->setFocus();
+        return;
+    }
+    if (!confirmed.isEmpty()) {
+        bool saved = false;
+        {
+            Hourglass hourglass;
+            saved = store.save(confirmed);
+        }
+        if (!saved)
+            return saveFailed(QStringLiteral("saved"));
+        state_.prompts.inform(QStringLiteral("Password Saved"), state_.productName);
+        ui_.txtNewPassword->clear();
+        ui_.txtConfirmedPassword->clear();
+        done(QDialog::Accepted);
+        emit passwordSaved();
+        return;
+    }
+    if (!store.remove())
+        return saveFailed(QStringLiteral("removed"));
+    state_.prompts.inform(QStringLiteral("No Password Protection"), state_.productName);
+    ui_.txtOldPassword->clear();
+    ui_.txtNewPassword->clear();
+    ui_.txtConfirmedPassword->clear();
+    done(QDialog::Accepted);
+    emit passwordRemoved();
+}
+
+void frmNewPassword::saveFailed(const QString& what)
+{
+    // Nothing has changed: the boxes keep what was typed, so Save can be tried again.
+    MessageRequest failed;
+    failed.text = QStringLiteral("The master password could not be %1: the settings could not be "
+                                 "written.\r\nNothing has changed.")
+                      .arg(what);
+    failed.title = state_.productName;
+    failed.icon = Icon::Exclamation;
+    state_.prompts.message(failed);
+}
+
+void frmNewPassword::cmdCancel_MouseDown()
+{
+    CancelPressed = true;
+}
+
+void frmNewPassword::cmdCancel_Click()
+{
+    trapCommon(state_.errors, [&] {
+        done(QDialog::Rejected);
+        CancelPressed = false;
+        emit cancelled();
+    });
+}
+
+void frmNewPassword::reject()
+{
+    cmdCancel_Click();
+}
+
+void frmNewPassword::afterLeaving(void (frmNewPassword::*step)())
+{
+    QTimer::singleShot(0, this, [this, step] {
+        // A window closed by the same press (Cancel, or Escape) checks nothing any more.
+        if (isVisible())
+            (this->*step)();
+    });
+}
+
+bool frmNewPassword::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (watched == ui_.cmdCancel)
+            cmdCancel_MouseDown();
+        break;
+    case QEvent::FocusOut: {
+        // Another window taking the focus (a message box, another program) is not leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (watched == ui_.txtOldPassword)
+            afterLeaving(&frmNewPassword::txtOldPassword_LostFocus);
+        else if (watched == ui_.txtNewPassword)
+            afterLeaving(&frmNewPassword::txtNewPassword_LostFocus);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (qobject_cast<QLineEdit*>(watched)
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(watched, &tab);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace kestrine

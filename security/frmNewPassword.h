@@ -1,0 +1,51 @@
+#pragma once
+// The password window: sets a first master password, or changes or removes the one set. Opened
+// afresh by each Security menu command and closed (not hidden) by Save and Cancel; it tells its
+// owner the outcome by signal.
+#include <QDialog>
+
+#include "ui_frmNewPassword.h"
+
+namespace kestrine {
+
+struct AppState;
+
+class frmNewPassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNewPassword(AppState& state, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void chkNoPassWord_Click();
+    void txtOldPassword_LostFocus();
+    void txtNewPassword_LostFocus();
+    void cmdSaveSecond_Click();
+    void cmdCancel_MouseDown();
+    void cmdCancel_Click();
+
+    // Set while the mouse button is pressed on Cancel, so that leaving the Old box towards
+    // Cancel does not check the old password.
+    bool CancelPressed = false;
+
+    Ui::frmNewPassword& ui() { return ui_; }
+
+signals:
+    void passwordSaved();
+    void passwordRemoved();
+    void cancelled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;   // Escape and the close box: as "Cancel"
+
+private:
+    // A leave-box step runs once the event that moved the focus is done, so that a press on
+    // Cancel has been seen first.
+    void afterLeaving(void (frmNewPassword::*step)());
+    void saveFailed(const QString& what);
+
+    AppState& state_;
+    Ui::frmNewPassword ui_;
+};
+
+}  // namespace kestrine

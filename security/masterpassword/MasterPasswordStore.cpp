@@ -1,0 +1,90 @@
+#include "security/masterpassword/MasterPasswordStore.h"
+
+#include <optional>
+
+#include "app/AppState.h"
+#include "security/masterpassword/PasswordHash.h"
+
+namespace kestrine {
+
+namespace {
+
+const QString kLoginKey = QStringLiteral("Login");
+
+std::optional<QString> deciphered(const QString& stored, const CipherKeys& keys)
+{
+    try {
+        return FieldCipher(keys).DecryptField(keys.PasswordKey, stored);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+MasterPasswordStore::MasterPasswordStore(AppState& state) : state_(state) {}
+
+MasterPasswordStore::Form MasterPasswordStore::form() const
+{
+    const QString& stored = state_.MasterPassword;
+    if (stored.isEmpty())
+        return Form::None;
+    if (passwordhash::looksLikeHash(stored))
+        return passwordhash::isWellFormed(stored) ? Form::Hash : Form::Unreadable;
+    return deciphered(stored, state_.cipherKeys) ? Form::Enciphered : Form::Unreadable;
+}
+
+bool MasterPasswordStore::isSet() const
+{
+    return !state_.MasterPassword.isEmpty();
+}
+
+bool MasterPasswordStore::matches(const QString& typed) const
+{
+    switch (form()) {
+    case Form::Hash:
+        return passwordhash::verify(state_.MasterPassword, typed);
+    case Form::Enciphered:
+        return deciphered(state_.MasterPassword, state_.cipherKeys) == typed;
+    case Form::None:
+    case Form::Unreadable:
+        break;
+    }
+    return false;
+}
+
+bool MasterPasswordStore::verifyLogin(const QString& typed)
+{
+    if (!matches(typed))
+        return false;
+    // When the write fails the older form still opens the program; the next login tries again.
+    if (form() == Form::Enciphered)
+        save(typed);
+    return true;
+}
+
+bool MasterPasswordStore::save(const QString& password)
+{
+    QString stored;
+    try {
+        stored = passwordhash::hash(password);
+    } catch (const AppError&) {
+        return false;
+    }
+    return write(stored);
+}
+
+bool MasterPasswordStore::remove()
+{
+    return write(QString());
+}
+
+bool MasterPasswordStore::write(const QString& stored)
+{
+    if (!state_.settings.SaveSetting(kSettings, kLoginKey, stored))
+        return false;
+    state_.MasterPassword = stored;
+    return true;
+}
+
+}  // namespace kestrine

@@ -1,0 +1,38 @@
+#pragma once
+// The master password as the settings keep it in `Login`, and the program-wide `MasterPassword`
+// that mirrors it for the run: the empty text (no master password), an Argon2id hash string, or
+// an older value enciphered by the field cipher with the password key. The clear password is
+// never kept: every check verifies the typed text against the stored form.
+#include <QString>
+
+namespace kestrine {
+
+struct AppState;
+
+class MasterPasswordStore {
+public:
+    enum class Form { None, Hash, Enciphered, Unreadable };
+
+    explicit MasterPasswordStore(AppState& state);
+
+    Form form() const;
+    bool isSet() const;
+    // Exact, letter case included. An unreadable stored value matches nothing, the empty text
+    // included: a damaged value never lets anyone in.
+    bool matches(const QString& typed) const;
+    // A login: matches(), and a correct password given against the older enciphered form
+    // replaces that form by a hash (silently kept as it was when the write fails).
+    bool verifyLogin(const QString& typed);
+
+    // Store a new master password as a hash / remove it. False when the settings could not be
+    // written or no hash could be made; nothing has changed then.
+    bool save(const QString& password);
+    bool remove();
+
+private:
+    bool write(const QString& stored);
+
+    AppState& state_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,91 @@
+#include "security/masterpassword/PasswordHash.h"
+
+#include <optional>
+#include <sodium.h>
+
+#include "platform/Errors.h"
+
+namespace kestrine::passwordhash {
+
+namespace {
+
+constexpr int kErrOutOfMemory = 7;
+
+// libsodium is started once for the whole run; its own check makes later calls cheap, but the
+// static makes the "once" plain and thread-safe.
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// The password's bytes, wiped when they go out of scope.
+class SecretBytes {
+public:
+    explicit SecretBytes(const QString& text) : bytes_(text.toUtf8()) {}
+    ~SecretBytes() { sodium_memzero(bytes_.data(), size_t(bytes_.size())); }
+    SecretBytes(const SecretBytes&) = delete;
+    SecretBytes& operator=(const SecretBytes&) = delete;
+    const char* data() const { return bytes_.constData(); }
+    unsigned long long size() const { return static_cast<unsigned long long>(bytes_.size()); }
+
+private:
+    QByteArray bytes_;
+};
+
+}  // namespace
+
+QString hash(const QString& password)
+{
+    if (!sodiumReady())
+        throw AppError(kErrOutOfMemory, QStringLiteral("Kestrine"),
+                       QStringLiteral("The password hash library could not be started."));
+    const SecretBytes bytes(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw AppError(kErrOutOfMemory, QStringLiteral("Kestrine"), QStringLiteral("Out of memory"));
+    return QString::fromLatin1(out);
+}
+
+namespace {
+
+// The text as the C string libsodium reads, or nothing when it cannot be one.
+std::optional<QByteArray> hashBytes(const QString& hashText)
+{
+    if (!sodiumReady() || !looksLikeHash(hashText))
+        return std::nullopt;
+    const QByteArray bytes = hashText.toLatin1();
+    if (bytes.size() >= crypto_pwhash_STRBYTES || hashText != QString::fromLatin1(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+bool verify(const QString& hashText, const QString& password)
+{
+    const std::optional<QByteArray> stored = hashBytes(hashText);
+    if (!stored)
+        return false;
+    const SecretBytes bytes(password);
+    return crypto_pwhash_str_verify(stored->constData(), bytes.data(), bytes.size()) == 0;
+}
+
+bool isWellFormed(const QString& hashText)
+{
+    const std::optional<QByteArray> stored = hashBytes(hashText);
+    // Any limits will do (an older hash may have others); -1 means it is no hash at all.
+    return stored
+           && crypto_pwhash_str_needs_rehash(stored->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                  != -1;
+}
+
+bool looksLikeHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
+}
+
+}  // namespace kestrine::passwordhash

@@ -1,0 +1,20 @@
+#pragma once
+// Argon2id hash strings of a password (libsodium's crypto_pwhash_str at its interactive limits).
+// A hash string holds its own salt and limits; it cannot be turned back into the password.
+#include <QString>
+
+namespace kestrine::passwordhash {
+
+// A fresh hash string of the password's UTF-8 bytes. Throws AppError when libsodium cannot make
+// one (it could not start, or the memory the hash needs is not there).
+QString hash(const QString& password);
+
+// Whether the password is the one the hash string was made from: exact, letter case included.
+// A text that is not a well-formed hash string matches nothing.
+bool verify(const QString& hashText, const QString& password);
+
+// Whether a stored text begins as a hash string does, and whether it is a whole one.
+bool looksLikeHash(const QString& stored);
+bool isWellFormed(const QString& hashText);
+
+}  // namespace kestrine::passwordhash

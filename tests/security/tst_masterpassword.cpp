@@ -1,0 +1,205 @@
+// The master password's stored form without any window: the hash string, the older enciphered
+// form, values that cannot be read, and what lands in the settings file.
+#include <QtTest>
+
+#include <QDir>
+#include <sodium.h>
+
+#include "app/AppState.h"
+#include "app/ProgramValues.h"
+#include "platform/Prompts.h"
+#include "records/cipher/FieldCipher.h"
+#include "security/masterpassword/MasterPasswordStore.h"
+#include "security/masterpassword/PasswordHash.h"
+#include "support/SettingsSandbox.h"
+
+using namespace kestrine;
+using Form = MasterPasswordStore::Form;
+
+Q_DECLARE_METATYPE(kestrine::MasterPasswordStore::Form)
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+
+struct Fixture {
+    SettingsSandbox sandbox;
+    ScriptedPrompts prompts;
+    AppState state{prompts};
+    Fixture()
+    {
+        state.settings.setCompany(QStringLiteral("Pellucor"));
+        state.settings.setAppName(QStringLiteral("Kestrine"));
+    }
+    // The value as a start-up would read it from the file.
+    void storeLogin(const QString& stored)
+    {
+        sandbox.store(kSection, QStringLiteral("Login"), stored);
+        readSettings(state);
+    }
+    QString fileLogin() const { return sandbox.stored(kSection, QStringLiteral("Login")).toString(); }
+};
+
+QString enciphered(const QString& clear, const CipherKeys& keys = {})
+{
+    return FieldCipher(keys).EncryptField(keys.PasswordKey, clear);
+}
+
+}  // namespace
+
+class TestMasterPassword : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hashIsArgon2idAtInteractiveLimits()
+    {
+        const QString first = passwordhash::hash(QStringLiteral("Secret1"));
+        const QString second = passwordhash::hash(QStringLiteral("Secret1"));
+        QVERIFY(first.startsWith(QStringLiteral("$argon2id$")));
+        QCOMPARE(crypto_pwhash_str_needs_rehash(first.toLatin1().constData(),
+                                                crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                 0);
+        QVERIFY2(first != second, "each hash has its own salt");
+        QVERIFY(!first.contains(QStringLiteral("Secret1")));
+    }
+
+    void verifyIsExact_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << "Secret1" << "Secret1" << true;
+        QTest::newRow("other case") << "Secret1" << "secret1" << false;
+        QTest::newRow("all capitals") << "Secret1" << "SECRET1" << false;
+        QTest::newRow("shorter") << "Secret1" << "Secret" << false;
+        QTest::newRow("longer") << "Secret1" << "Secret12" << false;
+        QTest::newRow("trailing blank") << "Secret1" << "Secret1 " << false;
+        QTest::newRow("empty typed") << "Secret1" << "" << false;
+        QTest::newRow("beyond Latin-1") << "Zürich€1" << "Zürich€1" << true;
+        QTest::newRow("accent dropped") << "Zürich€1" << "Zurich€1" << false;
+    }
+
+    void verifyIsExact()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QCOMPARE(passwordhash::verify(passwordhash::hash(password), typed), matches);
+    }
+
+    // Each stored form as a start-up reads it, and who gets in.
+    void storedForms_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("passwordKey");
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QStringList>("refused");
+
+        const QStringList near{"", "secret1", "SECRET1", "Secret", "Secret1 "};
+        QTest::newRow("hash") << passwordhash::hash("Secret1") << 0 << Form::Hash
+                              << QStringList{"Secret1"} << near;
+        QTest::newRow("older enciphered") << enciphered("Secret1") << 0 << Form::Enciphered
+                                          << QStringList{"Secret1"} << near;
+        CipherKeys own;
+        own.PasswordKey = 23;
+        QTest::newRow("older enciphered, own key") << enciphered("Secret1", own) << 23 << Form::Enciphered
+                                                   << QStringList{"Secret1"} << near;
+        const QString broken = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$broken");
+        QTest::newRow("damaged hash") << broken << 0 << Form::Unreadable
+                                      << QStringList{} << QStringList{"", broken, "Secret1"};
+        QTest::newRow("not Windows-1252") << QStringLiteral("中文") << 0 << Form::Unreadable
+                                          << QStringList{} << QStringList{"", "中文", "Secret1"};
+        QTest::newRow("too long to decipher") << QString(300, QLatin1Char('x')) << 0 << Form::Unreadable
+                                              << QStringList{} << QStringList{"", QString(300, 'x')};
+    }
+
+    void storedForms()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, passwordKey);
+        QFETCH(Form, form);
+        QFETCH(QStringList, accepted);
+        QFETCH(QStringList, refused);
+        Fixture f;
+        if (passwordKey)
+            f.sandbox.store(kSection, QStringLiteral("PasswordKey"), QString::number(passwordKey));
+        f.storeLogin(stored);
+
+        // Whatever the form, a value that is not empty asks for the login.
+        QCOMPARE(f.state.MasterPassword, stored);
+        QCOMPARE(f.state.LoginStored, stored);
+        MasterPasswordStore store(f.state);
+        QVERIFY(store.isSet());
+        QCOMPARE(store.form(), form);
+        for (const QString& typed : accepted)
+            QVERIFY2(store.matches(typed), qPrintable(typed));
+        for (const QString& typed : refused)
+            QVERIFY2(!store.matches(typed), qPrintable(typed));
+    }
+
+    void olderFormBecomesAHashAtTheFirstCorrectLogin()
+    {
+        Fixture f;
+        const QString older = enciphered(QStringLiteral("Secret1"));
+        f.storeLogin(older);
+        MasterPasswordStore store(f.state);
+
+        QVERIFY(!store.verifyLogin(QStringLiteral("secret1")));
+        QCOMPARE(f.fileLogin(), older);
+
+        QVERIFY(store.verifyLogin(QStringLiteral("Secret1")));
+        const QString now = f.fileLogin();
+        QVERIFY(now.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(passwordhash::verify(now, QStringLiteral("Secret1")));
+        QCOMPARE(f.state.MasterPassword, now);
+
+        // The next start reads the hash, and the same password still opens.
+        readSettings(f.state);
+        QCOMPARE(store.form(), Form::Hash);
+        QVERIFY(store.verifyLogin(QStringLiteral("Secret1")));
+        QCOMPARE(f.fileLogin(), now);   // a hash is not written again
+    }
+
+    void saveWritesAHashAndRemoveTheEmptyText()
+    {
+        Fixture f;
+        MasterPasswordStore store(f.state);
+        QVERIFY(!store.isSet());
+        QVERIFY(store.save(QStringLiteral("Abc12345")));
+        const QString stored = f.fileLogin();
+        QVERIFY(passwordhash::verify(stored, QStringLiteral("Abc12345")));
+        QCOMPARE(f.state.MasterPassword, stored);
+        QFile file(f.sandbox.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains("Abc12345"));
+        QVERIFY(!bytes.contains(enciphered(QStringLiteral("Abc12345")).toUtf8()));
+
+        QVERIFY(store.remove());
+        QVERIFY(f.sandbox.stored(kSection, QStringLiteral("Login")).isValid());
+        QCOMPARE(f.fileLogin(), QString());
+        QVERIFY(!store.isSet());
+    }
+
+    void aFailedWriteChangesNothing()
+    {
+        Fixture f;
+        MasterPasswordStore store(f.state);
+        QVERIFY(store.save(QStringLiteral("first")));
+        const QString before = f.state.MasterPassword;
+        // A folder where the settings file should be: nothing can be written there.
+        QVERIFY(QFile::remove(f.sandbox.filePath()));
+        QVERIFY(QDir().mkpath(f.sandbox.filePath()));
+
+        QVERIFY(!store.save(QStringLiteral("second")));
+        QCOMPARE(f.state.MasterPassword, before);
+        QVERIFY(!store.remove());
+        QCOMPARE(f.state.MasterPassword, before);
+        QVERIFY(store.matches(QStringLiteral("first")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMasterPassword)
+#include "tst_masterpassword.moc"
