@@ -1,0 +1,249 @@
+// The login at start-up in real processes: the program's own start-up sequence with the real
+// login window (the test host types what each test says), and the settings file it leaves.
+#include <QtTest>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+
+#include "records/cipher/FieldCipher.h"
+#include "security/masterpassword/PasswordHash.h"
+
+using namespace kestrine;
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Invalid Password, try again!");
+const QString kTerminating = QStringLiteral("Program Terminating");
+
+QString enciphered(const QString& clear)
+{
+    const FieldCipher cipher;
+    return cipher.EncryptField(cipher.keys().PasswordKey, clear);
+}
+
+struct Run {
+    int exitCode = -1;
+    QList<QJsonObject> events;
+
+    QList<QJsonObject> of(const QString& kind) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject& e : events)
+            if (e.value("event").toString() == kind)
+                out << e;
+        return out;
+    }
+    QStringList promptTexts() const
+    {
+        QStringList texts;
+        for (const QJsonObject& e : of("prompt"))
+            texts << e.value("text").toString();
+        return texts;
+    }
+    bool mainShown() const { return !of("main window shown").isEmpty(); }
+};
+
+// A user of their own: a settings folder and a start folder.
+struct User {
+    QTemporaryDir home;
+    QString config() const { return home.path() + QStringLiteral("/config"); }
+    QString folder() const { return home.path() + QStringLiteral("/start"); }
+    QString settingsFile() const { return config() + QStringLiteral("/Pellucor/Kestrine.conf"); }
+
+    User() { QDir().mkpath(folder()); }
+
+    void storeLogin(const QString& stored) const
+    {
+        QSettings file(settingsFile(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("Settings/Login"), stored);
+        file.sync();
+    }
+    QString login() const
+    {
+        return QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Settings/Login")).toString();
+    }
+
+    Run start(const QStringList& loginActions, const QStringList& more = {}) const
+    {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        host.setProcessEnvironment(env);
+        host.setWorkingDirectory(folder());
+        QStringList args{QStringLiteral("--folder"), folder()};
+        for (const QString& action : loginActions)
+            args << QStringLiteral("--login") << action;
+        host.start(QStringLiteral(STARTUP_HOST), args + more);
+        Run run;
+        if (!host.waitForFinished(60000)) {
+            host.kill();
+            host.waitForFinished();
+            return run;
+        }
+        run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
+        for (const QByteArray& line : host.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                run.events << QJsonDocument::fromJson(line).object();
+        return run;
+    }
+};
+
+// Neither the typed texts nor their enciphered forms are anywhere in the settings file: not in
+// its bytes, not inside any value it holds.
+void verifyNoReversibleForm(const User& user, const QStringList& typed)
+{
+    QFile file(user.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QSettings values(user.settingsFile(), QSettings::IniFormat);
+    for (const QString& text : typed) {
+        const QString cipherText = enciphered(text);
+        for (const QByteArray& form : {text.toUtf8(), cipherText.toUtf8(), cipherText.toLatin1()})
+            QVERIFY2(!bytes.contains(form), qPrintable(text));
+        for (const QString& key : values.allKeys()) {
+            const QString value = values.value(key).toString();
+            QVERIFY2(!value.contains(text) && !value.contains(cipherText), qPrintable(key));
+        }
+    }
+}
+
+}  // namespace
+
+class TestLoginStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noMasterPasswordAsksForNothing()
+    {
+        User user;
+        const Run run = user.start({});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.of("login").isEmpty());
+        QVERIFY(run.mainShown());
+        const QJsonObject started = run.of("started").value(0);
+        QCOMPARE(started.value("addPassword").toBool(), true);
+        QCOMPARE(started.value("changePassword").toBool(), false);
+    }
+
+    void passwordSetInTheWindowIsAskedForAtTheNextStart()
+    {
+        User user;
+        const Run setting = user.start({}, {QStringLiteral("--set-password"), QStringLiteral("Secret1")});
+        QCOMPARE(setting.exitCode, 0);
+        QCOMPARE(setting.promptTexts(), QStringList{QStringLiteral("Password Saved")});
+        QVERIFY(passwordhash::verify(user.login(), QStringLiteral("Secret1")));
+        verifyNoReversibleForm(user, {QStringLiteral("Secret1")});
+
+        // Wrong, then the right letters in the wrong case, then right.
+        const QStringList typed{QStringLiteral("Wr0ngPw"), QStringLiteral("secret1"),
+                                QStringLiteral("SECRET1"), QStringLiteral("Secret1")};
+        const Run run = user.start({"ok:" + typed[0], "ok:" + typed[1], "ok:" + typed[2],
+                                    "enter:" + typed[3]});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.promptTexts(), QStringList(3, kInvalid));
+        for (const QJsonObject& prompt : run.of("prompt")) {
+            QCOMPARE(prompt.value("title").toString(), QStringLiteral("Kestrine"));
+            QCOMPARE(prompt.value("icon").toString(), QStringLiteral("None"));
+        }
+        // After each refusal the box keeps the focus with its whole text selected, so the next
+        // typing replaces it.
+        const QList<QJsonObject> steps = run.of("login");
+        QCOMPARE(steps.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(steps[i].value("focus").toString(), QStringLiteral("txtPassword"));
+            QCOMPARE(steps[i].value("text").toString(), i == 0 ? QString() : typed[i - 1]);
+            QVERIFY(steps[i].value("allSelected").toBool());
+        }
+        QVERIFY(run.mainShown());
+        const QJsonObject started = run.of("started").value(0);
+        QCOMPARE(started.value("addPassword").toBool(), false);
+        QCOMPARE(started.value("changePassword").toBool(), true);
+        verifyNoReversibleForm(user, typed);
+    }
+
+    void everyOtherWayOutEndsTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("close box") << QStringList{"close"} << 0;
+        QTest::newRow("Cancel") << QStringList{"cancel"} << 0;
+        QTest::newRow("Escape") << QStringList{"escape"} << 0;
+        QTest::newRow("wrong, then the close box") << QStringList{"ok:Wr0ngPw", "close"} << 1;
+        QTest::newRow("nothing typed, then Cancel") << QStringList{"ok:", "cancel"} << 1;
+        QTest::newRow("other case, then Escape") << QStringList{"enter:SECRET1", "escape"} << 1;
+    }
+
+    void everyOtherWayOutEndsTheProgram()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(int, refusals);
+        User user;
+        user.storeLogin(passwordhash::hash(QStringLiteral("Secret1")));
+        const QString stored = user.login();
+
+        const Run run = user.start(actions);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.of("login").size(), actions.size());
+        QCOMPARE(run.promptTexts(), QStringList(refusals, kInvalid) << kTerminating);
+        const QJsonObject last = run.of("prompt").last();
+        QCOMPARE(last.value("icon").toString(), QStringLiteral("Critical"));
+        QCOMPARE(last.value("title").toString(), QStringLiteral("Kestrine"));
+        QVERIFY(!run.mainShown());
+        QVERIFY(run.of("started").isEmpty());
+        QVERIFY(!run.of("ended").isEmpty());
+        // The start-up ended before opening the default database.
+        QVERIFY(!QFile::exists(user.folder() + QStringLiteral("/Travik.mdb")));
+        QCOMPARE(user.login(), stored);
+    }
+
+    void olderEncipheredLoginIsAcceptedOnceThenStoredAsAHash()
+    {
+        User user;
+        const QString older = enciphered(QStringLiteral("Secret1"));
+        user.storeLogin(older);
+
+        const Run first = user.start({"ok:secret1", "ok:Secret1"});
+        QCOMPARE(first.promptTexts(), QStringList{kInvalid});
+        QVERIFY(first.mainShown());
+        const QString now = user.login();
+        QVERIFY(now.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(passwordhash::verify(now, QStringLiteral("Secret1")));
+        verifyNoReversibleForm(user, {QStringLiteral("Secret1"), QStringLiteral("secret1")});
+
+        // The next start checks the hash; the older form is gone for good.
+        const Run second = user.start({"ok:Secret1"});
+        QVERIFY(second.promptTexts().isEmpty());
+        QVERIFY(second.mainShown());
+        QCOMPARE(user.login(), now);
+        const Run refused = user.start({"ok:SECRET1", "close"});
+        QCOMPARE(refused.promptTexts(), (QStringList{kInvalid, kTerminating}));
+        QVERIFY(!refused.mainShown());
+    }
+
+    void unreadableLoginLetsNobodyIn_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("damaged hash") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$");
+        QTest::newRow("does not decipher") << QStringLiteral("中文");
+    }
+
+    void unreadableLoginLetsNobodyIn()
+    {
+        QFETCH(QString, stored);
+        User user;
+        user.storeLogin(stored);
+
+        const Run run = user.start({"ok:", "ok:" + stored, "enter:Secret1"});
+        QCOMPARE(run.of("login").size(), 4);   // the fourth found no more input and closed it
+        QCOMPARE(run.promptTexts(), (QStringList(3, kInvalid) << kTerminating));
+        QVERIFY(!run.mainShown());
+        QCOMPARE(user.login(), stored);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoginStart)
+#include "tst_loginstart.moc"
