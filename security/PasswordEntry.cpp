@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QTimer>
@@ -26,16 +27,36 @@ public:
     }
 };
 
-class SelectAllOnFocus : public QObject {
+class PasswordEntryFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* box = qobject_cast<QLineEdit*>(watched))
-                // After the box's own focus handling, which may place the cursor.
-                QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // After the box's own focus handling, which may place the cursor.
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            return false;
+        case QEvent::InputMethodQuery: {
+            // The box answers as usual, except that it takes no input method: a line edit says
+            // yes whatever its attribute, and the platform asks this question.
+            auto* query = static_cast<QInputMethodQueryEvent*>(event);
+            for (int bit = 0; bit < 32; ++bit) {
+                const auto q = Qt::InputMethodQuery(int(query->queries()) & (1 << bit));
+                if (q)
+                    query->setValue(q, q == Qt::ImEnabled ? QVariant(false) : box->inputMethodQuery(q));
+            }
+            query->accept();
+            return true;
+        }
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 
@@ -51,7 +72,7 @@ void makePasswordEntry(QLineEdit* box)
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                              | Qt::ImhNoAutoUppercase);
-    box->installEventFilter(new SelectAllOnFocus(box));
+    box->installEventFilter(new PasswordEntryFilter(box));
 }
 
 }  // namespace kestrine
