@@ -1,0 +1,27 @@
+// The master-password checks: how long one hash (Save) and one verification (OK at the login,
+// leaving the Old box) take, to tell whether running them on the window's thread is fine.
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include "security/masterpassword/PasswordHash.h"
+
+namespace {
+
+void BM_MasterPassword_Hash(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrine::passwordhash::hash(QStringLiteral("Secret1")));
+}
+
+void BM_MasterPassword_Verify(benchmark::State& state)
+{
+    const QString stored = kestrine::passwordhash::hash(QStringLiteral("Secret1"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrine::passwordhash::verify(stored, QStringLiteral("Secret2")));
+}
+
+}  // namespace
+
+BENCHMARK(BM_MasterPassword_Hash)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MasterPassword_Verify)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
