@@ -108,7 +108,8 @@ void readSettings(AppState& state)
     readBooleanText(state.TwelveCharacters, get(QStringLiteral("TwelveCharacters")));
 
     readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
-    readInto(state.LastBackupDate, get(QStringLiteral("BackDate")), fromShortDate);
+    readInto(state.LastBackupDate, get(QStringLiteral("BackDate")),
+             [&state](const QString& text) { return fromShortDate(text, state.today); });
     readInto(state.DaysBetweenBackups, get(QStringLiteral("DaysToBackUp")), textToSmallInt);
     state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
     readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);

@@ -1,12 +1,14 @@
 #pragma once
 // The program's own answers to the start-up steps that belong to other windows.
 #include "app/Startup.h"
+#include "maintenance/BackupReminders.h"
 #include "security/LoginStep.h"
 
 namespace kestrine {
 
 class ProgramSeams : public StartupSeams {
 public:
+    void backupReminder(AppState& state) override { startupBackupReminder(state); }
     bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
 };
 

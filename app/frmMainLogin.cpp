@@ -9,6 +9,8 @@
 #include "app/AppState.h"
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"
+#include "maintenance/BackupReminders.h"
+#include "maintenance/BackupSchedule.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
@@ -34,7 +36,9 @@ namespace kestrine {
 struct frmMainLogin::Subsystems {
     explicit Subsystems(MainWindowParts& p)
         : editing(p), navigation(p), cipherBoxes(p), toolbar(p), search(p), generator(p), users(p),
-          passwords(*p.state, p.window, p.ui->mnuAddNewPassword, p.ui->mnuChangeDeletePass)
+          passwords(*p.state, p.window, p.ui->mnuAddNewPassword, p.ui->mnuChangeDeletePass),
+          schedule(*p.state, p.window,
+                   {p.ui->mnuBackupReminder, p.ui->mnuChangeBackUpSet, p.ui->mnuLastBackup})
     {
     }
     RecordEditing editing;
@@ -45,6 +49,7 @@ struct frmMainLogin::Subsystems {
     PasswordGenerator generator;
     UserList users;
     PasswordMenu passwords;
+    BackupReminders schedule;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
@@ -112,6 +117,8 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(paren
         action->installEventFilter(this);
     connect(toolbar, &KeyedToolbar::buttonClicked, this,
             [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
+    connect(&subsystems_->schedule, &BackupReminders::contextHelpRequested, this,
+            [this](QWidget* control) { showContextHelp(control); });
     connect(ui_.Data1, &DataControl::mouseDown, this,
             [this](Qt::MouseButton button) { subsystems_->navigation.Data1_MouseDown(button); });
     // Key preview: this window sees key presses before its controls.
@@ -217,7 +224,7 @@ void frmMainLogin::applyCheckMarks()
 void frmMainLogin::Form_QueryUnload()
 {
     ignoreError([&] {
-        if (!state_.BackupReminderOn || state_.DaysUntilBackup > 1)
+        if (!isExitBackupDue(state_.BackupReminderOn, state_.DaysUntilBackup))
             return;
         MessageRequest ask;
         ask.text = QStringLiteral("Do you want to Backup your Database before closing?\r\n\r\n"

@@ -20,7 +20,11 @@ QString numberText(double value);
 // The user's short date format, always with a four-digit year so dates read back unchanged.
 QString shortDateFormat();
 QString toShortDate(const QDate& date);
-std::optional<QDate> fromShortDate(const QString& text);
+// Reads a date written in the user's short date format, with a four-digit year or in the older
+// two-digit form; a two-digit year falls in the hundred years from 80 back to 19 ahead of today.
+std::optional<QDate> fromShortDate(const QString& text, const QDate& today = QDate::currentDate());
+// The same for a given date format.
+std::optional<QDate> fromDateText(const QString& text, const QString& format, const QDate& today);
 // Dates shown to the user: "mm/dd/yyyy".
 QString toDisplayDate(const QDate& date);
 

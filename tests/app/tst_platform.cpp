@@ -64,6 +64,47 @@ private slots:
         QCOMPARE(toDisplayDate(QDate(2027, 1, 5)), QStringLiteral("01/05/2027"));
     }
 
+    void datesReadInFourOrTwoDigitYears_data()
+    {
+        QTest::addColumn<QString>("format");   // the user's short date format, four-digit year
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");   // invalid: not a date
+        QTest::newRow("US, four digits") << "M/d/yyyy" << "3/1/2026" << QDate(2026, 3, 1);
+        QTest::newRow("US, leading zeros") << "M/d/yyyy" << "03/01/2026" << QDate(2026, 3, 1);
+        QTest::newRow("US, older two digits") << "M/d/yyyy" << "3/1/26" << QDate(2026, 3, 1);
+        QTest::newRow("US, 99 is 1999") << "M/d/yyyy" << "12/31/99" << QDate(1999, 12, 31);
+        QTest::newRow("US, 29 February 2000") << "M/d/yyyy" << "2/29/00" << QDate(2000, 2, 29);
+        QTest::newRow("19 years ahead") << "M/d/yyyy" << "1/1/45" << QDate(2045, 1, 1);
+        QTest::newRow("80 years back") << "M/d/yyyy" << "1/1/46" << QDate(1946, 1, 1);
+        QTest::newRow("German, two digits") << "dd.MM.yyyy" << "01.03.26" << QDate(2026, 3, 1);
+        QTest::newRow("Swedish, two digits") << "yyyy-MM-dd" << "26-03-01" << QDate(2026, 3, 1);
+        QTest::newRow("month name, two digits") << "d MMM yyyy" << "1 Mar 26" << QDate(2026, 3, 1);
+        QTest::newRow("quoted text") << "d 'de' MMMM 'de' yyyy" << "1 de March de 26" << QDate(2026, 3, 1);
+        QTest::newRow("ISO form") << "M/d/yyyy" << "2026-03-01" << QDate(2026, 3, 1);
+        QTest::newRow("30 February") << "M/d/yyyy" << "2/30/26" << QDate();
+        QTest::newRow("month 13") << "M/d/yyyy" << "13/1/26" << QDate();
+        QTest::newRow("other order") << "dd.MM.yyyy" << "3/1/26" << QDate();
+        QTest::newRow("a word") << "M/d/yyyy" << "someday" << QDate();
+        QTest::newRow("empty") << "M/d/yyyy" << "" << QDate();
+    }
+    void datesReadInFourOrTwoDigitYears()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        const auto date = fromDateText(text, format, QDate(2026, 6, 15));
+        QCOMPARE(date.value_or(QDate()), expected);
+    }
+
+    void shortDateReadsTheOlderTwoDigitForm()
+    {
+        // Whatever the user's format, the same date written with a two-digit year reads back.
+        QString twoDigit = shortDateFormat();
+        twoDigit.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+        const QDate date(2000, 2, 29);
+        QCOMPARE(fromShortDate(date.toString(twoDigit), QDate(2026, 6, 15)), date);
+    }
+
     void commonReport_data()
     {
         QTest::addColumn<int>("number");

@@ -19,6 +19,7 @@ struct MainWindowHarness {
     kestrine::ScriptedPrompts prompts;
     kestrine::AppState state{prompts};
     kestrine::StartupSeams seams;
+    kestrine::StartupSeams* customSeams = nullptr;   // start-up steps of a test's own, if any
     std::unique_ptr<kestrine::frmMainLogin> window;
 
     QString dbPath() const { return folder.path() + QStringLiteral("/Travik.mdb"); }
@@ -31,7 +32,7 @@ struct MainWindowHarness {
         kestrine::StartupOptions options;
         options.currentDirectory = folder.path();
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
-        kestrine::Startup startup(state, seams, options);
+        kestrine::Startup startup(state, customSeams ? *customSeams : seams, options);
         window = startup.run();
         return *window;
     }

@@ -1,0 +1,78 @@
+#include "maintenance/BackupReminders.h"
+
+#include <QAction>
+#include <QDate>
+#include <QWidget>
+
+#include "app/AppState.h"
+#include "maintenance/BackupSchedule.h"
+#include "maintenance/frmDays.h"
+#include "platform/Errors.h"
+#include "platform/MenuItems.h"
+#include "platform/Prompts.h"
+#include "platform/WindowStacking.h"
+
+namespace kestrine {
+
+bool computeNextBackup(AppState& state, const QDate& today)
+{
+    const auto next = nextBackup(state.LastBackupDate, state.DaysBetweenBackups, today);
+    if (!next)
+        return false;
+    state.NextBackupText = next->text;
+    state.DaysUntilBackup = next->daysUntil;
+    return true;
+}
+
+void startupBackupReminder(AppState& state)
+{
+    const QDate today = state.today.isValid() ? state.today : QDate::currentDate();
+    if (!computeNextBackup(state, today))
+        return;
+    if (isReminderDue(state.BackupReminderOn, state.DaysUntilBackup, state.ReminderLeadDays))
+        state.prompts.inform(reminderText(state.NextBackupText), state.productName);
+}
+
+BackupReminders::BackupReminders(AppState& state, QWidget* mainWindow, MenuItems items)
+    : state_(state), mainWindow_(mainWindow), items_(items)
+{
+    onCheckItem(items_.mnuBackupReminder, this, [this] { mnuBackupReminder_Click(); });
+    connect(items_.mnuChangeBackUpSet, &QAction::triggered, this,
+            [this] { mnuChangeBackUpSet_Click(); });
+    connect(items_.mnuLastBackup, &QAction::triggered, this, [this] { mnuLastBackup_Click(); });
+}
+
+void BackupReminders::mnuBackupReminder_Click()
+{
+    trapCommon(state_.errors, [&] {
+        QAction* item = items_.mnuBackupReminder;
+        const bool on = !item->isChecked();
+        item->setChecked(on);
+        state_.BackupReminderOn = on;
+    });
+}
+
+void BackupReminders::mnuLastBackup_Click()
+{
+    trapCommon(state_.errors, [&] {
+        state_.prompts.inform(lastBackupText(state_.LastBackupDateText, state_.NextBackupText),
+                              state_.productName);
+    });
+}
+
+void BackupReminders::mnuChangeBackUpSet_Click()
+{
+    trapCommon(state_.errors, [&] {
+        SetTopmost(mainWindow_, HWND_NOTOPMOST);
+        frmDays window(state_, mainWindow_);
+        connect(&window, &frmDays::contextHelpRequested, this,
+                &BackupReminders::contextHelpRequested);
+        // Save and Cancel (and Escape and the close box, which cancel) put the main window back.
+        connect(&window, &QDialog::finished, this,
+                [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        window.Form_Load();
+        window.exec();
+    });
+}
+
+}  // namespace kestrine

@@ -1,0 +1,45 @@
+#pragma once
+// The backup schedule on the program-wide values: the next backup computation, the reminder at
+// start-up, and the main window's three schedule items of the Database menu.
+#include <QObject>
+
+class QAction;
+class QDate;
+class QWidget;
+
+namespace kestrine {
+
+struct AppState;
+
+// Next backup date and days until it, into NextBackupText and DaysUntilBackup; false, and both
+// as they were, when the last backup date is not a date.
+bool computeNextBackup(AppState& state, const QDate& today);
+// Computes the next backup and, when it is near enough, says so; before any window is shown.
+void startupBackupReminder(AppState& state);
+
+class BackupReminders : public QObject {
+    Q_OBJECT
+public:
+    struct MenuItems {
+        QAction* mnuBackupReminder;
+        QAction* mnuChangeBackUpSet;
+        QAction* mnuLastBackup;
+    };
+    // `mainWindow` leaves the top-most band while the schedule window is open.
+    BackupReminders(AppState& state, QWidget* mainWindow, MenuItems items);
+
+    void mnuBackupReminder_Click();
+    void mnuChangeBackUpSet_Click();
+    void mnuLastBackup_Click();
+
+signals:
+    // A right click on a control of the schedule window that explains itself.
+    void contextHelpRequested(QWidget* control);
+
+private:
+    AppState& state_;
+    QWidget* mainWindow_;
+    MenuItems items_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,177 @@
+#include "maintenance/frmDays.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/AppState.h"
+#include "maintenance/BackupReminders.h"
+#include "maintenance/BackupSchedule.h"
+#include "platform/Prompts.h"
+#include "platform/TextConvert.h"
+
+namespace kestrine {
+
+frmDays::frmDays(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    ui_.setupUi(this);
+
+    optdays_ = new QButtonGroup(this);
+    for (const qint16 days : kScheduleDays)
+        optdays_->addButton(findChild<QRadioButton*>(QStringLiteral("optdays_%1").arg(days)), days);
+    connect(optdays_, &QButtonGroup::idToggled, this, [this](int days, bool checked) {
+        if (checked)
+            optdays_Click(days);
+    });
+
+    // The red frame lies round the box, under it, and never takes a click.
+    shape1_ = new QFrame(ui_.reminderCell);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
+    shape1_->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 2px solid rgb(255, 0, 0); }"));
+    shape1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shape1_->setAccessibleName(QStringLiteral("Entry rejected"));
+    shape1_->lower();
+    shape1_->hide();
+    ui_.reminderCell->installEventFilter(this);
+
+    // The label is as wide as its sentence, so the hint after the run of blanks wraps onto a
+    // second line of its own.
+    const QString label = ui_.Label2->text();
+    const QString sentence = label.section(QStringLiteral("   "), 0, 0);
+    ui_.Label2->setFixedWidth(ui_.Label2->fontMetrics().horizontalAdvance(sentence) + 6);
+    ui_.txtReminderDays->setAccessibleName(label.simplified());
+
+    ui_.txtReminderDays->installEventFilter(this);
+    connect(ui_.txtReminderDays, &QLineEdit::textEdited, this, [this] { entryRejected_ = false; });
+    ui_.Frame1->installEventFilter(this);
+    connect(ui_.cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+QRadioButton* frmDays::optdays(int index) const
+{
+    return qobject_cast<QRadioButton*>(optdays_->button(index));
+}
+
+void frmDays::Form_Load()
+{
+    setWindowTitle(state_.productName);
+    shape1_->hide();
+    const CRegSettings& settings = state_.settings;
+    const QString storedDays = settings.GetSetting(kSettings, QStringLiteral("DaysToBackUp"));
+    if (const auto lead = textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("ReminderDays"))))
+        state_.ReminderLeadDays = *lead;
+    ui_.txtReminderDays->setText(QString::number(state_.ReminderLeadDays));
+    if (const auto days = scheduleOptionFor(storedDays))
+        optdays(*days)->setChecked(true);   // runs its click step
+    daysAtOpening_ = state_.DaysBetweenBackups;
+}
+
+void frmDays::optdays_Click(int index)
+{
+    state_.DaysBetweenBackups = static_cast<qint16>(index);
+}
+
+void frmDays::txtReminderDays_GotFocus()
+{
+    // After the click that brought the focus has placed the cursor.
+    QTimer::singleShot(0, ui_.txtReminderDays, [box = ui_.txtReminderDays] { box->selectAll(); });
+}
+
+bool frmDays::txtReminderDays_LostFocus()
+{
+    QLineEdit* box = ui_.txtReminderDays;
+    if (box->text().isEmpty())
+        box->setText(QStringLiteral("1"));
+    entryRejected_ = !reminderLeadDays(box->text());
+    if (!entryRejected_)
+        return true;
+    MessageRequest rejected;
+    rejected.text = kReminderDaysRejected;
+    rejected.title = state_.productName;
+    rejected.buttons = Buttons::Ok;
+    rejected.icon = Icon::Critical;
+    state_.prompts.message(rejected);
+    box->clear();
+    box->setFocus(Qt::OtherFocusReason);
+    shape1_->show();
+    box->setAccessibleDescription(kReminderDaysRejected);
+    return false;
+}
+
+void frmDays::cmdSave_Click()
+{
+    // A Save that came while the entry was being rejected waits for the corrected entry; one
+    // pressed without leaving the box checks it first.
+    if (entryRejected_)
+        return;
+    if (ui_.txtReminderDays->hasFocus() && !txtReminderDays_LostFocus())
+        return;
+    state_.settings.SaveSetting(kSettings, QStringLiteral("DaysToBackUp"),
+                                QString::number(state_.DaysBetweenBackups));
+    state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"),
+                                ui_.txtReminderDays->text());
+    computeNextBackup(state_, QDate::currentDate());
+    done(Accepted);
+}
+
+void frmDays::cmdCancel_Click()
+{
+    // A choice the user cancelled must not be written by a later Save.
+    state_.DaysBetweenBackups = daysAtOpening_;
+    done(Rejected);
+}
+
+void frmDays::reject()
+{
+    cmdCancel_Click();
+}
+
+void frmDays::done(int result)
+{
+    closing_ = true;
+    QDialog::done(result);
+}
+
+bool frmDays::eventFilter(QObject* watched, QEvent* event)
+{
+    QLineEdit* box = ui_.txtReminderDays;
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == ui_.reminderCell)
+            shape1_->setGeometry(ui_.reminderCell->rect());
+        break;
+    case QEvent::FocusIn:
+        if (watched == box)
+            txtReminderDays_GotFocus();
+        break;
+    case QEvent::FocusOut:
+        if (watched == box && !closing_ && isVisible()) {
+            // Another window coming to the front (the message box itself) or a popup is not
+            // leaving the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                txtReminderDays_LostFocus();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if ((watched == box || watched == ui_.Frame1)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            emit contextHelpRequested(static_cast<QWidget*>(watched));
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (watched == box || watched == ui_.Frame1)
+            return true;   // the right click explains the control instead
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace kestrine

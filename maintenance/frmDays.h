@@ -1,0 +1,52 @@
+#pragma once
+// The backup schedule window: days between backups, reminder lead days, Save and Cancel.
+// Modal, created for each opening; it tells its owner of help requests by signal.
+#include <QDialog>
+
+#include "ui_frmDays.h"
+
+class QButtonGroup;
+class QFrame;
+class QRadioButton;
+
+namespace kestrine {
+
+struct AppState;
+
+class frmDays : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDays(AppState& state, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void optdays_Click(int index);
+    void txtReminderDays_GotFocus();
+    // The entry check; false when it rejected the entry.
+    bool txtReminderDays_LostFocus();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+
+    Ui::frmDays& ui() { return ui_; }
+    QRadioButton* optdays(int index) const;
+    QFrame* Shape1() const { return shape1_; }
+
+signals:
+    // A right click on a control that explains itself.
+    void contextHelpRequested(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;   // Escape and the close box: as Cancel
+    void done(int result) override;
+
+private:
+    AppState& state_;
+    Ui::frmDays ui_;
+    QButtonGroup* optdays_;
+    QFrame* shape1_;
+    qint16 daysAtOpening_ = 0;
+    bool entryRejected_ = false;   // the entry check rejected the box and nothing was typed since
+    bool closing_ = false;
+};
+
+}  // namespace kestrine
