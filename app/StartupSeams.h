@@ -1,5 +1,6 @@
 #pragma once
 // The program's own answers to the start-up steps that belong to other windows.
+#include "about/Splash.h"
 #include "app/Startup.h"
 #include "maintenance/BackupReminders.h"
 #include "security/LoginStep.h"
@@ -10,6 +11,7 @@ class ProgramSeams : public StartupSeams {
 public:
     void backupReminder(AppState& state) override { startupBackupReminder(state); }
     bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
+    void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
 };
 
 }  // namespace kestrine

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "about/AboutMenu.h"
 #include "app/AppState.h"
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"
@@ -38,7 +39,8 @@ struct frmMainLogin::Subsystems {
         : editing(p), navigation(p), cipherBoxes(p), toolbar(p), search(p), generator(p), users(p),
           passwords(*p.state, p.window, p.ui->mnuAddNewPassword, p.ui->mnuChangeDeletePass),
           schedule(*p.state, p.window,
-                   {p.ui->mnuBackupReminder, p.ui->mnuChangeBackUpSet, p.ui->mnuLastBackup})
+                   {p.ui->mnuBackupReminder, p.ui->mnuChangeBackUpSet, p.ui->mnuLastBackup}),
+          about(*p.state, p.window, p.ui->mnuAbout)
     {
     }
     RecordEditing editing;
@@ -50,6 +52,7 @@ struct frmMainLogin::Subsystems {
     UserList users;
     PasswordMenu passwords;
     BackupReminders schedule;
+    AboutMenu about;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)

@@ -1,0 +1,25 @@
+#pragma once
+// The main window's "&About" command: takes the main window out of the top-most band and shows
+// the About window modally; OK or Esc there puts it back.
+#include <QObject>
+
+class QAction;
+class QWidget;
+
+namespace kestrine {
+
+struct AppState;
+
+class AboutMenu : public QObject {
+    Q_OBJECT
+public:
+    AboutMenu(AppState& state, QWidget* mainWindow, QAction* mnuAbout);
+
+    void mnuAbout_Click();
+
+private:
+    AppState& state_;
+    QWidget* mainWindow_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,12 @@
+#pragma once
+// The About window as the splash at start-up: loaded as usual so its credits roll, narrowed to
+// 5775 twips without its buttons, shown for a few seconds under the hourglass, then closed.
+#include <QtGlobal>
+
+namespace kestrine {
+
+struct AppState;
+
+void showSplash(AppState& state, qint16 seconds = 4);
+
+}  // namespace kestrine
