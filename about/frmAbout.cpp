@@ -55,7 +55,7 @@ QString creditsText()
         QStringLiteral("credits@example.com"),
         QStringLiteral("www.example.com/credits"),
         QString(),
-        QStringLiteral("Qt Resource Compiler (help pages)"),
+        QStringLiteral("Help built with the Qt Resource Compiler"),
         QStringLiteral("www.example.org/qt"),
         QString(),
         QStringLiteral("Data compression by zlib"),

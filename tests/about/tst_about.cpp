@@ -187,11 +187,11 @@ private slots:
             QTRY_VERIFY(label->y() < control->height() - 2);
             QCOMPARE(label->text().count(QLatin1Char('\n')), 24);
 
-            // Every control has a name a screen reader can say.
+            // Every control a screen reader cannot name by its own text has a name to say.
             for (QWidget* w : about->findChildren<QWidget*>())
-                if (w->isVisible() && !qobject_cast<QLabel*>(w) && w != control->parentWidget()->parentWidget())
-                    QVERIFY2(!w->accessibleName().isEmpty() || (qobject_cast<QPushButton*>(w) != nullptr),
-                             qPrintable(w->objectName()));
+                if (w->isVisible() && !qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w))
+                    QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY(!child<QLabel>(about, "Image1")->accessibleName().isEmpty());
             ok->click();
         });
         QVERIFY(isTopmost(h.window.get()));
