@@ -88,17 +88,17 @@ std::optional<QByteArray> hexBytes(const QString& list)
 }
 
 // The value part after "name"=; nothing when it is not a form this reader knows.
-std::optional<MachineRegistry::Value> value(const QString& spec)
+std::optional<MachineRegistry::Value> value(const QString& written)
 {
-    if (spec.startsWith(QLatin1Char('"'))) {
+    if (written.startsWith(QLatin1Char('"'))) {
         qsizetype at = 0;
-        const auto text = quoted(spec, at);
-        if (!text || !spec.mid(at).trimmed().isEmpty())
+        const auto text = quoted(written, at);
+        if (!text || !written.mid(at).trimmed().isEmpty())
             return std::nullopt;
         return MachineRegistry::Value{RegType::String, text->toUtf8() + '\0'};
     }
-    if (spec.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-        const QString digits = spec.mid(6).trimmed();
+    if (written.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        const QString digits = written.mid(6).trimmed();
         bool ok = false;
         const quint32 number = digits.toUInt(&ok, 16);
         if (!ok || digits.size() > 8)
@@ -108,12 +108,12 @@ std::optional<MachineRegistry::Value> value(const QString& spec)
             data[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
         return MachineRegistry::Value{RegType::Number32, data};
     }
-    if (spec.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
+    if (written.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
         quint32 type = RegType::Binary;
-        qsizetype colon = spec.indexOf(QLatin1Char(':'));
+        qsizetype colon = written.indexOf(QLatin1Char(':'));
         if (colon < 0)
             return std::nullopt;
-        const QString head = spec.left(colon).toLower();
+        const QString head = written.left(colon).toLower();
         if (head != QLatin1String("hex")) {
             if (!head.startsWith(QLatin1String("hex(")) || !head.endsWith(QLatin1Char(')')))
                 return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<MachineRegistry::Value> value(const QString& spec)
             if (!ok)
                 return std::nullopt;
         }
-        const auto bytes = hexBytes(spec.mid(colon + 1));
+        const auto bytes = hexBytes(written.mid(colon + 1));
         if (!bytes)
             return std::nullopt;
         return MachineRegistry::Value{type, *bytes};
@@ -206,10 +206,10 @@ MachineRegistry::Keys MachineRegistry::parse(const QByteArray& content, Keys key
         const QString rest = line.mid(at).trimmed();
         if (!rest.startsWith(QLatin1Char('=')))
             continue;
-        const QString spec = rest.mid(1).trimmed();
-        if (spec == QLatin1String("-")) {
+        const QString written = rest.mid(1).trimmed();
+        if (written == QLatin1String("-")) {
             current->remove(name.toUpper());
-        } else if (const auto v = value(spec)) {
+        } else if (const auto v = value(written)) {
             current->insert(name.toUpper(), *v);
         }
     }
