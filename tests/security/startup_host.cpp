@@ -203,7 +203,11 @@ int main(int argc, char* argv[])
 
     ReportedPrompts prompts;
     AppState state(prompts);
-    ProgramSeams seams;
+    // The program's own steps, less the splash: its four seconds are the About window's test's
+    // to take, and here they would only slow every start.
+    struct : ProgramSeams {
+        void splash(AppState&, frmMainLogin&) override {}
+    } seams;
     StartupOptions options;
     options.currentDirectory = parser.value(folder);
     options.lockPath = parser.value(folder) + QStringLiteral("/kestrine.lock");
