@@ -1,5 +1,7 @@
 #include "platform/TextConvert.h"
 
+#include "platform/Errors.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -48,7 +50,14 @@ QString booleanText(bool value) { return value ? QStringLiteral("True") : QStrin
 
 QString numberText(double value)
 {
+    // A value that a single cannot hold, or a whole one past 64 bits, has no text: converting
+    // it would be undefined, so it is the overflow error the caller traps.
+    constexpr double kLimit = 9223372036854775808.0;   // 2^63
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        throw AppError(ErrOverflow, QStringLiteral("Kestrine"), QStringLiteral("Overflow"));
     const float single = static_cast<float>(value);
+    if (single >= kLimit || single < -kLimit)
+        throw AppError(ErrOverflow, QStringLiteral("Kestrine"), QStringLiteral("Overflow"));
     if (single == std::floor(single))
         return QString::number(static_cast<qint64>(single));
     return QString::number(single, 'g', 7);

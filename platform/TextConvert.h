@@ -14,7 +14,8 @@ std::optional<qint16> textToSmallInt(const QString& text);
 // A single-precision number, as window placements are stored.
 std::optional<double> textToNumber(const QString& text);
 QString booleanText(bool value);   // "True" / "False"
-// Twips as the text of a single-precision number (whole numbers have no decimal part).
+// Twips as the text of a single-precision number (whole numbers have no decimal part); a value
+// outside what a single or a 64-bit whole number holds raises the overflow error (6).
 QString numberText(double value);
 
 // The user's short date format, always with a four-digit year so dates read back unchanged.

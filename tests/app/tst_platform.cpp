@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QtTest>
+#include <limits>
 
 #include "platform/Errors.h"
 #include "platform/Pause.h"
@@ -54,6 +55,38 @@ private slots:
         QFETCH(int, expected);
         const auto value = kestrine::textToSmallInt(text);
         QCOMPARE(value.has_value() ? int(*value) : 99999, expected);
+    }
+
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");   // empty: the overflow error
+        QTest::newRow("whole") << 4200.0 << "4200";
+        QTest::newRow("negative whole") << -100000.0 << "-100000";
+        QTest::newRow("fraction") << 1234.5 << "1234.5";
+        QTest::newRow("single precision") << 0.1 << "0.1";
+        QTest::newRow("largest whole that fits") << 9.2e18 << "9200000267938955264";
+        QTest::newRow("past 64 bits") << 9.3e18 << "";
+        QTest::newRow("1e38") << 1e38 << "";
+        QTest::newRow("below -2^63") << -1e19 << "";
+        QTest::newRow("past single range") << 1e300 << "";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "";
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        if (!expected.isEmpty()) {
+            QCOMPARE(kestrine::numberText(value), expected);
+            return;
+        }
+        try {
+            kestrine::numberText(value);
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number, int(ErrOverflow));
+        }
     }
 
     void shortDateRoundTripsWithFourDigitYear()
