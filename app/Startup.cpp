@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
 
 namespace kestrine {
 
@@ -104,7 +105,15 @@ void Startup::openDefaultDatabase(frmMainLogin& window)
     const bool configured = !state_.settings.GetSetting(kSettings, QStringLiteral("DefaultDataFile")).isEmpty();
     if (!configured && !QFileInfo::exists(path))
         Database::createEmpty(path);
-    window.openAndBind(path);
+    try {
+        window.openAndBind(path);
+    } catch (const AppError& error) {
+        // A missing or unreadable default stays silent; a damaged one holds records that Repair
+        // can bring back, so the user hears of it.
+        if (error.number == dberr::Corrupt)
+            state_.errors.reportAlways(error);
+        throw;
+    }
 }
 
 void shutdown()

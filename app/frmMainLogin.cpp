@@ -19,6 +19,7 @@
 #include "platform/TextConvert.h"
 #include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
+#include "platform/db/DbErrors.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/WholeRowsClip.h"
@@ -122,6 +123,13 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(paren
             [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
     connect(&subsystems_->schedule, &BackupReminders::contextHelpRequested, this,
             [this](QWidget* control) { showContextHelp(control); });
+    // A record that cannot be read because the file is damaged is always reported: it is never
+    // shown, and Repair can bring it back.
+    connect(ui_.Data1, &DataControl::errorOccurred, this,
+            [this](int number, const QString& source, const QString& description) {
+                if (number == dberr::Corrupt)
+                    state_.errors.reportAlways(AppError(number, source, description));
+            });
     connect(ui_.Data1, &DataControl::mouseDown, this,
             [this](Qt::MouseButton button) { subsystems_->navigation.Data1_MouseDown(button); });
     // Key preview: this window sees key presses before its controls.

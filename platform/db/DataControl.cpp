@@ -147,8 +147,11 @@ void DataControl::fillOne(Binding& b)
     if (rs && rs->isOpen() && (rs->EditMode() != Recordset::Mode::None || rs->hasCurrentRecord())) {
         try {
             text = rs->field(b.field).toString();
-        } catch (const AppError&) {
-            // A row removed by another program shows as empty; reading it again reports why.
+        } catch (const AppError& e) {
+            // A row removed by another program shows as empty; reading it again reports why. A
+            // damaged file shows nothing of the row either, and is reported once per fill.
+            if (e.number == dberr::Corrupt && !fillError_)
+                fillError_ = std::make_unique<AppError>(e);
         }
     }
     b.filled = text;
@@ -161,10 +164,13 @@ void DataControl::fillOne(Binding& b)
 
 void DataControl::fill()
 {
+    fillError_.reset();
     // By index: a change handler run by setText may bind further boxes.
     for (size_t i = 0; i < bindings_.size(); ++i)
         if (bindings_[i].widget())
             fillOne(bindings_[i]);
+    if (const std::unique_ptr<AppError> error = std::move(fillError_))
+        emit errorOccurred(error->number, error->source, error->description);
 }
 
 void DataControl::saveBoxes(bool always)

@@ -15,6 +15,7 @@
 // - after AddNew the boxes are empty and belong to the new row until Update or CancelUpdate.
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/Errors.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -84,7 +85,8 @@ signals:
     void mouseDown(Qt::MouseButton button);
     // The boxes were filled for a new position.
     void Reposition();
-    // An arrow's move failed (for example, the typed change could not be saved).
+    // An arrow's move failed (for example, the typed change could not be saved), or the row
+    // moved to could not be read because the file is damaged (3049; the boxes are then empty).
     void errorOccurred(int number, const QString& source, const QString& description);
 
 protected:
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<Recordset> recordset_;
     std::vector<Binding> bindings_;
     bool saving_ = false;  // our own Update must not refill halfway through a move
+    std::unique_ptr<AppError> fillError_;  // the first damage a fill met
     QToolButton* buttons_[4] = {};
 };
 

@@ -64,55 +64,95 @@ void execOrThrow(sqlite3* db, const char* sql, const QString& action, const QStr
         throw sqliteError(db, rc, kSource, action, path);
 }
 
+AppError notADatabase(const QString& path)
+{
+    return openError(dberr::UnrecognisedFormat,
+                     QStringLiteral("Unrecognized database format '%1': it is not a database file.").arg(path));
+}
+
 // The checks that need nothing but the file system, done before SQLite sees the file: SQLite
-// would take an empty file for a new database and write to it. Returns the file's first 100
-// bytes (its header), which also tell whether the file was left in WAL mode.
+// would take an empty file for a new database and write to it, and opening a FIFO waits for a
+// writer for ever. Anything but a regular file (a folder, FIFO, socket, device, a symlink loop)
+// is refused as not a database. Returns the file's first 100 bytes (its header), which also
+// tell whether the file was left in WAL mode.
 QByteArray checkFile(const QString& path)
 {
     static const QByteArray magic("SQLite format 3\0", 16);
     QByteArray header;
 #ifdef Q_OS_UNIX
-    // One open, fstat and read: on some machines each system call costs microseconds, and an
-    // open-and-bind opens the file twice.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        if (error == ELOOP)
+            throw notADatabase(path);
+        throw openError(dberr::CannotOpen, QStringLiteral("Could not open the file '%1': %2.")
+                                               .arg(path, QString::fromLocal8Bit(strerror(error))));
+    }
+    if (!S_ISREG(st.st_mode))
+        throw notADatabase(path);
+    // The name may have been swapped for a FIFO since the stat: O_NONBLOCK keeps that open from
+    // waiting, and fstat on what was really opened decides.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        if (error == ELOOP || error == ENXIO)
+            throw notADatabase(path);
         throw openError(dberr::CannotOpen, QStringLiteral("Could not open the file '%1': %2.")
                                                .arg(path, QString::fromLocal8Bit(strerror(error))));
     }
-    struct stat st;
-    const bool isDir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    if (!isDir) {
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) {
         header.resize(100);
         const ssize_t n = ::pread(fd, header.data(), 100, 0);
         header.resize(n > 0 ? qsizetype(n) : 0);
     }
     ::close(fd);
+    if (!regular)
+        throw notADatabase(path);
 #else
     const QFileInfo info(path);
     if (!info.exists())
         throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    const bool isDir = info.isDir();
-    if (!isDir) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw openError(dberr::CannotOpen,
-                            QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
-        header = file.read(100);
-    }
-#endif
-    if (isDir)
+    if (!info.isFile())
+        throw notADatabase(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         throw openError(dberr::CannotOpen,
-                        QStringLiteral("Could not open '%1': it is a folder, not a database file.").arg(path));
+                        QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
+    header = file.read(100);
+#endif
     if (header.isEmpty())
         throw openError(dberr::UnrecognisedFormat,
                         QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
     if (header.size() < 100 || !header.startsWith(magic))
-        throw openError(dberr::UnrecognisedFormat,
-                        QStringLiteral("Unrecognized database format '%1': it is not a database file.").arg(path));
+        throw notADatabase(path);
     return header;
+}
+
+// SQLite's quick check: every page and cell of the file is walked (no index cross-check), so
+// a damaged page is found before any of it could be shown as records.
+void checkIntegrity(sqlite3* db, const QString& path)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW) {
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(raw);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
+    if (verdict != QLatin1String("ok"))
+        throw detail::damagedError(kSource, path, verdict);
 }
 
 // Table Data must exist with all seven fields; extra fields are left alone. The column
@@ -158,7 +198,8 @@ namespace {
 
 // Opens and checks the file, and leaves a read transaction open so that whatever the caller
 // reads next (the key set) shares it: every transaction costs a round of locking calls.
-std::shared_ptr<Connection> connect(const QString& path, Database::Access access, QByteArray& header)
+std::shared_ptr<Connection> connect(const QString& path, Database::Access access, Database::Integrity integrity,
+                                    QByteArray& header)
 {
     header = checkFile(path);
 
@@ -182,7 +223,10 @@ std::shared_ptr<Connection> connect(const QString& path, Database::Access access
     const QString action = QStringLiteral("open the database");
     execOrThrow(conn->db, "BEGIN", action, path);
     execOrThrow(conn->db, "PRAGMA data_version", action, path);
-    checkSchema(conn->db, path);
+    if (integrity == Database::Integrity::Checked) {
+        checkIntegrity(conn->db, path);
+        checkSchema(conn->db, path);
+    }
     return conn;
 }
 
@@ -205,10 +249,10 @@ void finishOpen(Connection& conn, const QByteArray& header)
 
 }  // namespace
 
-Database Database::open(const QString& path, Access access)
+Database Database::open(const QString& path, Access access, Integrity integrity)
 {
     QByteArray header;
-    auto conn = connect(path, access, header);
+    auto conn = connect(path, access, integrity, header);
     finishOpen(*conn, header);
     return Database(std::move(conn));
 }
@@ -219,7 +263,7 @@ Database::WithRecordset Database::openWithRecordset(const QString& path, const Q
         throw AppError(dberr::TableNotFound, kSource,
                        QStringLiteral("The database has no table or query '%1'.").arg(source));
     QByteArray header;
-    auto conn = connect(path, Access::ReadWrite, header);
+    auto conn = connect(path, Access::ReadWrite, Integrity::Checked, header);
     std::unique_ptr<Recordset> rs(new Recordset(conn));
     finishOpen(*conn, header);
     return {Database(std::move(conn)), std::move(rs)};

@@ -20,12 +20,18 @@ class Recordset;
 class Database {
 public:
     enum class Access { ReadWrite, ReadOnly };
+    // Checked: the file must pass SQLite's quick check and hold table Data with its fields.
+    // Unchecked is for rebuilding a damaged file only: open it ReadOnly, read what can be read
+    // through handle(), and never bind it.
+    enum class Integrity { Checked, Unchecked };
 
-    // Opens an existing database. A missing file (3024), a folder or unreadable file (3051),
-    // a file that is not a database (3343), a damaged one (3049), a file without table Data
-    // (3078) or without one of its fields (3265) fails with an AppError and leaves the file
-    // exactly as it was.
-    static Database open(const QString& path, Access access = Access::ReadWrite);
+    // Opens an existing database. A missing file (3024), an unreadable file (3051), anything
+    // that is not a database (3343: also a folder, FIFO, socket, device or symlink loop, which
+    // fail at once without waiting on them), a damaged one (3049, see damagedError), a file
+    // without table Data (3078) or without one of its fields (3265) fails with an AppError and
+    // leaves the file exactly as it was.
+    static Database open(const QString& path, Access access = Access::ReadWrite,
+                         Integrity integrity = Integrity::Checked);
 
     // Open and openRecordset in one go, as the data control does: the checks and the reading
     // of the key set share one read transaction.

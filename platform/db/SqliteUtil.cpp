@@ -2,6 +2,8 @@
 
 #include "platform/db/DbErrors.h"
 
+#include <QStringList>
+
 namespace kestrine::detail {
 
 AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action,
@@ -33,9 +35,7 @@ AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& 
         text = QStringLiteral("Could not %1; a disk error occurred.").arg(action);
         break;
     case SQLITE_CORRUPT:
-        number = dberr::Corrupt;
-        text = QStringLiteral("Could not %1; the database file%2 is damaged.").arg(action, file);
-        break;
+        return damagedError(source, path, detail);
     case SQLITE_NOTADB:
         number = dberr::UnrecognisedFormat;
         text = QStringLiteral("Unrecognized database format%1.").arg(file);
@@ -55,6 +55,23 @@ AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& 
         break;
     }
     return AppError(number, source, QStringLiteral("%1 (%2)").arg(text, detail));
+}
+
+AppError damagedError(const QString& source, const QString& path, const QString& detail)
+{
+    const QString file = path.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(path);
+    // The quick check lists its findings one a line under a "*** in database main ***"
+    // heading; the first finding says enough.
+    QString finding;
+    for (const QString& line : detail.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("***"))) {
+            finding = line.trimmed();
+            break;
+        }
+    return AppError(dberr::Corrupt, source,
+                    QStringLiteral("The database file%1 is damaged. Repair Database, on the maintenance "
+                                   "window, can rebuild it from the records that can still be read. (%2)")
+                        .arg(file, finding));
 }
 
 Statement::Statement(sqlite3* db, const char* sql, const QString& source)

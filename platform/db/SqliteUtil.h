@@ -63,6 +63,10 @@ private:
     sqlite3_stmt* s_;
 };
 
+// The one report of a damaged file (3049), whether the quick check at open or a later read
+// found the damage; `detail` is the engine's own finding.
+AppError damagedError(const QString& source, const QString& path, const QString& detail);
+
 // Binds a text as UTF-8; an empty or invalid value binds Null.
 void bindText(sqlite3_stmt* s, int index, const QString& text);
 QString columnText(sqlite3_stmt* s, int column);

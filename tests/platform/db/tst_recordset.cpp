@@ -1,6 +1,7 @@
 // The database file and the dynaset over table Data: opening, the position rules, editing
 // with what lands in the file, finds, failed writes and a killed process.
 #include "DbTestUtil.h"
+#include "support/BadFiles.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -117,6 +118,7 @@ private slots:
 
     void badFilesFailAndStayAsTheyWere_data();
     void badFilesFailAndStayAsTheyWere();
+    void damageIsReportedAsDamage();
     void unreadableFileFails();
     void extraFieldsAreAllowed();
     void createEmptyMakesTableData();
@@ -154,73 +156,57 @@ void TestRecordset::badFilesFailAndStayAsTheyWere_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("error");
-    QTest::newRow("missing") << "missing" << dberr::FileNotFound;
-    QTest::newRow("folder") << "folder" << dberr::CannotOpen;
-    QTest::newRow("empty file") << "empty" << dberr::UnrecognisedFormat;
-    QTest::newRow("random bytes") << "random" << dberr::UnrecognisedFormat;
-    QTest::newRow("short text") << "text" << dberr::UnrecognisedFormat;
-    QTest::newRow("truncated database") << "truncated" << dberr::Corrupt;
-    QTest::newRow("no table Data") << "noTable" << dberr::TableNotFound;
-    QTest::newRow("Data is a view") << "view" << dberr::TableNotFound;
-    QTest::newRow("field missing") << "missingField" << dberr::FieldNotFound;
+    for (const badfile::Kind& k : badfile::kinds())
+        QTest::newRow(k.name) << QString::fromLatin1(k.name) << k.error;
 }
 
 void TestRecordset::badFilesFailAndStayAsTheyWere()
 {
     QFETCH(QString, kind);
     QFETCH(int, error);
+    QTemporaryDir scratch;
     const QString path = file("bad.mdb");
-    auto writeBytes = [&](const QByteArray& b) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    };
-    if (kind == "folder") {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == "empty") {
-        writeBytes({});
-    } else if (kind == "random") {
-        QByteArray b(8192, Qt::Uninitialized);
-        for (int i = 0; i < b.size(); ++i)
-            b[i] = char((i * 7919 + 13) % 251);
-        writeBytes(b);
-    } else if (kind == "text") {
-        writeBytes("not a database\n");
-    } else if (kind == "truncated") {
-        QList<dbtest::Row> rows;
-        for (int i = 0; i < 200; ++i)
-            rows << dbtest::Row{"u", site(i), "l", "p", "a", "t", QString(1000, u'c')};
-        dbtest::createTable(file("whole.mdb"), rows);
-        const QByteArray whole = dbtest::bytes(file("whole.mdb"));
-        writeBytes(whole.left(whole.size() / 2));
-    } else if (kind == "noTable") {
-        Raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).mustExec("CREATE TABLE Other (UserName TEXT)");
-    } else if (kind == "view") {
-        Raw raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        raw.mustExec("CREATE TABLE Other (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
-                     "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
-        raw.mustExec("CREATE VIEW Data AS SELECT * FROM Other");
-    } else if (kind == "missingField") {
-        Raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-            .mustExec("CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, "
-                      "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
-    }
-    const QByteArray before = dbtest::bytes(path);
-    const QStringList entriesBefore = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    badfile::make(kind, path, scratch.path());
+    const QByteArray before = badfile::snapshot(path);
+    const QStringList entriesBefore = badfile::entries(dir_->path());
 
+    for (const auto access : {Database::Access::ReadWrite, Database::Access::ReadOnly}) {
+        badfile::FifoWatchdog watchdog(path);
+        try {
+            (void)Database::open(path, access);
+            QFAIL("a bad file opened");
+        } catch (const AppError& e) {
+            QCOMPARE(e.number, error);
+            QCOMPARE(e.source, QStringLiteral("Database"));
+            QVERIFY2(e.description.contains(path) || e.description.contains("Data"), qPrintable(e.description));
+        }
+        watchdog.stop();
+        QVERIFY2(!watchdog.fired, "the open waited on the FIFO");
+        // The data control opens the same way.
+        QCOMPARE(errorOf([&] { (void)Database::openWithRecordset(path); }), error);
+    }
+    QCOMPARE(badfile::snapshot(path), before);
+    // No journal or other file appeared beside it.
+    QCOMPARE(badfile::entries(dir_->path()), entriesBefore);
+}
+
+void TestRecordset::damageIsReportedAsDamage()
+{
+    const QString path = file("damaged.mdb");
+    badfile::make(QStringLiteral("damaged page"), path, dir_->path());
     try {
         (void)Database::open(path);
-        QFAIL("a bad file opened");
+        QFAIL("a damaged file opened");
     } catch (const AppError& e) {
-        QCOMPARE(e.number, error);
-        QCOMPARE(e.source, QStringLiteral("Database"));
-        QVERIFY2(e.description.contains(path) || e.description.contains("Data"), qPrintable(e.description));
+        QCOMPARE(e.number, dberr::Corrupt);
+        const QString expected = QStringLiteral("The database file '%1' is damaged. Repair Database, on the "
+                                                "maintenance window, can rebuild it from the records that can "
+                                                "still be read. (").arg(path);
+        QVERIFY2(e.description.startsWith(expected), qPrintable(e.description));
     }
-    QCOMPARE(dbtest::bytes(path), before);
-    QCOMPARE(QFileInfo(path).exists(), kind != "missing");
-    QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
-    // No journal or other file appeared beside it.
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entriesBefore);
+    // A rebuild opens it unchecked, read-only, and reads what it can.
+    Database raw = Database::open(path, Database::Access::ReadOnly, Database::Integrity::Unchecked);
+    QVERIFY(raw.handle());
 }
 
 void TestRecordset::unreadableFileFails()
