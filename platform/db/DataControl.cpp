@@ -1,6 +1,7 @@
 #include "platform/db/DataControl.h"
 
 #include "platform/db/DbErrors.h"
+#include "platform/widgets/PlainTextBox.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,7 +45,11 @@ QWidget* DataControl::Binding::widget() const
 
 QString DataControl::Binding::text() const
 {
-    return line ? line->text() : plain ? plain->toPlainText() : QString();
+    if (line)
+        return line->text();
+    if (auto* box = qobject_cast<PlainTextBox*>(plain.data()))
+        return box->text();
+    return plain ? plain->toPlainText() : QString();
 }
 
 bool DataControl::Binding::readOnly() const
@@ -56,6 +61,8 @@ void DataControl::Binding::setText(const QString& text)
 {
     if (line)
         line->setText(text);
+    else if (auto* box = qobject_cast<PlainTextBox*>(plain.data()))
+        box->setText(text);
     else if (plain)
         plain->setPlainText(text);
 }

@@ -4,6 +4,8 @@
 // current row. Promotable in Qt Designer (header platform/db/DataControl.h).
 //
 // Binding contract:
+// - a multi-line field is best bound to a PlainTextBox, which shows any length at once and
+//   gives the text back character for character;
 // - every move of the recordset, whoever makes it (the arrows, or program code calling
 //   Move*, the finds, AddNew, CancelUpdate, Delete, Update, Refresh), refills the bound boxes
 //   with setText/setPlainText, so their change signals fire; Null or no current record shows

@@ -10,12 +10,14 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextBlock>
 #include <functional>
 #include <sqlite3.h>
 
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/KeyedToolbar.h"
+#include "platform/widgets/PlainTextBox.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/WindowStacking.h"
 #include "records/cipher/FieldCipher.h"
@@ -208,6 +210,7 @@ private slots:
     void noMoveWhileEditing();
     void deleteWhileEditingEndsTheEdit_data();
     void deleteWhileEditingEndsTheEdit();
+    void longFieldsSurviveEditAndSave();
 };
 
 void TestEditing::addRecordEndToEnd()
@@ -940,6 +943,48 @@ void TestEditing::deleteWhileEditingEndsTheEdit()
     ui.mnuSave->trigger();
     QCOMPARE(h.prompts.messageTexts(), QStringList{QStringLiteral("You must enter new data or edit first")});
     QCOMPARE(table(h.rows()), expected);
+}
+
+// A record with a comment of one long line, line breaks of every kind and a site name longer than
+// a one-line box holds: it shows at once, and saving it again writes back exactly what is
+// stored, with only what was typed added.
+void TestEditing::longFieldsSurviveEditAndSave()
+{
+    MainWindowHarness h;
+    QList<FixtureRecord> records = fixture::twelve();
+    const QString comment = QStringLiteral("first line\r\nsecond\u00a0line\rthird\u2028line\n")
+                            + QString(1'000'000, QLatin1Char('k')) + QStringLiteral("\r\nlast");
+    const QString longSite = QString(40'000, QLatin1Char('s'));
+    records[1].Comments = comment;
+    records[1].WebSiteName = longSite;
+    h.writeDatabase(records);
+    startActive(h);
+    Ui::frmMainLogin& ui = h.ui();
+    QList<QVariantList> expected = table(h.rows());
+
+    ui.mnuNextRecord->trigger();
+    QCOMPARE(ui.txtWebSiteAdd->text(), QStringLiteral("https://bank.example"));
+    QCOMPARE(ui.txtComments->text(), comment);
+    // The long line is held in pieces, so only what is on screen is laid out.
+    QVERIFY(ui.txtComments->pieceCount() > 1'000'000 / PlainTextBox::kPieceLength);
+    for (QTextBlock b = ui.txtComments->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.length() <= PlainTextBox::kPieceLength + 1);
+
+    QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
+    ui.mnuEditRecords->trigger();
+    typeInto(ui.txtTypeSite, QStringLiteral("Bank"));
+    typeInto(ui.txtComments, QString());
+    QTest::keyClick(ui.txtComments, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(ui.txtComments, Qt::Key_Exclam);
+    ui.mnuSave->trigger();
+    QVERIFY(h.prompts.records.isEmpty());
+
+    expected[1][5] = QStringLiteral("Bank");
+    expected[1][6] = comment + QLatin1Char('!');
+    const QList<QVariantList> stored = table(h.rows());
+    QCOMPARE(stored[1][1].toString().size(), longSite.size());
+    QCOMPARE(stored[1][6].toString().size(), comment.size() + 1);
+    QVERIFY(stored == expected);
 }
 
 QTEST_MAIN(TestEditing)
