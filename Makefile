@@ -37,6 +37,7 @@ test-sanitize: deps
 
 bench: build
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench --benchmark_counters_tabular=true
+	@$(ROOT)/$(BUILD)/bench/kestrine-bench-longtext
 
 clean:
 	@rm -rf $(ROOT)/$(BUILD) $(ROOT)/$(SANITIZE_BUILD)

@@ -140,6 +140,21 @@ void BM_Open_Floor(benchmark::State& state)
     }
 }
 
+// The quick check that every open runs: the same open with and without it.
+void BM_OpenChecked(benchmark::State& state)
+{
+    const QString path = fixture(int(state.range(0)));
+    for (auto _ : state)
+        Database db = Database::open(path);
+}
+
+void BM_OpenUnchecked(benchmark::State& state)
+{
+    const QString path = fixture(int(state.range(0)));
+    for (auto _ : state)
+        Database db = Database::open(path, Database::Access::ReadWrite, Database::Integrity::Unchecked);
+}
+
 // ---- move -----------------------------------------------------------------------------
 
 void BM_Move_Engine(benchmark::State& state)
@@ -290,6 +305,8 @@ double fastest(const std::vector<double>& v)
 #define KESTRINE_PAIR(op, n) KESTRINE_BENCH(BM_##op##_Engine, n); KESTRINE_BENCH(BM_##op##_Floor, n)
 #define KESTRINE_SIZES(op) KESTRINE_PAIR(op, 1000); KESTRINE_PAIR(op, 10000); KESTRINE_PAIR(op, 100000)
 KESTRINE_SIZES(Open);
+KESTRINE_BENCH(BM_OpenChecked, 100000);
+KESTRINE_BENCH(BM_OpenUnchecked, 100000);
 KESTRINE_SIZES(Move);
 KESTRINE_BENCH(BM_MoveRs_Engine, 1000);
 KESTRINE_BENCH(BM_MoveRs_Engine, 10000);

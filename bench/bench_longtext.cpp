@@ -1,0 +1,170 @@
+// A record with one long field: the real start-up with it as the first record (settings in a
+// scratch folder, the main window shown and painted), moving to it and typing into it, at 1 MB
+// and 10 MB of one line without blanks; and the plain-text box the Comments box used to be,
+// whose time grows with the square of the line, at sizes it can still manage.
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/frmMainLogin.h"
+#include "platform/Prompts.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/Recordset.h"
+#include "platform/widgets/PlainTextBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace kestrine;
+
+namespace {
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A folder holding Travik.mdb whose first record has a comment of `length` characters and whose
+// second record is short.
+QString folderWithComment(int length)
+{
+    static std::map<int, QString> made;
+    QString& folder = made[length];
+    if (!folder.isEmpty())
+        return folder;
+    folder = scratch().filePath(QStringLiteral("start-%1").arg(length));
+    QDir().mkpath(folder);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(folder + QStringLiteral("/Travik.mdb")).constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
+                     "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Data (UserName, WebSiteName, Comments) VALUES ('Ann', ?1, ?2)", -1, &s,
+                       nullptr);
+    const QByteArray comment(length, 'k');
+    for (const char* site : {"Long", "Short"}) {
+        sqlite3_bind_text(s, 1, site, -1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, comment.constData(), qstrcmp(site, "Long") == 0 ? length : 5, SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return folder;
+}
+
+struct Started {
+    ScriptedPrompts prompts;
+    AppState state{prompts};
+    StartupSeams seams;
+    std::unique_ptr<frmMainLogin> window;
+
+    explicit Started(const QString& folder)
+    {
+        StartupOptions options;
+        options.currentDirectory = folder;
+        options.lockPath = folder + QStringLiteral("/kestrine.lock");
+        Startup startup(state, seams, options);
+        window = startup.run();
+        if (!window || !QTest::qWaitForWindowExposed(window.get()))
+            std::abort();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+    ~Started() { window->unloadQuietly(); }
+};
+
+void BM_StartWithLongComment(benchmark::State& state)
+{
+    const QString folder = folderWithComment(int(state.range(0)));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
+    for (auto _ : state) {
+        auto started = std::make_unique<Started>(folder);
+        state.PauseTiming();
+        if (started->window->ui().txtComments->text().size() != state.range(0))
+            state.SkipWithError("the comment did not arrive whole");
+        started.reset();
+        state.ResumeTiming();
+    }
+}
+
+// From the short record to the long one and back, each move painted.
+void BM_MoveToLongComment(benchmark::State& state)
+{
+    const QString folder = folderWithComment(int(state.range(0)));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
+    Started started(folder);
+    Recordset* rs = started.window->ui().Data1->recordset();
+    for (auto _ : state) {
+        rs->MoveNext();
+        started.window->repaint();
+        rs->MovePrevious();
+        started.window->repaint();
+    }
+}
+
+// One key typed at the end of the long comment, painted.
+void BM_TypeIntoLongComment(benchmark::State& state)
+{
+    const QString folder = folderWithComment(int(state.range(0)));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
+    Started started(folder);
+    PlainTextBox* box = started.window->ui().txtComments;
+    box->moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        QTest::keyClick(box, Qt::Key_K);
+        box->repaint();
+    }
+    started.window->ui().Data1->UpdateControls();   // leave the file as it was
+}
+
+// The plain box alone: its text set and the box shown and painted.
+template <typename Box>
+void showInBox(benchmark::State& state)
+{
+    const QString text(int(state.range(0)), QLatin1Char('k'));
+    for (auto _ : state) {
+        Box box;
+        box.resize(400, 120);
+        if constexpr (std::is_same_v<Box, PlainTextBox>)
+            box.setText(text);
+        else
+            box.setPlainText(text);
+        box.show();
+        if (!QTest::qWaitForWindowExposed(&box))
+            std::abort();
+        box.repaint();
+    }
+}
+
+void BM_ShowLine_PlainTextEdit(benchmark::State& state) { showInBox<QPlainTextEdit>(state); }
+void BM_ShowLine_PlainTextBox(benchmark::State& state) { showInBox<PlainTextBox>(state); }
+
+}  // namespace
+
+BENCHMARK(BM_StartWithLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MoveToLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeIntoLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLine_PlainTextEdit)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLine_PlainTextBox)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
