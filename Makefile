@@ -4,7 +4,7 @@ BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ROOT  := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run test test-sanitize fuzz bench clean
 
 deps:
 	@$(ROOT)/scripts/install-deps
@@ -35,9 +35,30 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Each libFuzzer target for FUZZ_SECONDS from its seed corpus in fuzz/<name>/corpus; what a run
+# finds worth keeping goes to the build folder, never into the tree.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 5
+FUZZERS := cipher like criteria textconvert settings
+fuzz:
+	@$(ROOT)/scripts/install-deps fuzz
+	@cmake -S $(ROOT) -B $(ROOT)/$(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKESTRINE_FUZZ=ON >/dev/null
+	@cmake --build $(ROOT)/$(FUZZ_BUILD) -j $(JOBS) --target kestrine-fuzzers
+	@set -e; for f in $(FUZZERS); do \
+	  mkdir -p $(ROOT)/$(FUZZ_BUILD)/corpus/$$f; \
+	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
+	  QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    ASAN_OPTIONS=detect_leaks=0 $(ROOT)/$(FUZZ_BUILD)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) \
+	    -print_final_stats=0 -artifact_prefix=$(ROOT)/$(FUZZ_BUILD)/fuzz_$$f- \
+	    $(ROOT)/$(FUZZ_BUILD)/corpus/$$f $(ROOT)/fuzz/$$f/corpus 2>$(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log \
+	    || { tail -40 $(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log; exit 1; }; \
+	  tail -1 $(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log; \
+	done
+
 bench: build
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench --benchmark_counters_tabular=true
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench-longtext
 
 clean:
-	@rm -rf $(ROOT)/$(BUILD) $(ROOT)/$(SANITIZE_BUILD)
+	@rm -rf $(ROOT)/$(BUILD) $(ROOT)/$(SANITIZE_BUILD) $(ROOT)/$(FUZZ_BUILD)
