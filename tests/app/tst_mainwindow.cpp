@@ -22,14 +22,14 @@ using namespace kestrine;
 
 namespace {
 
-QString panel(MainWindowHarness& h, int n) { return h.parts().status->panelText(n); }
-QAction* tool(MainWindowHarness& h, const char* key) { return h.parts().toolbar->button(QString::fromLatin1(key)); }
+QString panel(MainWindowHarness& h, int n) { return h.ui().status->panelText(n); }
+QAction* tool(MainWindowHarness& h, const char* key) { return h.ui().toolbar->button(QString::fromLatin1(key)); }
 
 // The enabled states of the navigation menu items and toolbar buttons, as one text:
 // menu first/previous/next/last, then toolbar, e.g. "0011 0011".
 QString switches(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QString s;
     for (QAction* a : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
         s += a->isEnabled() ? '1' : '0';
@@ -53,7 +53,7 @@ private slots:
         h.start();
         QLocale::setDefault(before);
         const QString weekday = QLocale(QLocale::German).dayName(QDate::currentDate().dayOfWeek());
-        QCOMPARE(h.parts().status->panelToolTip(4), weekday);
+        QCOMPARE(h.ui().status->panelToolTip(4), weekday);
     }
 
     // The longest texts of panels 1 and 3 at the window's own width.
@@ -131,7 +131,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         frmMainLogin& w = h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), QStringLiteral("Kestrine"));
         QVERIFY(isTopmost(&w));
@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(panel(h, 1), QString());
         QCOMPARE(panel(h, 2), QStringLiteral("ON"));
         QCOMPARE(panel(h, 3), QStringLiteral("Auto Password =  x 6  "));
-        QCOMPARE(h.parts().status->panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
-        QCOMPARE(h.parts().status->panelToolTip(4), QDate::currentDate().toString(QStringLiteral("dddd")));
+        QCOMPARE(h.ui().status->panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
+        QCOMPARE(h.ui().status->panelToolTip(4), QDate::currentDate().toString(QStringLiteral("dddd")));
         QVERIFY(ui.mnuCharSix->isChecked() && !ui.mnuCharFour->isChecked());
         QVERIFY(!ui.mnuAllLetters->isChecked() && !ui.mnuAllNumbers->isChecked());
         QVERIFY(ui.mnuAutoGenerateOnNew->isChecked());
@@ -176,7 +176,7 @@ private slots:
         h.settings.store("Settings", "WinSize", "1");
         h.settings.store("Settings", "Login", "xyz");
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QVERIFY(ui.mnuAllNumbers->isChecked());
         QVERIFY(ui.mnuAllLetters->isChecked());
         QVERIFY(ui.mnuCharTen->isChecked() && !ui.mnuCharFour->isChecked());
@@ -217,7 +217,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         const QMap<QString, QAction*> items = {{"first", ui.mnuBOF}, {"previous", ui.mnuPreviousRecord},
                                                {"next", ui.mnuNextRecord}, {"last", ui.mnuEOF}};
         for (const QString& c : commands) {
@@ -241,7 +241,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase({});
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QCOMPARE(ui.txtWebName->text(), QString());
         ui.mnuNextRecord->trigger();
         QCOMPARE(panel(h, 1), QStringLiteral("Number of records:  0"));
@@ -350,7 +350,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QTest::mouseClick(ui.cmdCopyName, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ann.a"));
         QVERIFY(!QApplication::clipboard()->mimeData()->hasFormat("x-kde-passwordManagerHint"));

@@ -134,8 +134,8 @@ void TestGeneratorWindow::buttonDeliversPassword()
     storeAll(h, marks({QStringLiteral("SixCharacters")}) << QStringLiteral("AutoGenPass=False"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
-    h.parts().generator->setRandomSource(random);
+    MainForm& ui = h.ui();
+    h.window->generator().setRandomSource(random);
     item(h, typeItem)->trigger();
     item(h, lengthItem)->trigger();
     ui.mnuAddNew->trigger();
@@ -173,7 +173,7 @@ void TestGeneratorWindow::buttonWithoutAChoice()
     storeAll(h, stored);
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     // Auto-generation is on: the new record gets what the button gives.
     ui.mnuAddNew->trigger();
@@ -237,7 +237,7 @@ void TestGeneratorWindow::choicesAndStatusText()
     storeAll(h, stored);
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    StatusPanels& status = *h.parts().status;
+    StatusPanels& status = *h.ui().status;
     QCOMPARE(status.panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
     QCOMPARE(status.panelToolTip(3), QStringLiteral("Auto Password type and number of characters"));
     QMap<QString, QVariant> storedBefore;
@@ -287,15 +287,15 @@ void TestGeneratorWindow::autoGenerateOnNewRecord()
         storeAll(h, marks({QStringLiteral("SixCharacters")}) << QStringLiteral("AutoGenPass=") + stored);
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
-    h.parts().generator->setRandomSource(random);
+    MainForm& ui = h.ui();
+    h.window->generator().setRandomSource(random);
     ui.mnuAllNumbers->trigger();
 
     for (int i = 0; i < toggles; ++i)
         ui.mnuAutoGenerateOnNew->trigger();
 
     QCOMPARE(ui.mnuAutoGenerateOnNew->isChecked(), on);
-    QCOMPARE(h.parts().status->panelText(2), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QCOMPARE(h.ui().status->panelText(2), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     QApplication::clipboard()->setText(QStringLiteral("before"));
     ui.mnuAddNew->trigger();
     QVERIFY(ui.Text1->isVisible());

@@ -59,7 +59,7 @@ void typeInto(QWidget* box, const QString& text)
 
 void clickToolbar(MainWindowHarness& h, const QString& key)
 {
-    QWidget* button = h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
+    QWidget* button = h.ui().toolbar->widgetForAction(h.ui().toolbar->button(key));
     QVERIFY2(button, qPrintable(key));
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -90,7 +90,7 @@ QWidget* shownUserWindow()
 
 void verifyBrowseState(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QVERIFY(ui.txtUserName->isVisible());
     QVERIFY(!ui.cmbUsers->isVisible());
     QVERIFY(ui.txtLogEncrypted->isVisible());
@@ -111,7 +111,7 @@ void verifyBrowseState(MainWindowHarness& h)
 
 void verifyEditState(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QVERIFY(!ui.txtUserName->isVisible());
     QVERIFY(ui.cmbUsers->isVisible());
     QVERIFY(!ui.txtLogEncrypted->isVisible());
@@ -215,7 +215,7 @@ void TestEditing::addRecordEndToEnd()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
     // A first start has no names: enter one in the list window.
@@ -235,7 +235,7 @@ void TestEditing::addRecordEndToEnd()
 
     clickToolbar(h, QStringLiteral("newrecord"));
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Adding New Record"));
     QVERIFY(ui.cmbUsers->currentText().isEmpty());
     QVERIFY(ui.txtWebName->text().isEmpty());
 
@@ -271,7 +271,7 @@ void TestEditing::addRecordEndToEnd()
 
     // Back to browsing, on the new (last) record, shown deciphered.
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.txtUserName->text(), QStringLiteral("Dana"));
     QCOMPARE(ui.txtWebName->text(), site);
     QCOMPARE(ui.txtLogEncrypted->text(), login);
@@ -293,7 +293,7 @@ void TestEditing::editAndSaveWritesBack()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
     // The user was reading the site name; the focus is not in the user-name box that Edit hides
@@ -303,7 +303,7 @@ void TestEditing::editAndSaveWritesBack()
 
     ui.mnuEditRecords->trigger();
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Editing Record"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Editing Record"));
     QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Ann"));
     QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("ann.a"));
     QCOMPARE(ui.Text1->text(), QStringLiteral("pw01"));
@@ -317,7 +317,7 @@ void TestEditing::editAndSaveWritesBack()
 
     QCOMPARE(table(h.rows()), expected);
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     // The last record is current.
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Kite Store"));
     QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.k"));
@@ -342,7 +342,7 @@ void TestEditing::cancelDiscards()
     h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
     clickToolbar(h, command);
@@ -357,12 +357,12 @@ void TestEditing::cancelDiscards()
         clickToolbar(h, QStringLiteral("cancel"));
 
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
     QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
     QCOMPARE(table(h.rows()), before);
     clickToolbar(h, QStringLiteral("EOF"));
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Number of records:  12"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Number of records:  12"));
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Kite Store"));
     QVERIFY(h.prompts.records.isEmpty());
 }
@@ -447,7 +447,7 @@ void TestEditing::addNewNeedsFirstUser()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     if (!thirdBox.isEmpty()) {
         ui.mnuAddUser->trigger();
@@ -470,7 +470,7 @@ void TestEditing::addNewNeedsFirstUser()
     QVERIFY(!isTopmost(h.window.get()));
     QCOMPARE(users->findChild<QLineEdit*>(QStringLiteral("txtUser3"))->text(), thirdBox);
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
 
     // No record was started: a save afterwards writes nothing.
@@ -495,7 +495,7 @@ void TestEditing::saveWithoutUserName()
     h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     if (adding) {
         ui.mnuAddNew->trigger();
@@ -513,7 +513,7 @@ void TestEditing::saveWithoutUserName()
     QCOMPARE(table(h.rows()), before);
     if (adding) {
         verifyEditState(h);
-        QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+        QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Adding New Record"));
         QCOMPARE(ui.txtWebName->text(), QStringLiteral("Half Typed"));
     } else {
         verifyBrowseState(h);
@@ -556,7 +556,7 @@ void TestEditing::failedWriteKeepsEditState()
             QSKIP("chattr +i is not available here");
     }
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
 
     clickToolbar(h, command);
     pickUser(ui.cmbUsers, QStringLiteral("Bob"));
@@ -645,7 +645,7 @@ void TestEditing::unencipherableTextIsRefused()
     h.writeDatabase(fixture::twelve());
     startActive(h);
     QCOMPARE(h.state.ErrorMessagesOn, errorMessagesOn);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
     ui.mnuAddNew->trigger();
@@ -659,7 +659,7 @@ void TestEditing::unencipherableTextIsRefused()
     verifyMessage(h.prompts.lastMessage(), message, QStringLiteral("Kestrine"), Icon::Exclamation);
     QCOMPARE(table(h.rows()), before);
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Ann"));
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Zither Hall"));
     QCOMPARE(ui.txtLogEnter->text(), login);
@@ -690,7 +690,7 @@ void TestEditing::cancelAfterFailedWrite()
     h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     clickToolbar(h, command);
     pickUser(ui.cmbUsers, QStringLiteral("Ann"));
@@ -758,7 +758,7 @@ void TestEditing::addNewWithoutADatabase()
     verifyMessage(h.prompts.lastMessage(), QStringLiteral("No database is open.Dbaddnew"),
                   QStringLiteral("Travik"), Icon::None);
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Adding New Record"));
 }
 
 void TestEditing::browsingTakesOnlyAddressAndComments_data()

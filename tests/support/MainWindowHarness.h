@@ -11,6 +11,7 @@
 #include "app/frmMainLogin.h"
 #include "platform/Prompts.h"
 #include "support/FixtureDatabase.h"
+#include "support/MainForm.h"
 #include "support/SettingsSandbox.h"
 
 struct MainWindowHarness {
@@ -21,6 +22,7 @@ struct MainWindowHarness {
     kestrine::StartupSeams seams;
     kestrine::StartupSeams* customSeams = nullptr;   // start-up steps of a test's own, if any
     std::unique_ptr<kestrine::frmMainLogin> window;
+    std::unique_ptr<MainForm> form;
 
     QString dbPath() const { return folder.path() + QStringLiteral("/Travik.mdb"); }
     void writeDatabase(const QList<FixtureRecord>& records) const { fixture::write(dbPath(), records); }
@@ -34,10 +36,12 @@ struct MainWindowHarness {
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
         kestrine::Startup startup(state, customSeams ? *customSeams : seams, options);
         window = startup.run();
+        if (window)
+            form = std::make_unique<MainForm>(*window);
         return *window;
     }
-    Ui::frmMainLogin& ui() { return window->ui(); }
-    kestrine::MainWindowParts& parts() { return window->parts(); }
+    // The window's controls by name; only after a start that showed the window.
+    MainForm& ui() { return *form; }
 };
 
 // Starts the program and waits until its main window is the active one, as keyboard tests need.

@@ -93,7 +93,7 @@ void typeInto(QWidget* w, const QString& text)
 
 void clickToolbar(MainWindowHarness& h, const QString& key)
 {
-    QWidget* button = h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
+    QWidget* button = h.ui().toolbar->widgetForAction(h.ui().toolbar->button(key));
     QVERIFY2(button, qPrintable(key));
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -275,12 +275,12 @@ void TestUserList::leavingTheComboCopiesItsText()
     storeNames(h, {QStringLiteral("Ann"), QStringLiteral("Bob")});
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QComboBox* combo = ui.cmbUsers;
     ui.mnuAddNew->trigger();
     typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
     // A change of the combo's text enables Save and the toolbar's Delete.
-    QAction* deleteButton = h.parts().toolbar->button(QStringLiteral("deleterecord"));
+    QAction* deleteButton = h.ui().toolbar->button(QStringLiteral("deleterecord"));
     deleteButton->setEnabled(false);
     ui.mnuSave->setEnabled(false);
 
