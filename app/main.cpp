@@ -1,5 +1,5 @@
 #include "app/ProgramMain.h"
-#include "platform/Prompts.h"
+#include "platform/QtPrompts.h"
 
 int main(int argc, char* argv[])
 {
