@@ -61,12 +61,12 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "BothPass", "True");
-        h.settings.store("Settings", "LetterPass", "False");
-        h.settings.store("Settings", "TwelveCharacters", "True");
-        h.settings.store("Settings", "SixCharacters", "False");
-        h.settings.store("Settings", "FourCharacters", "False");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "BothPass", "True");
+        h.settings.store(kSettings, "LetterPass", "False");
+        h.settings.store(kSettings, "TwelveCharacters", "True");
+        h.settings.store(kSettings, "SixCharacters", "False");
+        h.settings.store(kSettings, "FourCharacters", "False");
         startActive(h);
         StatusPanels& bar = *h.parts().status;
         const QString auto12 = QStringLiteral("Auto Password = Letters/Numbers x 12  ");
@@ -165,16 +165,16 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "NumberPass", "True");
-        h.settings.store("Settings", "LetterPass", "yes");     // does not convert: stays as designed
-        h.settings.store("Settings", "TenCharacters", "-1");
-        h.settings.store("Settings", "FourCharacters", "False");
-        h.settings.store("Settings", "AutoGenPass", "False");
-        h.settings.store("Settings", "BackupReminder", "True");
-        h.settings.store("Settings", "RequestMaint", "true");
-        h.settings.store("Settings", "WinSize", "1");
-        h.settings.store("Settings", "Login", "xyz");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "NumberPass", "True");
+        h.settings.store(kSettings, "LetterPass", "yes");     // does not convert: stays as designed
+        h.settings.store(kSettings, "TenCharacters", "-1");
+        h.settings.store(kSettings, "FourCharacters", "False");
+        h.settings.store(kSettings, "AutoGenPass", "False");
+        h.settings.store(kSettings, "BackupReminder", "True");
+        h.settings.store(kSettings, "RequestMaint", "true");
+        h.settings.store(kSettings, "WinSize", "1");
+        h.settings.store(kSettings, "Login", "xyz");
         h.start();
         MainForm& ui = h.ui();
         QVERIFY(ui.mnuAllNumbers->isChecked());
@@ -255,7 +255,7 @@ private slots:
     void missingDatabaseOpensUnboundWithoutAMessage()
     {
         MainWindowHarness h;
-        h.settings.store("Settings", "DefaultDataFile", h.folder.path() + "/elsewhere.mdb");
+        h.settings.store(kSettings, "DefaultDataFile", h.folder.path() + "/elsewhere.mdb");
         frmMainLogin& w = h.start();
         QVERIFY(w.isVisible());
         QVERIFY(h.ui().Data1->recordset() == nullptr);
@@ -303,7 +303,7 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Users", "UserOne", "Ann");
+        h.settings.store(kUsers, userSlotKey(0), "Ann");
         frmMainLogin& w = h.start();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -440,11 +440,11 @@ private slots:
         QFETCH(QSize, size);
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "MainLeft", left);
-        h.settings.store("Settings", "MainTop", top);
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "MainLeft", left);
+        h.settings.store(kSettings, "MainTop", top);
         if (!width.isEmpty())
-            h.settings.store("Settings", "MainWidth", width);
+            h.settings.store(kSettings, "MainWidth", width);
         frmMainLogin& w = h.start();
         QCOMPARE(w.screen()->geometry(), QRect(0, 0, 800, 800));
         QCOMPARE(w.size(), size);
@@ -475,8 +475,8 @@ private slots:
         w.move(movedTo);
         QTRY_COMPARE(w.pos(), movedTo);
         h.ui().mnuExit->trigger();
-        QCOMPARE(h.settings.stored("Settings", "MainLeft").toString(), left);
-        QCOMPARE(h.settings.stored("Settings", "MainTop").toString(), top);
+        QCOMPARE(h.settings.stored(kSettings, "MainLeft").toString(), left);
+        QCOMPARE(h.settings.stored(kSettings, "MainTop").toString(), top);
     }
 
     void placementMovesOntoTheNearestScreen_data()
@@ -503,12 +503,12 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
         // Saved on a larger screen: restored as saved, even partly off this one.
-        h.settings.store("Settings", "MainLeft", "9000");
-        h.settings.store("Settings", "MainTop", "300");
-        h.settings.store("Settings", "MainWidth", "9000");
-        h.settings.store("Settings", "MainHeight", "abc");   // not a number: the default stays
+        h.settings.store(kSettings, "MainLeft", "9000");
+        h.settings.store(kSettings, "MainTop", "300");
+        h.settings.store(kSettings, "MainWidth", "9000");
+        h.settings.store(kSettings, "MainHeight", "abc");   // not a number: the default stays
         frmMainLogin& w = h.start();
         QCOMPARE(windowLeft(&w), pixelsToTwips(twipsToPixels(9000)));
         QVERIFY(w.frameGeometry().left() + 100 < w.screen()->geometry().right());
@@ -523,17 +523,17 @@ private slots:
 
         QVERIFY(!w.isVisible());
         QCOMPARE(QApplication::clipboard()->text(), QString());
-        QCOMPARE(h.settings.stored("Settings", "MainLeft").toString(), QStringLiteral("1500"));
-        QCOMPARE(h.settings.stored("Settings", "MainTop").toString(), QStringLiteral("900"));
-        QCOMPARE(h.settings.stored("Settings", "MainWidth").toString(), QStringLiteral("9000"));
-        QCOMPARE(h.settings.stored("Settings", "MainHeight").toString(), QStringLiteral("5625"));
-        QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("True"));
-        QCOMPARE(h.settings.stored("Settings", "LetterPass").toString(), QStringLiteral("False"));
-        QCOMPARE(h.settings.stored("Settings", "TwelveCharacters").toString(), QStringLiteral("True"));
-        QCOMPARE(h.settings.stored("Settings", "SixCharacters").toString(), QStringLiteral("False"));
-        QCOMPARE(h.settings.stored("Settings", "RequestMaint").toString(), QStringLiteral("True"));
-        QCOMPARE(h.settings.stored("Settings", "AutoGenPass").toString(), QStringLiteral("False"));
-        QCOMPARE(h.settings.stored("Settings", "WinSize").toString(), QStringLiteral("2"));
+        QCOMPARE(h.settings.stored(kSettings, "MainLeft").toString(), QStringLiteral("1500"));
+        QCOMPARE(h.settings.stored(kSettings, "MainTop").toString(), QStringLiteral("900"));
+        QCOMPARE(h.settings.stored(kSettings, "MainWidth").toString(), QStringLiteral("9000"));
+        QCOMPARE(h.settings.stored(kSettings, "MainHeight").toString(), QStringLiteral("5625"));
+        QCOMPARE(h.settings.stored(kSettings, "NumberPass").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, "LetterPass").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, "TwelveCharacters").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, "SixCharacters").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, "RequestMaint").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, "AutoGenPass").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, "WinSize").toString(), QStringLiteral("2"));
     }
 
     void closingWhileMinimisedSavesNothing()
@@ -546,8 +546,8 @@ private slots:
         QTRY_VERIFY(w.isMinimized());
         QTest::mouseClick(h.ui().cmdCopyName, Qt::LeftButton);
         w.close();
-        QVERIFY(!h.settings.stored("Settings", "MainLeft").isValid());
-        QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("False"));
+        QVERIFY(!h.settings.stored(kSettings, "MainLeft").isValid());
+        QCOMPARE(h.settings.stored(kSettings, "NumberPass").toString(), QStringLiteral("False"));
         QCOMPARE(QApplication::clipboard()->text(), QString());
     }
 

@@ -28,42 +28,6 @@ namespace {
 using fixture::fields;
 using fixture::table;
 
-const QString kSettingsSection = QStringLiteral("Settings");
-const QString kUsersSection = QStringLiteral("Users");
-const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"),
-                            QStringLiteral("UserThree"), QStringLiteral("UserFour"),
-                            QStringLiteral("UserFive"), QStringLiteral("UserSix"),
-                            QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
-
-QStringList comboItems(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
-
-// As a user does it: focus the box (which selects what it holds), then type.
-void typeInto(QWidget* box, const QString& text)
-{
-    QApplication::setActiveWindow(box->window());
-    box->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
-        else   // beyond what keyClick can name: a key press that carries the character
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void clickToolbar(MainWindowHarness& h, const QString& key)
-{
-    QWidget* button = h.ui().toolbar->widgetForAction(h.ui().toolbar->button(key));
-    QVERIFY2(button, qPrintable(key));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // Opens the combo's list and clicks the name, as a user picks it.
 void pickUser(QComboBox* combo, const QString& name)
 {
@@ -78,14 +42,6 @@ void pickUser(QComboBox* combo, const QString& name)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QVERIFY(!list->window()->isVisible());
     QCOMPARE(combo->currentText(), name);
-}
-
-QWidget* shownUserWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
-            return w;
-    return nullptr;
 }
 
 void verifyBrowseState(MainWindowHarness& h)
@@ -220,15 +176,15 @@ void TestEditing::addRecordEndToEnd()
 
     // A first start has no names: enter one in the list window.
     ui.mnuAddUser->trigger();
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     QCOMPARE(users->windowTitle(), QStringLiteral("Add New User Form"));
     typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser1")), QStringLiteral("Dana"));
     QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
     QVERIFY(!users->isVisible());
     for (int slot = 0; slot < 8; ++slot) {
-        const QVariant stored = h.settings.stored(kUsersSection, kSlotKeys[slot]);
-        QVERIFY2(stored.isValid(), qPrintable(kSlotKeys[slot]));
+        const QVariant stored = h.settings.stored(kUsers, userSlotKey(slot));
+        QVERIFY2(stored.isValid(), qPrintable(userSlotKey(slot)));
         QCOMPARE(stored.toString(), slot == 0 ? QStringLiteral("Dana") : QString());
     }
     QCOMPARE(comboItems(ui.cmbUsers), QStringList{QStringLiteral("Dana")});
@@ -339,7 +295,7 @@ void TestEditing::cancelDiscards()
     QFETCH(QString, command);
     QFETCH(QString, cancelBy);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
     MainForm& ui = h.ui();
@@ -451,7 +407,7 @@ void TestEditing::addNewNeedsFirstUser()
     const QList<QVariantList> before = table(h.rows());
     if (!thirdBox.isEmpty()) {
         ui.mnuAddUser->trigger();
-        QWidget* users = shownUserWindow();
+        QWidget* users = shownWindow("kestrine::frmAddUser");
         QVERIFY(users);
         typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser3")), thirdBox);
         QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
@@ -465,7 +421,7 @@ void TestEditing::addNewNeedsFirstUser()
     QCOMPARE(h.prompts.records.size(), 1);
     verifyMessage(h.prompts.lastMessage(), QStringLiteral("You need to enter User information"),
                   QStringLiteral("Information required"), Icon::Information);
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     QVERIFY(!isTopmost(h.window.get()));
     QCOMPARE(users->findChild<QLineEdit*>(QStringLiteral("txtUser3"))->text(), thirdBox);
@@ -492,7 +448,7 @@ void TestEditing::saveWithoutUserName()
     QFETCH(bool, adding);
     QFETCH(bool, fromToolbar);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
     MainForm& ui = h.ui();
@@ -545,8 +501,8 @@ void TestEditing::failedWriteKeepsEditState()
     QFETCH(QString, cause);
     QFETCH(QString, reason);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
-    h.settings.store(kUsersSection, QStringLiteral("UserTwo"), QStringLiteral("Bob"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(1), QStringLiteral("Bob"));
     h.writeDatabase(fixture::twelve());
     const QList<QVariantList> before = table(h.rows());
     std::unique_ptr<ImmutableFile> immutable;
@@ -639,8 +595,8 @@ void TestEditing::unencipherableTextIsRefused()
     QFETCH(QString, password);
     QFETCH(QString, message);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
-    h.settings.store(kSettingsSection, QStringLiteral("ShowErrors"),
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
+    h.settings.store(kSettings, QStringLiteral("ShowErrors"),
                      errorMessagesOn ? QStringLiteral("True") : QStringLiteral("False"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
@@ -687,7 +643,7 @@ void TestEditing::cancelAfterFailedWrite()
 {
     QFETCH(QString, command);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
     MainForm& ui = h.ui();
@@ -742,7 +698,7 @@ void TestEditing::failedDeleteIsReported()
 void TestEditing::addNewWithoutADatabase()
 {
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     {
         QFile damaged(h.dbPath());
         QVERIFY(damaged.open(QIODevice::WriteOnly));

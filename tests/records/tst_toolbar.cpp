@@ -24,20 +24,6 @@ namespace {
 using fixture::fields;
 using fixture::table;
 
-const QString kSettingsSection = QStringLiteral("Settings");
-
-QWidget* toolbarWidget(MainWindowHarness& h, const QString& key)
-{
-    return h.ui().toolbar->widgetForAction(h.ui().toolbar->button(key));
-}
-
-void clickToolbar(MainWindowHarness& h, const QString& key)
-{
-    QWidget* button = toolbarWidget(h, key);
-    QVERIFY2(button, qPrintable(key));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 bool toolbarEnabled(MainWindowHarness& h, const QString& key)
 {
     return h.ui().toolbar->button(key)->isEnabled();
@@ -123,7 +109,7 @@ void TestToolbar::compactAndFullView()
     QFETCH(QString, writtenAtExit);
     MainWindowHarness h;
     if (!storedWinSize.isEmpty())
-        h.settings.store(kSettingsSection, QStringLiteral("WinSize"), storedWinSize);
+        h.settings.store(kSettings, QStringLiteral("WinSize"), storedWinSize);
     h.writeDatabase(fixture::twelve());
     startActive(h);
     const bool startedCompact = storedWinSize == QLatin1String("1");
@@ -140,7 +126,7 @@ void TestToolbar::compactAndFullView()
     QVERIFY(h.prompts.records.isEmpty());
 
     h.window->close();
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), writtenAtExit);
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("WinSize")).toString(), writtenAtExit);
 }
 
 void TestToolbar::nothingHalfVisible_data()
@@ -240,7 +226,7 @@ void TestToolbar::keysOutsideTheListDoNothing()
     QFETCH(QString, key);
     QFETCH(bool, onToolbar);
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
     const QList<QVariantList> rows = table(h.rows());
@@ -348,7 +334,7 @@ void TestToolbar::exitWhileEditing()
     const QList<QVariantList> rows = table(h.rows());
     // A choice that only the exit writes, to see that the exit ran.
     ui.mnuAutoGenerateOnNew->trigger();
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("1"));
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("1"));
 
     if (editing) {
         clickToolbar(h, QStringLiteral("editrecord"));
@@ -360,8 +346,8 @@ void TestToolbar::exitWhileEditing()
     }
 
     QVERIFY(!h.window->isVisible());
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("False"));
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), QStringLiteral("2"));
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("False"));
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("WinSize")).toString(), QStringLiteral("2"));
     QCOMPARE(table(h.rows()), rows);
     QVERIFY(h.prompts.records.isEmpty());
 }

@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/ProgramValues.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
 #include "platform/Prompts.h"
 #include "support/FixtureDatabase.h"
 #include "support/MainForm.h"
 #include "support/SettingsSandbox.h"
+#include "support/UiDrivers.h"
 
 struct MainWindowHarness {
     SettingsSandbox settings;
@@ -52,3 +54,6 @@ inline void startActive(MainWindowHarness& h)
     QApplication::setActiveWindow(h.window.get());
     QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
 }
+
+inline QWidget* toolbarWidget(MainWindowHarness& h, const QString& key) { return toolbarWidget(*h.ui().toolbar, key); }
+inline void clickToolbar(MainWindowHarness& h, const QString& key) { clickToolbar(*h.ui().toolbar, key); }
