@@ -16,6 +16,11 @@
 
 namespace kestrine {
 
+namespace {
+const QString kOnlyInEditMode = QStringLiteral("This data can only be changed while in edit mode");
+const QString kShowPassword = QStringLiteral("Show the password");
+}  // namespace
+
 CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& widgets)
     : state_(state), clipboard_(clipboard), w_(widgets)
 {
@@ -44,11 +49,11 @@ void CipherBoxes::addRevealControl(QLineEdit* box)
 {
     QAction* reveal = box->addAction(QIcon(QStringLiteral(":/icons/reveal.svg")), QLineEdit::TrailingPosition);
     reveal->setCheckable(true);
-    reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setToolTip(kShowPassword);
     reveal->setObjectName(box->objectName() + QStringLiteral("Reveal"));
     connect(reveal, &QAction::toggled, box, [box, reveal](bool shown) {
         box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        reveal->setToolTip(shown ? QStringLiteral("Hide the password") : QStringLiteral("Show the password"));
+        reveal->setToolTip(shown ? QStringLiteral("Hide the password") : kShowPassword);
     });
 }
 
@@ -77,13 +82,13 @@ void CipherBoxes::txtPassword_Change()
 
 void CipherBoxes::txtLogEncrypted_Click()
 {
-    state_.prompts.inform(QStringLiteral("This data can only be changed while in edit mode"));
+    state_.prompts.inform(kOnlyInEditMode);
 }
 
 void CipherBoxes::Text2_Click()
 {
     trapCommon(state_.errors, [&] {
-        state_.prompts.inform(QStringLiteral("This data can only be changed while in edit mode"));
+        state_.prompts.inform(kOnlyInEditMode);
     });
 }
 

@@ -149,7 +149,7 @@ void RecordEditing::mnuSave_Click()
     trapCommon(state_.errors, [&] {
         const Widgets& ui = w_;
         if (ui.cmbUsers->currentText().isEmpty()) {
-            state_.prompts.inform(QStringLiteral("You must enter new data or edit first"));
+            state_.prompts.inform(kEnterOrEditFirst);
             return;
         }
         w_.status->setPanelText(1, kBrowseText);

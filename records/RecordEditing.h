@@ -21,6 +21,9 @@ class RecordNavigation;
 class StatusPanels;
 class UserList;
 
+// Save with nothing entered or edited: the record commands and the toolbar's Save say it alike.
+inline const QString kEnterOrEditFirst = QStringLiteral("You must enter new data or edit first");
+
 class RecordEditing {
 public:
     struct Widgets {

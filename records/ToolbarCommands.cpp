@@ -45,7 +45,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     else if (key == QLatin1String("save"))
         ignoreError([&] {
             if (w_.cmbUsers->currentText().isEmpty())
-                state_.prompts.inform(QStringLiteral("You must enter new data or edit first"));
+                state_.prompts.inform(kEnterOrEditFirst);
             else
                 edit.mnuSave_Click();
         });

@@ -26,6 +26,16 @@ namespace {
 
 const QString kSource = QStringLiteral("Database");
 
+QString fileNotFoundText(const QString& path) { return QStringLiteral("Could not find file '%1'.").arg(path); }
+QString cannotOpenFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not open the file '%1': %2.").arg(path, reason);
+}
+AppError noSuchTable(const QString& source)
+{
+    return AppError(dberr::TableNotFound, kSource, QStringLiteral("The database has no table or query '%1'.").arg(source));
+}
+
 // Durability settings, applied to every connection we open for writing.
 //
 // journal_mode=DELETE: the rollback journal exists only while a write is in flight and is
@@ -78,9 +88,8 @@ QByteArray checkFile(const QString& path)
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-        throw openError(dberr::CannotOpen, QStringLiteral("Could not open the file '%1': %2.")
-                                               .arg(path, QString::fromLocal8Bit(strerror(error))));
+            throw openError(dberr::FileNotFound, fileNotFoundText(path));
+        throw openError(dberr::CannotOpen, cannotOpenFileText(path, QString::fromLocal8Bit(strerror(error))));
     }
     struct stat st;
     const bool isDir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -93,13 +102,12 @@ QByteArray checkFile(const QString& path)
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        throw openError(dberr::FileNotFound, fileNotFoundText(path));
     const bool isDir = info.isDir();
     if (!isDir) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw openError(dberr::CannotOpen,
-                            QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
+            throw openError(dberr::CannotOpen, cannotOpenFileText(path, file.errorString()));
         header = file.read(100);
     }
 #endif
@@ -216,8 +224,7 @@ Database Database::open(const QString& path, Access access)
 Database::WithRecordset Database::openWithRecordset(const QString& path, const QString& source)
 {
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
-        throw AppError(dberr::TableNotFound, kSource,
-                       QStringLiteral("The database has no table or query '%1'.").arg(source));
+        throw noSuchTable(source);
     QByteArray header;
     auto conn = connect(path, Access::ReadWrite, header);
     std::unique_ptr<Recordset> rs(new Recordset(conn));
@@ -280,8 +287,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     if (!conn_)
         throw AppError(dberr::ObjectClosed, kSource, QStringLiteral("Object invalid or no longer set: the database is closed."));
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
-        throw AppError(dberr::TableNotFound, kSource,
-                       QStringLiteral("The database has no table or query '%1'.").arg(source));
+        throw noSuchTable(source);
     return std::unique_ptr<Recordset>(new Recordset(conn_));
 }
 
