@@ -134,10 +134,12 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
 }
 
 QString StatusPanels::shownText(int panel) const {
+    if (panel < 1 || panel > kPanelCount)
+        return {};
     const QLabel* label = this->panel(panel);
     if (const auto* eliding = dynamic_cast<const Panel*>(label))
         return eliding->shownText();
-    return label ? label->text() : QString();
+    return label->text();
 }
 
 void StatusPanels::showNotice(int panel, const QString& text, const QString& sentence) {

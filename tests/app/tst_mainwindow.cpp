@@ -68,7 +68,7 @@ private slots:
         h.settings.store(kSettings, "SixCharacters", "False");
         h.settings.store(kSettings, "FourCharacters", "False");
         startActive(h);
-        StatusPanels& bar = *h.parts().status;
+        StatusPanels& bar = *h.ui().status;
         const QString auto12 = QStringLiteral("Auto Password = Letters/Numbers x 12  ");
         QCOMPARE(bar.panelText(3), auto12);
         QCOMPARE(windowWidth(h.window.get()), pixelsToTwips(twipsToPixels(8475)));
@@ -116,7 +116,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.start();
-        StatusPanels& bar = *h.parts().status;
+        StatusPanels& bar = *h.ui().status;
         QCOMPARE(bar.panelText(4), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
         for (int p : {4, 5}) {
             QLabel* panel = bar.panel(p);

@@ -754,11 +754,11 @@ void TestEditing::browsingTakesOnlyAddressAndComments()
 void TestEditing::passingThroughTheComboKeepsTheLoginName()
 {
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
-    h.settings.store(kUsersSection, QStringLiteral("UserTwo"), QStringLiteral("Bob"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(1), QStringLiteral("Bob"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     // The user was reading the user name; Edit hides that box and the focus lands in the combo.
     QTest::mouseClick(ui.txtUserName, Qt::LeftButton);
@@ -808,15 +808,15 @@ void TestEditing::noMoveWhileEditing()
     QFETCH(QString, command);
     QFETCH(QString, move);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     ui.mnuNextRecord->trigger();   // on record 2, all four ways of moving are on
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
     const QString switchesBefore = QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
-        h.parts().toolbar->button(QStringLiteral("Next"))->isEnabled());
+        h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled());
 
     QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
     clickToolbar(h, command);
@@ -827,7 +827,7 @@ void TestEditing::noMoveWhileEditing()
     typeInto(ui.Text1, QStringLiteral("typed-pw"));
 
     if (move.startsWith(QLatin1String("toolbar:"))) {
-        QAction* button = h.parts().toolbar->button(move.mid(8));
+        QAction* button = h.ui().toolbar->button(move.mid(8));
         QVERIFY(!button->isEnabled());
         clickToolbar(h, move.mid(8));
     } else if (move.startsWith(QLatin1String("menu:"))) {
@@ -859,7 +859,7 @@ void TestEditing::noMoveWhileEditing()
     // Back in browse state the ways of moving are as they were.
     verifyBrowseState(h);
     QCOMPARE(QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
-                 h.parts().toolbar->button(QStringLiteral("Next"))->isEnabled()),
+                 h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled()),
              switchesBefore);
 }
 
@@ -874,10 +874,10 @@ void TestEditing::deleteWhileEditingEndsTheEdit()
 {
     QFETCH(QString, command);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve().mid(0, 4));
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
     clickToolbar(h, command);
