@@ -576,13 +576,13 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "ClearClipboardSeconds", "2");
+        h.settings.store(kSettings, "ClearClipboardSeconds", "2");
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QTest::mouseClick(ui.Data1->lastButton(), Qt::LeftButton);
         const QString own = QStringLiteral("Number of records:  12");
         QCOMPARE(panel(h, 1), own);
-        QLabel* panel1 = h.parts().status->panel(1);
+        QLabel* panel1 = h.ui().status->panel(1);
         const auto spoken = [panel1] {
             return QAccessible::queryAccessibleInterface(panel1)->text(QAccessible::Name);
         };

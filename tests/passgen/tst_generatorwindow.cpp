@@ -312,13 +312,13 @@ void TestGeneratorWindow::generatedPasswordLeavesTheClipboardAfterTheDelay()
 {
     ScriptedRandomSource random({5, 7, 6, 2, 4, 3});
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     storeAll(h, marks({QStringLiteral("NumberPass"), QStringLiteral("SixCharacters")})
                     << QStringLiteral("AutoGenPass=False") << QStringLiteral("ClearClipboardSeconds=1"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
-    h.parts().generator->setRandomSource(random);
+    MainForm& ui = h.ui();
+    h.window->generator().setRandomSource(random);
     ui.mnuAddNew->trigger();
     QTest::mouseClick(ui.cmdRequestPass, Qt::LeftButton);
     QCOMPARE(clipboardText(), QStringLiteral("687354"));
