@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include "app/AppState.h"
-#include "platform/Hourglass.h"
 #include "platform/TextConvert.h"
 
 namespace kestrine {
@@ -31,7 +30,6 @@ bool writeFirstStartValues(const CRegSettings& settings, const QDate& today)
     if (!settings.GetSetting(kSettings, kFirstStartMarker).isEmpty())
         return false;
     settings.SaveSetting(kSettings, kFirstStartMarker, QStringLiteral("True"));
-    Hourglass hourglass;
     const std::pair<QString, QString> values[] = {
         {QStringLiteral("AutoGenPass"), QStringLiteral("1")},
         {QStringLiteral("BackDate"), toShortDate(today)},

@@ -10,6 +10,7 @@
 #include "app/ProgramValues.h"
 #include "app/SingleInstance.h"
 #include "app/frmMainLogin.h"
+#include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/db/Database.h"
@@ -57,7 +58,10 @@ std::unique_ptr<frmMainLogin> Startup::run()
             state_.settings.setCompany(QStringLiteral("Pellucor"));
             state_.settings.setAppName(QStringLiteral("Kestrine"));
         },
-        [&] { writeFirstStartValues(state_.settings, state_.today); },
+        [&] {
+            Hourglass busy;   // the settings logic has no pointer of its own to change
+            writeFirstStartValues(state_.settings, state_.today);
+        },
         [&] { readSettings(state_); },
         [&] { seams_.backupReminder(state_); },
     });

@@ -12,6 +12,7 @@
 #include "app/icons/ImageList.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
+#include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
@@ -35,103 +36,157 @@
 
 namespace kestrine {
 
+// Every subsystem of the window, built lowest first. The search panel holds navigation by
+// reference before navigation exists; it calls it only from its handlers.
 struct frmMainLogin::Subsystems {
-    explicit Subsystems(MainWindowParts& p)
-        : editing(p), navigation(p), cipherBoxes(p), toolbar(p), search(p), generator(p), users(p),
-          passwords(*p.state, p.window, p.ui->mnuAddNewPassword, p.ui->mnuChangeDeletePass),
-          schedule(*p.state, p.window,
-                   {p.ui->mnuBackupReminder, p.ui->mnuChangeBackUpSet, p.ui->mnuLastBackup}),
-          about(*p.state, p.window, p.ui->mnuAbout)
+    Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, KeyedToolbar& toolbar,
+               StatusPanels& status, Clipboard& clipboard)
+        : generator(state, clipboard, {.cmdRequestPass = ui.cmdRequestPass,
+                            .Text1 = ui.Text1,
+                            .mnuAllLetters = ui.mnuAllLetters,
+                            .mnuAllNumbers = ui.mnuAllNumbers,
+                            .mnuBothLettNum = ui.mnuBothLettNum,
+                            .mnuCharFour = ui.mnuCharFour,
+                            .mnuCharSix = ui.mnuCharSix,
+                            .mnuCharTen = ui.mnuCharTen,
+                            .mnuCharTwelve = ui.mnuCharTwelve,
+                            .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
+                            .status = &status}),
+          users(state, {.window = &window,
+                        .cmbUsers = ui.cmbUsers,
+                        .txtLogEnter = ui.txtLogEnter,
+                        .mnuAddUser = ui.mnuAddUser,
+                        .mnuSave = ui.mnuSave,
+                        .toolbar = &toolbar}),
+          search(state,
+                 {.optBrowse = ui.optBrowse,
+                  .optSiteName = ui.optSiteName,
+                  .optUserName = ui.optUserName,
+                  .txtFindUserName = ui.txtFindUserName,
+                  .cmdBOF = ui.cmdBOF,
+                  .cmdEOF = ui.cmdEOF,
+                  .cmdFindNext = ui.cmdFindNext,
+                  .cmdFindPre = ui.cmdFindPre,
+                  .Frame1 = ui.Frame1,
+                  .Frame2 = ui.Frame2,
+                  .Data1 = ui.Data1,
+                  .lbldata1 = ui.lbldata1,
+                  .status = &status},
+                 navigation),
+          navigation(state,
+                     {.Data1 = ui.Data1,
+                      .toolbar = &toolbar,
+                      .mnuBOF = ui.mnuBOF,
+                      .mnuPreviousRecord = ui.mnuPreviousRecord,
+                      .mnuNextRecord = ui.mnuNextRecord,
+                      .mnuEOF = ui.mnuEOF,
+                      .status = &status},
+                     window, search),
+          cipherBoxes(state, clipboard, {.txtLoginName = ui.txtLoginName,
+                              .txtPassword = ui.txtPassword,
+                              .txtLogEncrypted = ui.txtLogEncrypted,
+                              .Text2 = ui.Text2,
+                              .txtLogEnter = ui.txtLogEnter,
+                              .Text1 = ui.Text1,
+                              .txtWebName = ui.txtWebName,
+                              .txtTypeSite = ui.txtTypeSite,
+                              .txtWebSiteAdd = ui.txtWebSiteAdd,
+                              .txtComments = ui.txtComments,
+                              .cmdCopyName = ui.cmdCopyName,
+                              .cmdCopyPass = ui.cmdCopyPass,
+                              .cmdCopyWebAdd = ui.cmdCopyWebAdd}),
+          editing(state,
+                  {.window = &window,
+                   .txtUserName = ui.txtUserName,
+                   .txtWebName = ui.txtWebName,
+                   .txtLoginName = ui.txtLoginName,
+                   .txtPassword = ui.txtPassword,
+                   .txtWebSiteAdd = ui.txtWebSiteAdd,
+                   .txtTypeSite = ui.txtTypeSite,
+                   .txtComments = ui.txtComments,
+                   .cmbUsers = ui.cmbUsers,
+                   .Text2 = ui.Text2,
+                   .Text1 = ui.Text1,
+                   .txtLogEncrypted = ui.txtLogEncrypted,
+                   .txtLogEnter = ui.txtLogEnter,
+                   .cmdRequestPass = ui.cmdRequestPass,
+                   .Data1 = ui.Data1,
+                   .Frame1 = ui.Frame1,
+                   .Frame2 = ui.Frame2,
+                   .mnufile = ui.mnufile,
+                   .mnuSave = ui.mnuSave,
+                   .status = &status},
+                  navigation, generator, users),
+          toolbar(state, {.window = &window, .toolbar = &toolbar, .cmbUsers = ui.cmbUsers}, window,
+                  navigation, editing, users),
+          passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
+          schedule(state, &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
+          about(state, &window, ui.mnuAbout)
     {
     }
-    RecordEditing editing;
-    RecordNavigation navigation;
-    CipherBoxes cipherBoxes;
-    ToolbarCommands toolbar;
-    SearchPanel search;
     PasswordGenerator generator;
     UserList users;
+    SearchPanel search;
+    RecordNavigation navigation;
+    CipherBoxes cipherBoxes;
+    RecordEditing editing;
+    ToolbarCommands toolbar;
     PasswordMenu passwords;
     BackupReminders schedule;
     AboutMenu about;
 };
 
-frmMainLogin::frmMainLogin(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
+frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
+    : QMainWindow(parent), state_(state), ui_(std::make_unique<Ui::frmMainLogin>())
 {
-    ui_.setupUi(this);
+    Ui::frmMainLogin& ui = *ui_;
+    ui.setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    auto* toolbar = new KeyedToolbar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_ = new KeyedToolbar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     QList<KeyedToolbar::Button> buttons;
     for (const auto& [key, tip] : toolbarButtons())
         buttons.append({key, tip, {}});
-    toolbar->setButtons(buttons);
-    addToolBar(Qt::TopToolBarArea, toolbar);
+    toolbar_->setButtons(buttons);
+    addToolBar(Qt::TopToolBarArea, toolbar_);
 
     // The compact view shows the rows that fit whole, and nothing of the next.
-    new WholeRowsClip(ui_.recordScroll);
+    new WholeRowsClip(ui.recordScroll);
 
-    auto* status = new StatusPanels(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    setStatusBar(status);
+    status_ = new StatusPanels(this);
+    status_->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(status_);
 
-    parts_.window = this;
-    parts_.ui = &ui_;
-    parts_.toolbar = toolbar;
-    parts_.status = status;
-    auto* clipboard = new Clipboard(this);
-    clipboard->setClearAfterSeconds(state_.ClearClipboardSeconds);
-    connect(clipboard, &Clipboard::countdown, status,
-            [status](int left) {
-                status->showNotice(1, clipboardCountdownText(left), clipboardCountdownSentence(left));
-            });
-    connect(clipboard, &Clipboard::countdownEnded, status, [status] { status->endNotice(1); });
-    parts_.clipboard = clipboard;
-    parts_.state = &state_;
-    parts_.shell = this;
-    subsystems_ = std::make_unique<Subsystems>(parts_);
-    parts_.editing = &subsystems_->editing;
-    parts_.navigation = &subsystems_->navigation;
-    parts_.cipherBoxes = &subsystems_->cipherBoxes;
-    parts_.toolbarCommands = &subsystems_->toolbar;
-    parts_.search = &subsystems_->search;
-    parts_.generator = &subsystems_->generator;
-    parts_.users = &subsystems_->users;
+    clipboard_ = new Clipboard(this);
+    clipboard_->setClearAfterSeconds(state_.ClearClipboardSeconds);
+    connect(clipboard_, &Clipboard::countdown, status_, [status = status_](int left) {
+        status->showNotice(1, clipboardCountdownText(left), clipboardCountdownSentence(left));
+    });
+    connect(clipboard_, &Clipboard::countdownEnded, status_, [status = status_] { status->endNotice(1); });
 
-    ui_.Data1->bind(ui_.txtUserName, QStringLiteral("UserName"));
-    ui_.Data1->bind(ui_.txtWebName, QStringLiteral("WebSiteName"));
-    ui_.Data1->bind(ui_.txtLoginName, QStringLiteral("LoginName"));
-    ui_.Data1->bind(ui_.txtPassword, QStringLiteral("Password"));
-    ui_.Data1->bind(ui_.txtWebSiteAdd, QStringLiteral("WebSiteAdd"));
-    ui_.Data1->bind(ui_.txtTypeSite, QStringLiteral("TypeSite"));
-    ui_.Data1->bind(ui_.txtComments, QStringLiteral("Comments"));
-    ui_.Data1->setConnect(QStringLiteral("Access"));
+    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, *toolbar_, *status_, *clipboard_);
+
+    ui.Data1->bind(ui.txtUserName, QStringLiteral("UserName"));
+    ui.Data1->bind(ui.txtWebName, QStringLiteral("WebSiteName"));
+    ui.Data1->bind(ui.txtLoginName, QStringLiteral("LoginName"));
+    ui.Data1->bind(ui.txtPassword, QStringLiteral("Password"));
+    ui.Data1->bind(ui.txtWebSiteAdd, QStringLiteral("WebSiteAdd"));
+    ui.Data1->bind(ui.txtTypeSite, QStringLiteral("TypeSite"));
+    ui.Data1->bind(ui.txtComments, QStringLiteral("Comments"));
+    ui.Data1->setConnect(QStringLiteral("Access"));
 
     // The stored boxes are never shown; the entry boxes only while editing.
-    for (QWidget* hidden : {static_cast<QWidget*>(ui_.txtLoginName), static_cast<QWidget*>(ui_.txtPassword),
-                            static_cast<QWidget*>(ui_.txtLogEnter), static_cast<QWidget*>(ui_.Text1),
-                            static_cast<QWidget*>(ui_.cmbUsers), static_cast<QWidget*>(ui_.cmdRequestPass)})
+    for (QWidget* hidden : {static_cast<QWidget*>(ui.txtLoginName), static_cast<QWidget*>(ui.txtPassword),
+                            static_cast<QWidget*>(ui.txtLogEnter), static_cast<QWidget*>(ui.Text1),
+                            static_cast<QWidget*>(ui.cmbUsers), static_cast<QWidget*>(ui.cmdRequestPass)})
         hidden->hide();
 
-    connectMenus();
+    connectSubsystems();
     // The items of a disabled menu take no shortcut either.
     for (QAction* action : findChildren<QAction*>())
         action->installEventFilter(this);
-    connect(toolbar, &KeyedToolbar::buttonClicked, this,
-            [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
-    connect(&subsystems_->schedule, &BackupReminders::contextHelpRequested, this,
-            [this](QWidget* control) { showContextHelp(control); });
-    // A record that cannot be read because the file is damaged is always reported: it is never
-    // shown, and Repair can bring it back.
-    connect(ui_.Data1, &DataControl::errorOccurred, this,
-            [this](int number, const QString& source, const QString& description) {
-                if (number == dberr::Corrupt)
-                    state_.errors.reportAlways(AppError(number, source, description));
-            });
-    connect(ui_.Data1, &DataControl::mouseDown, this,
-            [this](Qt::MouseButton button) { subsystems_->navigation.Data1_MouseDown(button); });
     // Key preview: this window sees key presses before its controls.
     qApp->installEventFilter(this);
 }
@@ -141,44 +196,65 @@ frmMainLogin::~frmMainLogin()
     qApp->removeEventFilter(this);
 }
 
-void frmMainLogin::connectMenus()
+PasswordGenerator& frmMainLogin::generator()
 {
+    return subsystems_->generator;
+}
+
+// The menu items, the toolbar and the record navigator, each to the subsystem that handles it.
+// The subsystems connect the widgets handed to them themselves.
+void frmMainLogin::connectSubsystems()
+{
+    Ui::frmMainLogin& ui = *ui_;
     RecordNavigation& nav = subsystems_->navigation;
     RecordEditing& edit = subsystems_->editing;
     const auto on = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, handler);
     };
-    on(ui_.mnuKeepMeOnTop, [this] { mnuKeepMeOnTop_Click(); });
-    on(ui_.mnuExit, [this] { mnuexit_Click(); });
-    on(ui_.mnuAddNew, [&edit] { edit.mnuAddNew_Click(); });
-    on(ui_.mnuEditRecords, [&edit] { edit.mnuEditRecords_Click(); });
-    on(ui_.mnuCancel, [&edit] { edit.mnuCancel_Click(); });
-    on(ui_.mnuDelete, [&edit] { edit.mnuDelete_Click(); });
-    on(ui_.mnuSave, [&edit] { edit.mnuSave_Click(); });
-    on(ui_.mnuBOF, [&nav] { nav.mnuBOF_Click(); });
-    on(ui_.mnuPreviousRecord, [&nav] { nav.mnuPreviousRecord_Click(); });
-    on(ui_.mnuNextRecord, [&nav] { nav.mnuNextRecord_Click(); });
-    on(ui_.mnuEOF, [&nav] { nav.mnuEOF_Click(); });
-    on(ui_.mnuContents, [this] { mnuContents_Click(); });
-    on(ui_.mnuIndex, [this] { mnuIndex_Click(); });
+    on(ui.mnuKeepMeOnTop, [this] { mnuKeepMeOnTop_Click(); });
+    on(ui.mnuExit, [this] { mnuexit_Click(); });
+    on(ui.mnuAddNew, [&edit] { edit.mnuAddNew_Click(); });
+    on(ui.mnuEditRecords, [&edit] { edit.mnuEditRecords_Click(); });
+    on(ui.mnuCancel, [&edit] { edit.mnuCancel_Click(); });
+    on(ui.mnuDelete, [&edit] { edit.mnuDelete_Click(); });
+    on(ui.mnuSave, [&edit] { edit.mnuSave_Click(); });
+    on(ui.mnuBOF, [&nav] { nav.mnuBOF_Click(); });
+    on(ui.mnuPreviousRecord, [&nav] { nav.mnuPreviousRecord_Click(); });
+    on(ui.mnuNextRecord, [&nav] { nav.mnuNextRecord_Click(); });
+    on(ui.mnuEOF, [&nav] { nav.mnuEOF_Click(); });
+    on(ui.mnuContents, [this] { mnuContents_Click(); });
+    on(ui.mnuIndex, [this] { mnuIndex_Click(); });
+    connect(toolbar_, &KeyedToolbar::buttonClicked, this,
+            [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
+    connect(&subsystems_->schedule, &BackupReminders::contextHelpRequested, this,
+            [this](QWidget* control) { showContextHelp(control); });
+    connect(ui.Data1, &DataControl::mouseDown, this,
+            [&nav](Qt::MouseButton button) { nav.Data1_MouseDown(button); });
+    // A record that cannot be read because the file is damaged is always reported: it is never
+    // shown, and Repair can bring it back.
+    connect(ui.Data1, &DataControl::errorOccurred, this,
+            [this](int number, const QString& source, const QString& description) {
+                if (number == dberr::Corrupt)
+                    state_.errors.reportAlways(AppError(number, source, description));
+            });
 }
 
 void frmMainLogin::openAndBind(const QString& path)
 {
-    kestrine::openAndBind(*ui_.Data1, path);
+    kestrine::openAndBind(*ui_->Data1, path);
 }
 
 void frmMainLogin::Form_Load()
 {
-    KeyedToolbar& toolbar = *parts_.toolbar;
-    StatusPanels& status = *parts_.status;
+    KeyedToolbar& toolbar = *toolbar_;
+    StatusPanels& status = *status_;
     ignoreErrors({
         [&] { setWindowTitle(state_.productName); },
         [&] { subsystems_->editing.LockAll(); },
         [&] { placeAtLoad(this, state_.settings); },
         [&] {
             if (const auto requested = textToBoolean(state_.MaintenanceRequested))
-                ui_.mnuRequestMaintaince->setChecked(*requested);
+                ui_->mnuRequestMaintaince->setChecked(*requested);
         },
         [&] { SetTopmost(this, HWND_TOPMOST); },
         [&] {
@@ -197,9 +273,9 @@ void frmMainLogin::Form_Load()
         },
         [&] {
             if (!state_.LoginStored.isEmpty())
-                ui_.mnuChangeDeletePass->setEnabled(true);
+                ui_->mnuChangeDeletePass->setEnabled(true);
             else
-                ui_.mnuAddNewPassword->setEnabled(true);
+                ui_->mnuAddNewPassword->setEnabled(true);
         },
         [&] {
             toolbar.button(21)->setToolTip(QStringLiteral("Go to First Record"));
@@ -221,15 +297,15 @@ void frmMainLogin::applyCheckMarks()
         if (const auto value = textToBoolean(text))
             item->setChecked(*value);
     };
-    mark(ui_.mnuAllNumbers, state_.NumberPass);
-    mark(ui_.mnuAllLetters, state_.LetterPass);
-    mark(ui_.mnuBothLettNum, state_.BothPass);
-    mark(ui_.mnuCharFour, state_.FourCharacters);
-    mark(ui_.mnuCharSix, state_.SixCharacters);
-    mark(ui_.mnuCharTen, state_.TenCharacters);
-    mark(ui_.mnuCharTwelve, state_.TwelveCharacters);
-    ui_.mnuAutoGenerateOnNew->setChecked(state_.AutoGenerate);
-    ui_.mnuBackupReminder->setChecked(state_.BackupReminderOn);
+    mark(ui_->mnuAllNumbers, state_.NumberPass);
+    mark(ui_->mnuAllLetters, state_.LetterPass);
+    mark(ui_->mnuBothLettNum, state_.BothPass);
+    mark(ui_->mnuCharFour, state_.FourCharacters);
+    mark(ui_->mnuCharSix, state_.SixCharacters);
+    mark(ui_->mnuCharTen, state_.TenCharacters);
+    mark(ui_->mnuCharTwelve, state_.TwelveCharacters);
+    ui_->mnuAutoGenerateOnNew->setChecked(state_.AutoGenerate);
+    ui_->mnuBackupReminder->setChecked(state_.BackupReminderOn);
 }
 
 void frmMainLogin::Form_QueryUnload()
@@ -253,7 +329,7 @@ void frmMainLogin::Form_QueryUnload()
             state_.prompts.inform(QStringLiteral("Please remember to back up soon"));
     });
     // Only our own copy: what another program put there since is not ours to empty.
-    ignoreError([&] { parts_.clipboard->clearOurCopy(); });
+    ignoreError([&] { clipboard_->clearOurCopy(); });
     if (isMinimized())
         return;
     ignoreError([&] { saveSettingsAtExit(); });
@@ -266,17 +342,17 @@ void frmMainLogin::saveSettingsAtExit()
     const auto save = [&s](const char* key, bool value) {
         s.SaveSetting(kSettings, QString::fromLatin1(key), booleanText(value));
     };
-    save("RequestMaint", ui_.mnuRequestMaintaince->isChecked());
-    save("BackupReminder", ui_.mnuBackupReminder->isChecked());
+    save("RequestMaint", ui_->mnuRequestMaintaince->isChecked());
+    save("BackupReminder", ui_->mnuBackupReminder->isChecked());
     s.SaveSetting(kSettings, QStringLiteral("WinSize"), QString::number(state_.ViewSize));
-    save("LetterPass", ui_.mnuAllLetters->isChecked());
-    save("NumberPass", ui_.mnuAllNumbers->isChecked());
-    save("BothPass", ui_.mnuBothLettNum->isChecked());
-    save("SixCharacters", ui_.mnuCharSix->isChecked());
-    save("FourCharacters", ui_.mnuCharFour->isChecked());
-    save("TenCharacters", ui_.mnuCharTen->isChecked());
-    save("TwelveCharacters", ui_.mnuCharTwelve->isChecked());
-    save("AutoGenPass", ui_.mnuAutoGenerateOnNew->isChecked());
+    save("LetterPass", ui_->mnuAllLetters->isChecked());
+    save("NumberPass", ui_->mnuAllNumbers->isChecked());
+    save("BothPass", ui_->mnuBothLettNum->isChecked());
+    save("SixCharacters", ui_->mnuCharSix->isChecked());
+    save("FourCharacters", ui_->mnuCharFour->isChecked());
+    save("TenCharacters", ui_->mnuCharTen->isChecked());
+    save("TwelveCharacters", ui_->mnuCharTwelve->isChecked());
+    save("AutoGenPass", ui_->mnuAutoGenerateOnNew->isChecked());
 }
 
 void frmMainLogin::backupDatabase()
@@ -286,7 +362,7 @@ void frmMainLogin::backupDatabase()
 
 void frmMainLogin::Form_Unload()
 {
-    trapCommon(state_.errors, [&] { ui_.Data1->close(); });
+    trapCommon(state_.errors, [&] { ui_->Data1->close(); });
     trapCommon(state_.errors, [] { shutdown(); });
 }
 

@@ -4,14 +4,22 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "platform/MainWindowShell.h"
+
 class QAction;
 class QKeyEvent;
 
-#include "app/MainWindowParts.h"
+namespace Ui {
+class frmMainLogin;
+}
 
 namespace kestrine {
 
 struct AppState;
+class Clipboard;
+class KeyedToolbar;
+class PasswordGenerator;
+class StatusPanels;
 
 class frmMainLogin : public QMainWindow, public MainWindowShell {
     Q_OBJECT
@@ -34,15 +42,15 @@ public:
     // Closes without asking or saving, for a start-up that ends before the window is shown.
     void unloadQuietly();
 
-    Ui::frmMainLogin& ui() { return ui_; }
-    MainWindowParts& parts() { return parts_; }
+    // The generator, so that a test can fix its random sequence.
+    PasswordGenerator& generator();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void connectMenus();
+    void connectSubsystems();
     bool isMenuShortcut(const QKeyEvent* key) const;
     static bool inEnabledMenus(const QAction* action);
     void applyCheckMarks();
@@ -50,8 +58,10 @@ private:
     void backupDatabase();
 
     AppState& state_;
-    Ui::frmMainLogin ui_;
-    MainWindowParts parts_;
+    std::unique_ptr<Ui::frmMainLogin> ui_;
+    KeyedToolbar* toolbar_ = nullptr;
+    StatusPanels* status_ = nullptr;
+    Clipboard* clipboard_ = nullptr;
     struct Subsystems;
     std::unique_ptr<Subsystems> subsystems_;
     bool quiet_ = false;

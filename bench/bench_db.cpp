@@ -4,6 +4,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "support/RawSqlite.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,26 +56,19 @@ QString fixture(int records, const char* purpose = "read")
     if (!path.isEmpty())
         return path;
     path = tempDir().filePath(QStringLiteral("%1-%2.mdb").arg(purpose).arg(records));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
-             "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
-    exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Data VALUES (?,?,?,?,?,?,?)", -1, &insert, nullptr);
     std::mt19937 rng(unsigned(records) * 31u + unsigned(std::hash<std::string>()(purpose)));
+    QList<QVariantList> rows;
+    rows.reserve(records);
     for (int i = 0; i < records; ++i) {
         const std::string site = i == records - 1 ? "zz last site" : randomText(rng, 1, 1, 'a', 'y') + randomText(rng, 5, 20);
         const std::string values[7] = {randomText(rng, 3, 10), site, randomText(rng, 6, 12), randomText(rng, 8, 12),
                                        "https://" + site + ".example", randomText(rng, 4, 10), randomText(rng, 0, 60)};
-        for (int f = 0; f < 7; ++f)
-            sqlite3_bind_text(insert, f + 1, values[f].c_str(), int(values[f].size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+        QVariantList row;
+        for (const std::string& value : values)
+            row << QString::fromStdString(value);
+        rows << row;
     }
-    sqlite3_finalize(insert);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    rawsql::writeData(path, rows);
     return path;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/PlainTextBox.h"
+#include "support/MainForm.h"
+#include "support/RawSqlite.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace kestrine;
 
@@ -41,22 +42,10 @@ QString folderWithComment(int length)
         return folder;
     folder = scratch().filePath(QStringLiteral("start-%1").arg(length));
     QDir().mkpath(folder);
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(folder + QStringLiteral("/Travik.mdb")).constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
-                     "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)", nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Data (UserName, WebSiteName, Comments) VALUES ('Ann', ?1, ?2)", -1, &s,
-                       nullptr);
-    const QByteArray comment(length, 'k');
-    for (const char* site : {"Long", "Short"}) {
-        sqlite3_bind_text(s, 1, site, -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 2, comment.constData(), qstrcmp(site, "Long") == 0 ? length : 5, SQLITE_STATIC);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    const QString comment(length, QLatin1Char('k'));
+    rawsql::writeData(folder + QStringLiteral("/Travik.mdb"),
+                      {{"Ann", "Long", QVariant(), QVariant(), QVariant(), QVariant(), comment},
+                       {"Ann", "Short", QVariant(), QVariant(), QVariant(), QVariant(), comment.left(5)}});
     return folder;
 }
 
@@ -65,6 +54,7 @@ struct Started {
     AppState state{prompts};
     StartupSeams seams;
     std::unique_ptr<frmMainLogin> window;
+    std::unique_ptr<MainForm> form;
 
     explicit Started(const QString& folder)
     {
@@ -75,6 +65,7 @@ struct Started {
         window = startup.run();
         if (!window || !QTest::qWaitForWindowExposed(window.get()))
             std::abort();
+        form = std::make_unique<MainForm>(*window);
         window->repaint();
         QCoreApplication::processEvents();
     }
@@ -88,7 +79,7 @@ void BM_StartWithLongComment(benchmark::State& state)
     for (auto _ : state) {
         auto started = std::make_unique<Started>(folder);
         state.PauseTiming();
-        if (started->window->ui().txtComments->text().size() != state.range(0))
+        if (started->form->txtComments->text().size() != state.range(0))
             state.SkipWithError("the comment did not arrive whole");
         started.reset();
         state.ResumeTiming();
@@ -101,7 +92,7 @@ void BM_MoveToLongComment(benchmark::State& state)
     const QString folder = folderWithComment(int(state.range(0)));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
     Started started(folder);
-    Recordset* rs = started.window->ui().Data1->recordset();
+    Recordset* rs = started.form->Data1->recordset();
     for (auto _ : state) {
         rs->MoveNext();
         started.window->repaint();
@@ -116,13 +107,13 @@ void BM_TypeIntoLongComment(benchmark::State& state)
     const QString folder = folderWithComment(int(state.range(0)));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/config"));
     Started started(folder);
-    PlainTextBox* box = started.window->ui().txtComments;
+    PlainTextBox* box = started.form->txtComments;
     box->moveCursor(QTextCursor::End);
     for (auto _ : state) {
         QTest::keyClick(box, Qt::Key_K);
         box->repaint();
     }
-    started.window->ui().Data1->UpdateControls();   // leave the file as it was
+    started.form->Data1->UpdateControls();   // leave the file as it was
 }
 
 // The plain box alone: its text set and the box shown and painted.

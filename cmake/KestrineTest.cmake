@@ -1,8 +1,15 @@
-# kestrine_test(<name> SOURCES <files...> LIBS <targets...>)
-# One Qt Test executable registered with CTest, run headless.
+# kestrine_test(<tst_name> [SOURCES <more files...>] LIBS <targets...>)
+# One Qt Test executable registered with CTest, run headless. Its source is <tst_name>.cpp beside
+# the calling CMakeLists.txt, so a test is named by its file and a missing file stops the
+# configure; SOURCES adds helpers of its own.
 function(kestrine_test name)
   cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${KT_SOURCES})
+  if(NOT name MATCHES "^tst_")
+    message(FATAL_ERROR "test ${name}: a test target is named tst_<file>")
+  endif()
+  set(sources ${name}.cpp ${KT_SOURCES})
+  list(REMOVE_DUPLICATES sources)
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE Qt6::Test ${KT_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})

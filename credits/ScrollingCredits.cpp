@@ -9,7 +9,7 @@
 
 #include "credits/CreditsInterface.h"
 #include "platform/ForeColour.h"
-#include "platform/Prompts.h"
+#include "platform/QtPrompts.h"
 #include "platform/Twips.h"
 
 namespace kestrine {

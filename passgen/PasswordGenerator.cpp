@@ -1,10 +1,10 @@
 #include "passgen/PasswordGenerator.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/MenuItems.h"
@@ -12,10 +12,10 @@
 
 namespace kestrine {
 
-PasswordGenerator::PasswordGenerator(MainWindowParts& parts)
-    : p_(parts), logic_(std::make_unique<PasswordLogic>())
+PasswordGenerator::PasswordGenerator(AppState& state, Clipboard& clipboard, const Widgets& widgets)
+    : state_(state), clipboard_(clipboard), w_(widgets), logic_(std::make_unique<PasswordLogic>())
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     connect(ui.cmdRequestPass, &QAbstractButton::clicked, this, [this] { cmdRequestPass_Click(); });
     onCheckItem(ui.mnuAllLetters, this, [this] { mnuAllLetters_Click(); });
     onCheckItem(ui.mnuAllNumbers, this, [this] { mnuAllNumbers_Click(); });
@@ -38,12 +38,12 @@ void PasswordGenerator::setRandomSource(RandomSource& random)
 
 void PasswordGenerator::cmdRequestPass_Click()
 {
-    trapCommon(p_.state->errors, [&] {
+    trapCommon(state_.errors, [&] {
         const std::optional<QString> password = logic_->generate();
         if (!password)
             return;
-        p_.ui->Text1->setText(*password);
-        p_.clipboard->copy(*password, Clipboard::Kind::Password);
+        w_.Text1->setText(*password);
+        clipboard_.copy(*password, Clipboard::Kind::Password);
     });
 }
 
@@ -54,50 +54,50 @@ void PasswordGenerator::AutoFillPassword()
 
 void PasswordGenerator::chooseType(int passSel, QAction* chosen)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     ignoreErrors({
         [&] { logic_->setType(passSel); },
         [&] {
             for (QAction* item : {ui.mnuAllLetters, ui.mnuAllNumbers, ui.mnuBothLettNum})
                 item->setChecked(item == chosen);
         },
-        [&] { p_.status->setPanelText(3, logic_->statusText()); },
+        [&] { w_.status->setPanelText(3, logic_->statusText()); },
     });
 }
 
 void PasswordGenerator::chooseLength(int passLen, QAction* chosen)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     ignoreErrors({
         [&] { logic_->setLength(passLen); },
         [&] {
             for (QAction* item : {ui.mnuCharFour, ui.mnuCharSix, ui.mnuCharTen, ui.mnuCharTwelve})
                 item->setChecked(item == chosen);
         },
-        [&] { p_.status->setPanelText(3, logic_->statusText()); },
+        [&] { w_.status->setPanelText(3, logic_->statusText()); },
     });
 }
 
-void PasswordGenerator::mnuAllLetters_Click() { chooseType(PasswordLogic::Letters, p_.ui->mnuAllLetters); }
-void PasswordGenerator::mnuAllNumbers_Click() { chooseType(PasswordLogic::Numbers, p_.ui->mnuAllNumbers); }
-void PasswordGenerator::mnuBothLettNum_Click() { chooseType(PasswordLogic::Both, p_.ui->mnuBothLettNum); }
-void PasswordGenerator::mnuCharFour_Click() { chooseLength(4, p_.ui->mnuCharFour); }
-void PasswordGenerator::mnuCharSix_Click() { chooseLength(6, p_.ui->mnuCharSix); }
-void PasswordGenerator::mnuCharTen_Click() { chooseLength(10, p_.ui->mnuCharTen); }
-void PasswordGenerator::mnuCharTwelve_Click() { chooseLength(12, p_.ui->mnuCharTwelve); }
+void PasswordGenerator::mnuAllLetters_Click() { chooseType(PasswordLogic::Letters, w_.mnuAllLetters); }
+void PasswordGenerator::mnuAllNumbers_Click() { chooseType(PasswordLogic::Numbers, w_.mnuAllNumbers); }
+void PasswordGenerator::mnuBothLettNum_Click() { chooseType(PasswordLogic::Both, w_.mnuBothLettNum); }
+void PasswordGenerator::mnuCharFour_Click() { chooseLength(4, w_.mnuCharFour); }
+void PasswordGenerator::mnuCharSix_Click() { chooseLength(6, w_.mnuCharSix); }
+void PasswordGenerator::mnuCharTen_Click() { chooseLength(10, w_.mnuCharTen); }
+void PasswordGenerator::mnuCharTwelve_Click() { chooseLength(12, w_.mnuCharTwelve); }
 
 void PasswordGenerator::showAutoGenerate()
 {
-    p_.status->setPanelText(2, p_.state->AutoGenerate ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    w_.status->setPanelText(2, state_.AutoGenerate ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void PasswordGenerator::mnuAutoGenerateOnNew_Click()
 {
-    QAction* item = p_.ui->mnuAutoGenerateOnNew;
+    QAction* item = w_.mnuAutoGenerateOnNew;
     ignoreErrors({
         [&] {
             item->setChecked(!item->isChecked());
-            p_.state->AutoGenerate = item->isChecked();
+            state_.AutoGenerate = item->isChecked();
         },
         [&] { showAutoGenerate(); },
     });
@@ -105,7 +105,7 @@ void PasswordGenerator::mnuAutoGenerateOnNew_Click()
 
 void PasswordGenerator::restoreAtLoad()
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     PassMenuChecks checks;
     checks.LetterPass = ui.mnuAllLetters->isChecked();
     checks.NumberPass = ui.mnuAllNumbers->isChecked();
@@ -116,7 +116,7 @@ void PasswordGenerator::restoreAtLoad()
     checks.TwelveCharacters = ui.mnuCharTwelve->isChecked();
     ignoreErrors({
         [&] { logic_->apply(startupPassChoice(checks)); },
-        [&] { p_.status->setPanelText(3, logic_->statusText()); },
+        [&] { w_.status->setPanelText(3, logic_->statusText()); },
         [&] { showAutoGenerate(); },
     });
 }

@@ -6,16 +6,33 @@
 
 #include "passgen/PasswordLogic.h"
 
+class QAbstractButton;
 class QAction;
+class QLineEdit;
 
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class Clipboard;
+class StatusPanels;
 
 class PasswordGenerator : public QObject {
     Q_OBJECT
 public:
-    explicit PasswordGenerator(MainWindowParts& parts);
+    struct Widgets {
+        QAbstractButton* cmdRequestPass;
+        QLineEdit* Text1;             // the password typed for the record
+        QAction* mnuAllLetters;
+        QAction* mnuAllNumbers;
+        QAction* mnuBothLettNum;
+        QAction* mnuCharFour;
+        QAction* mnuCharSix;
+        QAction* mnuCharTen;
+        QAction* mnuCharTwelve;
+        QAction* mnuAutoGenerateOnNew;
+        StatusPanels* status;         // panels 2 and 3
+    };
+    PasswordGenerator(AppState& state, Clipboard& clipboard, const Widgets& widgets);
     ~PasswordGenerator() override;
 
     // Draws from this source from now on (tests fix the sequence with it).
@@ -41,7 +58,9 @@ private:
     void chooseLength(int passLen, QAction* chosen);
     void showAutoGenerate();
 
-    MainWindowParts& p_;
+    AppState& state_;
+    Clipboard& clipboard_;
+    const Widgets w_;
     std::unique_ptr<PasswordLogic> logic_;
 };
 

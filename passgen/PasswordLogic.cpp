@@ -6,10 +6,9 @@ namespace kestrine {
 
 namespace {
 
-[[noreturn]] void invalidArgument()
+[[noreturn]] void raiseInvalidArgument()
 {
-    throw AppError(ErrInvalidArgument, QStringLiteral("Kestrine"),
-                   QStringLiteral("Invalid procedure call or argument"));
+    throw kestrine::invalidArgument(QStringLiteral("Kestrine"));
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ QString PasswordLogic::typeWord(int passSel)
 void PasswordLogic::setType(int passSel)
 {
     if (passSel < NoType || passSel > Both)
-        invalidArgument();
+        raiseInvalidArgument();
     passSel_ = qint16(passSel);
     passType_ = typeWord(passSel);
 }
@@ -63,7 +62,7 @@ void PasswordLogic::setType(int passSel)
 void PasswordLogic::setLength(int passLen)
 {
     if (passLen != 0 && passLen != 4 && passLen != 6 && passLen != 10 && passLen != 12)
-        invalidArgument();
+        raiseInvalidArgument();
     passLen_ = qint16(passLen);
 }
 

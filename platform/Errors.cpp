@@ -14,6 +14,23 @@ AppError::AppError(int number_, QString source_, QString description_, QString h
 
 const char* AppError::what() const noexcept { return what_.constData(); }
 
+AppError invalidArgument(const QString& source)
+{
+    return AppError(ErrInvalidArgument, source, QStringLiteral("Invalid procedure call or argument"));
+}
+
+AppError itemNotFound(const QString& source, const QString& detail)
+{
+    const QString text = QStringLiteral("Item not found in this collection");
+    return AppError(ErrItemNotFound, source,
+                    detail.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + detail + QLatin1Char('.'));
+}
+
+QString noSuchField(const QString& name)
+{
+    return QStringLiteral("table Data has no field '%1'").arg(name);
+}
+
 QString errorReportText(const AppError& error)
 {
     const QString number = error.number < 0 ? QString::number(error.number)

@@ -1,10 +1,9 @@
 #pragma once
-// Every message box and file dialog goes through this interface, so tests can answer them.
+// Every message box and file dialog goes through this interface, so tests can answer them. The
+// real dialogs are QtPrompts, beside the widgets.
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace kestrine {
 
@@ -39,14 +38,6 @@ public:
 
     // The common shapes: an OK box with the information icon.
     void inform(const QString& text, const QString& title = QStringLiteral("Kestrine"));
-};
-
-// The real dialogs, parented to the active window.
-class QtPrompts : public Prompts {
-public:
-    Answer message(const MessageRequest& request) override;
-    QString openFile(const FileRequest& request) override;
-    QString saveFile(const FileRequest& request) override;
 };
 
 // Test stand-in: records every prompt and answers from a script (then the default button).

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 namespace kestrine {
 
@@ -12,21 +11,19 @@ const QScreen* orPrimary(const QScreen* screen)
 {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
-}  // namespace
 
-double twipsPerPixel(const QScreen* screen)
+double logicalDpi(const QScreen* screen)
 {
     const QScreen* s = orPrimary(screen);
-    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    return kTwipsPerInch / (dpi > 0 ? dpi : 96.0);
+    return s ? s->logicalDotsPerInchX() : kDefaultDpi;
 }
+}  // namespace
 
-int twipsToPixels(double twips, const QScreen* screen)
-{
-    return static_cast<int>(std::lround(twips / twipsPerPixel(screen)));
-}
+double twipsPerPixel(const QScreen* screen) { return twipsPerPixelAt(logicalDpi(screen)); }
 
-double pixelsToTwips(int pixels, const QScreen* screen) { return pixels * twipsPerPixel(screen); }
+int twipsToPixels(double twips, const QScreen* screen) { return twipsToPixelsAt(twips, logicalDpi(screen)); }
+
+double pixelsToTwips(int pixels, const QScreen* screen) { return pixelsToTwipsAt(pixels, logicalDpi(screen)); }
 
 double screenWidthTwips(const QScreen* screen)
 {

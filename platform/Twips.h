@@ -1,14 +1,15 @@
 #pragma once
 // Positions and sizes in settings are twips: 1440 per inch, through the screen's logical DPI.
+// These are the screen and window forms; the arithmetic itself is in TwipsMath.
 #include <QPoint>
 #include <QSize>
+
+#include "platform/TwipsMath.h"
 
 class QWidget;
 class QScreen;
 
 namespace kestrine {
-
-constexpr double kTwipsPerInch = 1440.0;
 
 double twipsPerPixel(const QScreen* screen = nullptr);
 int twipsToPixels(double twips, const QScreen* screen = nullptr);

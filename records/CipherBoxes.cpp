@@ -1,5 +1,6 @@
 #include "records/CipherBoxes.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -9,16 +10,21 @@
 #include <QTimer>
 
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 
 namespace kestrine {
 
-CipherBoxes::CipherBoxes(MainWindowParts& parts) : p_(parts)
+namespace {
+const QString kOnlyInEditMode = QStringLiteral("This data can only be changed while in edit mode");
+const QString kShowPassword = QStringLiteral("Show the password");
+}  // namespace
+
+CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& widgets)
+    : state_(state), clipboard_(clipboard), w_(widgets)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     connect(ui.txtLoginName, &QLineEdit::textChanged, this, [this] { txtLoginName_Change(); });
     connect(ui.txtPassword, &QLineEdit::textChanged, this, [this] { txtPassword_Change(); });
     connect(ui.cmdCopyName, &QAbstractButton::clicked, this, [this] { cmdCopyName_Click(); });
@@ -43,11 +49,11 @@ void CipherBoxes::addRevealControl(QLineEdit* box)
 {
     QAction* reveal = box->addAction(QIcon(QStringLiteral(":/icons/reveal.svg")), QLineEdit::TrailingPosition);
     reveal->setCheckable(true);
-    reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setToolTip(kShowPassword);
     reveal->setObjectName(box->objectName() + QStringLiteral("Reveal"));
     connect(reveal, &QAction::toggled, box, [box, reveal](bool shown) {
         box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        reveal->setToolTip(shown ? QStringLiteral("Hide the password") : QStringLiteral("Show the password"));
+        reveal->setToolTip(shown ? QStringLiteral("Hide the password") : kShowPassword);
     });
 }
 
@@ -55,8 +61,8 @@ void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool login
 {
     // Shown whether or not error messages are on. A failed decipher leaves the display box empty,
     // so another record's value can never be taken for this one's.
-    const bool ok = trapAlwaysShow(p_.state->errors, [&] {
-        const FieldCipher cipher(p_.state->cipherKeys);
+    const bool ok = trapAlwaysShow(state_.errors, [&] {
+        const FieldCipher cipher(state_.cipherKeys);
         const quint8 key = loginName ? cipher.keys().LoginNameKey : cipher.keys().PasswordKey;
         display->setText(cipher.DecryptField(key, stored->text()));
     });
@@ -66,47 +72,44 @@ void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool login
 
 void CipherBoxes::txtLoginName_Change()
 {
-    decipherInto(p_.ui->txtLoginName, p_.ui->txtLogEncrypted, true);
+    decipherInto(w_.txtLoginName, w_.txtLogEncrypted, true);
 }
 
 void CipherBoxes::txtPassword_Change()
 {
-    decipherInto(p_.ui->txtPassword, p_.ui->Text2, false);
+    decipherInto(w_.txtPassword, w_.Text2, false);
 }
 
 void CipherBoxes::txtLogEncrypted_Click()
 {
-    p_.state->prompts.inform(QStringLiteral("This data can only be changed while in edit mode"));
+    state_.prompts.inform(kOnlyInEditMode);
 }
 
 void CipherBoxes::Text2_Click()
 {
-    trapCommon(p_.state->errors, [&] {
-        p_.state->prompts.inform(QStringLiteral("This data can only be changed while in edit mode"));
+    trapCommon(state_.errors, [&] {
+        state_.prompts.inform(kOnlyInEditMode);
     });
 }
 
 void CipherBoxes::cmdCopyName_Click()
 {
-    trapCommon(p_.state->errors,
-               [&] { p_.clipboard->copy(p_.ui->txtLogEncrypted->text(), Clipboard::Kind::LoginName); });
+    trapCommon(state_.errors, [&] { clipboard_.copy(w_.txtLogEncrypted->text(), Clipboard::Kind::LoginName); });
 }
 
 void CipherBoxes::cmdCopyPass_Click()
 {
-    trapCommon(p_.state->errors,
-               [&] { p_.clipboard->copy(p_.ui->Text2->text(), Clipboard::Kind::Password); });
+    trapCommon(state_.errors, [&] { clipboard_.copy(w_.Text2->text(), Clipboard::Kind::Password); });
 }
 
 void CipherBoxes::cmdCopyWebAdd_Click()
 {
-    trapCommon(p_.state->errors,
-               [&] { p_.clipboard->copy(p_.ui->txtWebSiteAdd->text(), Clipboard::Kind::Text); });
+    trapCommon(state_.errors, [&] { clipboard_.copy(w_.txtWebSiteAdd->text(), Clipboard::Kind::Text); });
 }
 
 bool CipherBoxes::eventFilter(QObject* watched, QEvent* event)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == ui.txtLogEncrypted)

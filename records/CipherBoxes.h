@@ -3,16 +3,34 @@
 // select-all-on-focus behaviour of the record's text boxes.
 #include <QObject>
 
+class QAbstractButton;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class Clipboard;
 
 class CipherBoxes : public QObject {
     Q_OBJECT
 public:
-    explicit CipherBoxes(MainWindowParts& parts);
+    struct Widgets {
+        QLineEdit* txtLoginName;      // stored, enciphered
+        QLineEdit* txtPassword;
+        QLineEdit* txtLogEncrypted;   // shown while browsing
+        QLineEdit* Text2;
+        QLineEdit* txtLogEnter;       // typed while editing
+        QLineEdit* Text1;
+        QLineEdit* txtWebName;
+        QLineEdit* txtTypeSite;
+        QLineEdit* txtWebSiteAdd;
+        QPlainTextEdit* txtComments;
+        QAbstractButton* cmdCopyName;
+        QAbstractButton* cmdCopyPass;
+        QAbstractButton* cmdCopyWebAdd;
+    };
+    CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& widgets);
 
     void txtLoginName_Change();
     void txtPassword_Change();
@@ -29,7 +47,9 @@ private:
     void decipherInto(QLineEdit* stored, QLineEdit* display, bool loginName);
     void addRevealControl(QLineEdit* box);
 
-    MainWindowParts& p_;
+    AppState& state_;
+    Clipboard& clipboard_;
+    const Widgets w_;
 };
 
 }  // namespace kestrine

@@ -1,11 +1,14 @@
 #include "records/RecordEditing.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
@@ -13,20 +16,24 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
-#include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 #include "users/UserList.h"
 
 namespace kestrine {
 
-RecordEditing::RecordEditing(MainWindowParts& parts) : p_(parts) {}
+RecordEditing::RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
+                             PasswordGenerator& generator, UserList& users)
+    : state_(state), w_(widgets), navigation_(navigation), generator_(generator), users_(users)
+{
+}
 
 void RecordEditing::LockAll()
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
-        p_.navigation->releaseAfterEditing();
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
+        navigation_.releaseAfterEditing();
         for (QLineEdit* box : {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword, ui.txtTypeSite})
             box->setReadOnly(true);
         ui.Data1->show();
@@ -43,17 +50,17 @@ void RecordEditing::LockAll()
         ui.txtLogEnter->hide();
         ui.txtLogEnter->clear();
         ui.cmbUsers->setEditText(QString());
-        p_.status->setPanelText(1, kBrowseText);
+        w_.status->setPanelText(1, kBrowseText);
         ui.cmdRequestPass->hide();
     });
 }
 
 void RecordEditing::UnlockAll()
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
         // A move now would store the typed values in another record.
-        p_.navigation->holdWhileEditing();
+        navigation_.holdWhileEditing();
         for (QLineEdit* box : {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword,
                                ui.txtWebSiteAdd})
             box->setReadOnly(false);
@@ -76,12 +83,12 @@ void RecordEditing::UnlockAll()
 
 void RecordEditing::mnuEditRecords_Click()
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
         TempName = ui.txtUserName->text();
         TempPass = ui.Text2->text();
         TempUser = ui.txtLogEncrypted->text();
-        p_.status->setPanelText(1, QStringLiteral("Editing Record"));
+        w_.status->setPanelText(1, QStringLiteral("Editing Record"));
         ui.txtLogEnter->setText(TempUser);
         ui.Text1->setText(TempPass);
         ui.cmbUsers->setEditText(TempName);
@@ -91,20 +98,20 @@ void RecordEditing::mnuEditRecords_Click()
 
 void RecordEditing::mnuAddNew_Click()
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
         ui.cmbUsers->setEditText(QString());
-        if (!p_.state->UserNames[0].isEmpty()) {
-            p_.status->setPanelText(1, QStringLiteral("Adding New Record"));
+        if (!state_.UserNames[0].isEmpty()) {
+            w_.status->setPanelText(1, QStringLiteral("Adding New Record"));
             UnlockAll();
             DBAddNew();
-            if (p_.state->AutoGenerate)
-                p_.generator->AutoFillPassword();
+            if (state_.AutoGenerate)
+                generator_.AutoFillPassword();
         } else {
-            p_.state->prompts.inform(QStringLiteral("You need to enter User information"),
+            state_.prompts.inform(QStringLiteral("You need to enter User information"),
                                      QStringLiteral("Information required"));
-            SetTopmost(p_.window, HWND_NOTOPMOST);
-            p_.users->showWindow();
+            SetTopmost(w_.window, HWND_NOTOPMOST);
+            users_.showWindow();
         }
     });
 }
@@ -112,42 +119,42 @@ void RecordEditing::mnuAddNew_Click()
 void RecordEditing::DBAddNew()
 {
     try {
-        p_.navigation->recordset().AddNew();
-        p_.ui->mnuSave->setEnabled(true);
+        navigation_.recordset().AddNew();
+        w_.mnuSave->setEnabled(true);
     } catch (...) {
         const AppError error = currentError(QStringLiteral("Kestrine"));
         MessageRequest box;
         box.text = error.description + QStringLiteral("Dbaddnew");
-        box.title = p_.state->appTitle;
-        p_.state->prompts.message(box);
+        box.title = state_.appTitle;
+        state_.prompts.message(box);
     }
 }
 
 bool RecordEditing::checkEncipherable(const QString& field, quint8 key, const QString& text)
 {
-    const auto reason = FieldCipher(p_.state->cipherKeys).whyNotEncipherable(key, text);
+    const auto reason = FieldCipher(state_.cipherKeys).whyNotEncipherable(key, text);
     if (!reason)
         return true;
     MessageRequest box;
     box.text = QStringLiteral("The %1 cannot be saved: %2").arg(field, *reason)
                + QStringLiteral("\r\nPlease change it and save again.");
-    box.title = p_.state->productName;
+    box.title = state_.productName;
     box.icon = Icon::Exclamation;
-    p_.state->prompts.message(box);
+    state_.prompts.message(box);
     return false;
 }
 
 void RecordEditing::mnuSave_Click()
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
         if (ui.cmbUsers->currentText().isEmpty()) {
-            p_.state->prompts.inform(QStringLiteral("You must enter new data or edit first"));
+            state_.prompts.inform(kEnterOrEditFirst);
             return;
         }
-        p_.status->setPanelText(1, kBrowseText);
+        w_.status->setPanelText(1, kBrowseText);
         // Both values are checked before either is written, so a refused save changes nothing.
-        const CipherKeys& keys = p_.state->cipherKeys;
+        const CipherKeys& keys = state_.cipherKeys;
         if (!checkEncipherable(QStringLiteral("password"), keys.PasswordKey, ui.Text1->text())
             || !checkEncipherable(QStringLiteral("login name"), keys.LoginNameKey, ui.txtLogEnter->text()))
             return;
@@ -162,7 +169,7 @@ void RecordEditing::mnuSave_Click()
 
 bool RecordEditing::DBSave()
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     ui.txtUserName->setText(ui.cmbUsers->currentText());
     try {
         ui.Data1->UpdateRecord();
@@ -171,25 +178,25 @@ bool RecordEditing::DBSave()
             // Stay in the edit state with everything typed intact, so nothing is lost.
             MessageRequest box;
             box.text = QStringLiteral("The record could not be saved.\r\n") + error.description;
-            box.title = p_.state->productName;
+            box.title = state_.productName;
             box.icon = Icon::Exclamation;
-            p_.state->prompts.message(box);
+            state_.prompts.message(box);
             return false;
         }
     }
-    leaveSilently([&] { p_.navigation->recordset().MoveLast(); });
+    leaveSilently([&] { navigation_.recordset().MoveLast(); });
     return true;
 }
 
 void RecordEditing::CancelEdit()
 {
-    trapCommon(p_.state->errors, [&] {
-        Recordset& rs = p_.navigation->recordset();
+    trapCommon(state_.errors, [&] {
+        Recordset& rs = navigation_.recordset();
         // A save that failed leaves its edit pending; the reload would show the typed values as
         // if they were stored.
         if (rs.EditMode() == Recordset::Mode::InProgress)
             rs.CancelUpdate();
-        p_.ui->Data1->UpdateControls();
+        w_.Data1->UpdateControls();
         if (rs.EditMode() == Recordset::Mode::Add)
             rs.CancelUpdate();
     });
@@ -202,10 +209,10 @@ void RecordEditing::mnuCancel_Click()
 
 void RecordEditing::mnuDelete_Click()
 {
-    trapCommon(p_.state->errors, [&] {
+    trapCommon(state_.errors, [&] {
         // The record being edited is gone, and with it the edit: a Save would store the typed
         // values in the record that took its place.
-        if (DBDelete() && p_.navigation->held()) {
+        if (DBDelete() && navigation_.held()) {
             CancelEdit();
             LockAll();
         }
@@ -216,23 +223,23 @@ bool RecordEditing::DBDelete()
 {
     bool deleted = false;
     try {
-        Recordset& rs = p_.navigation->recordset();
+        Recordset& rs = navigation_.recordset();
         if (rs.RecordCount() <= 2) {
             MessageRequest box;
             box.text = QStringLiteral("Unable to delete when there\r\nare 2 records or less.\r\n"
                                       "You must add additional records\r\nbefore deleting these.");
             box.title = QStringLiteral("Delete Note");
             box.icon = Icon::Exclamation;
-            p_.state->prompts.message(box);
+            state_.prompts.message(box);
             return false;
         }
         MessageRequest ask;
         ask.text = QStringLiteral("Are you sure you want to delete\r\nthis record?");
-        ask.title = p_.state->appTitle;
+        ask.title = state_.appTitle;
         ask.buttons = Buttons::YesNo;
         ask.icon = Icon::Question;
         ask.defaultButton = Answer::No;
-        if (p_.state->prompts.message(ask) != Answer::Yes)
+        if (state_.prompts.message(ask) != Answer::Yes)
             return false;
         rs.Delete();
         deleted = true;
@@ -242,8 +249,8 @@ bool RecordEditing::DBDelete()
     } catch (...) {
         MessageRequest box;
         box.text = currentError(QStringLiteral("Kestrine")).description;
-        box.title = p_.state->appTitle;
-        p_.state->prompts.message(box);
+        box.title = state_.appTitle;
+        state_.prompts.message(box);
     }
     return deleted;
 }

@@ -3,13 +3,53 @@
 // Cancel and Delete.
 #include <QString>
 
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QWidget;
+
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class DataControl;
+class PasswordGenerator;
+class RecordNavigation;
+class StatusPanels;
+class UserList;
+
+// Save with nothing entered or edited: the record commands and the toolbar's Save say it alike.
+inline const QString kEnterOrEditFirst = QStringLiteral("You must enter new data or edit first");
 
 class RecordEditing {
 public:
-    explicit RecordEditing(MainWindowParts& parts);
+    struct Widgets {
+        QWidget* window;              // leaves the top-most band while the user list is shown
+        QLineEdit* txtUserName;
+        QLineEdit* txtWebName;
+        QLineEdit* txtLoginName;
+        QLineEdit* txtPassword;
+        QLineEdit* txtWebSiteAdd;
+        QLineEdit* txtTypeSite;
+        QPlainTextEdit* txtComments;
+        QComboBox* cmbUsers;
+        QLineEdit* Text2;
+        QLineEdit* Text1;
+        QLineEdit* txtLogEncrypted;
+        QLineEdit* txtLogEnter;
+        QAbstractButton* cmdRequestPass;
+        DataControl* Data1;
+        QGroupBox* Frame1;
+        QGroupBox* Frame2;
+        QMenu* mnufile;
+        QAction* mnuSave;
+        StatusPanels* status;
+    };
+    RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
+                  PasswordGenerator& generator, UserList& users);
 
     void LockAll();
     void UnlockAll();
@@ -34,7 +74,11 @@ private:
     // Shows why a clear text cannot be stored; true when it can.
     bool checkEncipherable(const QString& field, quint8 key, const QString& text);
 
-    MainWindowParts& p_;
+    AppState& state_;
+    const Widgets w_;
+    RecordNavigation& navigation_;
+    PasswordGenerator& generator_;
+    UserList& users_;
 };
 
 }  // namespace kestrine

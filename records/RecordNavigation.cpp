@@ -1,24 +1,28 @@
 #include "records/RecordNavigation.h"
 
+#include <QAction>
+
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "platform/Errors.h"
-#include "platform/ForeColour.h"
+#include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
-#include <QAction>
-#include <QFont>
+#include "records/SearchControl.h"
 
 namespace kestrine {
 
-RecordNavigation::RecordNavigation(MainWindowParts& parts) : p_(parts) {}
+RecordNavigation::RecordNavigation(AppState& state, const Widgets& widgets, MainWindowShell& shell,
+                                   SearchControl& search)
+    : state_(state), w_(widgets), shell_(shell), search_(search)
+{
+}
 
 Recordset& RecordNavigation::recordset() const
 {
-    Recordset* rs = p_.ui->Data1->recordset();
+    Recordset* rs = w_.Data1->recordset();
     if (!rs)
         throw AppError(91, QStringLiteral("Kestrine"),
                        QStringLiteral("No database is open."));
@@ -27,27 +31,27 @@ Recordset& RecordNavigation::recordset() const
 
 void RecordNavigation::showRecordCount()
 {
-    p_.status->setPanelText(1, QStringLiteral("Number of records:  ")
+    w_.status->setPanelText(1, QStringLiteral("Number of records:  ")
                                    + QString::number(recordset().RecordCount()));
 }
 
 void RecordNavigation::enableFirstAndPrevious(bool on, Switches switches)
 {
-    p_.toolbar->button(QStringLiteral("BOF"))->setEnabled(on);
-    p_.toolbar->button(QStringLiteral("Previous"))->setEnabled(on);
+    w_.toolbar->button(QStringLiteral("BOF"))->setEnabled(on);
+    w_.toolbar->button(QStringLiteral("Previous"))->setEnabled(on);
     if (switches == Switches::MenuAndToolbar) {
-        p_.ui->mnuBOF->setEnabled(on);
-        p_.ui->mnuPreviousRecord->setEnabled(on);
+        w_.mnuBOF->setEnabled(on);
+        w_.mnuPreviousRecord->setEnabled(on);
     }
 }
 
 void RecordNavigation::enableNextAndLast(bool on, Switches switches)
 {
-    p_.toolbar->button(QStringLiteral("Next"))->setEnabled(on);
-    p_.toolbar->button(QStringLiteral("EOF"))->setEnabled(on);
+    w_.toolbar->button(QStringLiteral("Next"))->setEnabled(on);
+    w_.toolbar->button(QStringLiteral("EOF"))->setEnabled(on);
     if (switches == Switches::MenuAndToolbar) {
-        p_.ui->mnuNextRecord->setEnabled(on);
-        p_.ui->mnuEOF->setEnabled(on);
+        w_.mnuNextRecord->setEnabled(on);
+        w_.mnuEOF->setEnabled(on);
     }
 }
 
@@ -59,9 +63,8 @@ void RecordNavigation::enableAll(bool on)
 
 QList<QAction*> RecordNavigation::commands() const
 {
-    const Ui::frmMainLogin& ui = *p_.ui;
-    KeyedToolbar& bar = *p_.toolbar;
-    return {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF,
+    KeyedToolbar& bar = *w_.toolbar;
+    return {w_.mnuBOF, w_.mnuPreviousRecord, w_.mnuNextRecord, w_.mnuEOF,
             bar.button(QStringLiteral("BOF")), bar.button(QStringLiteral("Previous")),
             bar.button(QStringLiteral("Next")), bar.button(QStringLiteral("EOF"))};
 }
@@ -137,7 +140,7 @@ void RecordNavigation::step(bool towardEnd, Switches switches)
         [&] { enableAhead(false); },
         [&] { towardEnd ? recordset().MoveLast() : recordset().MoveFirst(); },
         [&] {
-            p_.state->prompts.inform(towardEnd ? QStringLiteral("Last Record in Database")
+            state_.prompts.inform(towardEnd ? QStringLiteral("Last Record in Database")
                                                : QStringLiteral("Beginning of Database"));
         },
     });
@@ -177,31 +180,13 @@ void RecordNavigation::mnuEOF_Click()
 
 void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
 {
-    trapCommon(p_.state->errors, [&] {
+    trapCommon(state_.errors, [&] {
         if (button == Qt::RightButton)
-            p_.shell->showContextHelp(p_.ui->Data1);
+            shell_.showContextHelp(w_.Data1);
         showRecordCount();
-        if (p_.state->Searching)
-            endSearch();
+        if (state_.Searching)
+            search_.endSearch();   // forces Browse mode
     });
-}
-
-// A press on the navigator during a search forces Browse mode.
-void RecordNavigation::endSearch()
-{
-    Ui::frmMainLogin& ui = *p_.ui;
-    p_.state->Searching = false;
-    ui.optBrowse->setChecked(true);
-    ui.optBrowse->setFocus();
-    for (QWidget* button : {static_cast<QWidget*>(ui.cmdBOF), static_cast<QWidget*>(ui.cmdEOF),
-                            static_cast<QWidget*>(ui.cmdFindNext), static_cast<QWidget*>(ui.cmdFindPre)})
-        button->setEnabled(false);
-    setForeColour(ui.Frame2, p_.state->colourBlack);
-    QFont font = ui.Frame2->font();
-    font.setBold(false);
-    ui.Frame2->setFont(font);
-    ui.txtFindUserName->clear();
-    p_.status->setPanelText(1, kBrowseText);
 }
 
 }  // namespace kestrine

@@ -8,12 +8,26 @@ class QAction;
 
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class DataControl;
+class KeyedToolbar;
+class MainWindowShell;
 class Recordset;
+class SearchControl;
+class StatusPanels;
 
 class RecordNavigation {
 public:
-    explicit RecordNavigation(MainWindowParts& parts);
+    struct Widgets {
+        DataControl* Data1;
+        KeyedToolbar* toolbar;   // its BOF, Previous, Next and EOF buttons
+        QAction* mnuBOF;
+        QAction* mnuPreviousRecord;
+        QAction* mnuNextRecord;
+        QAction* mnuEOF;
+        StatusPanels* status;
+    };
+    RecordNavigation(AppState& state, const Widgets& widgets, MainWindowShell& shell, SearchControl& search);
 
     void mnuBOF_Click();
     void mnuPreviousRecord_Click();
@@ -47,12 +61,14 @@ public:
     bool held() const { return held_; }
 
 private:
-    void endSearch();
     void step(bool towardEnd, Switches switches);
 
     QList<QAction*> commands() const;
 
-    MainWindowParts& p_;
+    AppState& state_;
+    const Widgets w_;
+    MainWindowShell& shell_;
+    SearchControl& search_;
     bool held_ = false;
     QList<bool> enabledBeforeHold_;
 };

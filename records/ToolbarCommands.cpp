@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QMainWindow>
+#include <QWidget>
 
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "platform/Errors.h"
+#include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -16,13 +16,17 @@
 
 namespace kestrine {
 
-ToolbarCommands::ToolbarCommands(MainWindowParts& parts) : p_(parts) {}
+ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
+                                 RecordNavigation& navigation, RecordEditing& editing, UserList& users)
+    : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users)
+{
+}
 
 void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
 {
     using Switches = RecordNavigation::Switches;
-    RecordNavigation& nav = *p_.navigation;
-    RecordEditing& edit = *p_.editing;
+    RecordNavigation& nav = navigation_;
+    RecordEditing& edit = editing_;
     const auto withCount = [&](auto move) {
         if (nav.held())
             return;
@@ -31,17 +35,17 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     };
 
     if (key == QLatin1String("close"))
-        ignoreError([&] { p_.shell->mnuexit_Click(); });
+        ignoreError([&] { shell_.mnuexit_Click(); });
     else if (key == QLatin1String("adduser"))
-        ignoreError([&] { p_.users->mnuAddUser_Click(); });
+        ignoreError([&] { users_.mnuAddUser_Click(); });
     else if (key == QLatin1String("newrecord"))
         ignoreError([&] { edit.mnuAddNew_Click(); });
     else if (key == QLatin1String("editrecord"))
         ignoreError([&] { edit.mnuEditRecords_Click(); });
     else if (key == QLatin1String("save"))
         ignoreError([&] {
-            if (p_.ui->cmbUsers->currentText().isEmpty())
-                p_.state->prompts.inform(QStringLiteral("You must enter new data or edit first"));
+            if (w_.cmbUsers->currentText().isEmpty())
+                state_.prompts.inform(kEnterOrEditFirst);
             else
                 edit.mnuSave_Click();
         });
@@ -50,7 +54,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     else if (key == QLatin1String("deleterecord"))
         ignoreError([&] { edit.mnuDelete_Click(); });
     else if (key == QLatin1String("help"))
-        trapCommon(p_.state->errors, [&] { p_.shell->mnuContents_Click(); });
+        trapCommon(state_.errors, [&] { shell_.mnuContents_Click(); });
     else if (key == QLatin1String("Min"))
         compactView();
     else if (key == QLatin1String("Max"))
@@ -68,11 +72,11 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
 void ToolbarCommands::compactView()
 {
     ignoreErrors({
-        [&] { setWindowHeight(p_.window, kCompactHeight); },
-        [&] { p_.state->ViewSize = 1; },
+        [&] { setWindowHeight(w_.window, kCompactHeight); },
+        [&] { state_.ViewSize = 1; },
         [&] {
-            p_.toolbar->button(QStringLiteral("Min"))->setEnabled(false);
-            p_.toolbar->button(QStringLiteral("Max"))->setEnabled(true);
+            w_.toolbar->button(QStringLiteral("Min"))->setEnabled(false);
+            w_.toolbar->button(QStringLiteral("Max"))->setEnabled(true);
         },
     });
 }
@@ -80,17 +84,17 @@ void ToolbarCommands::compactView()
 void ToolbarCommands::fullView()
 {
     ignoreErrors({
-        [&] { setWindowHeight(p_.window, kFullHeight); },
-        [&] { p_.state->ViewSize = 2; },
+        [&] { setWindowHeight(w_.window, kFullHeight); },
+        [&] { state_.ViewSize = 2; },
         [&] {
-            p_.toolbar->button(QStringLiteral("Min"))->setEnabled(true);
-            p_.toolbar->button(QStringLiteral("Max"))->setEnabled(false);
+            w_.toolbar->button(QStringLiteral("Min"))->setEnabled(true);
+            w_.toolbar->button(QStringLiteral("Max"))->setEnabled(false);
         },
         [&] {
             // Move up in 500-twip steps until the bottom is above the screen's. A window that
             // cannot move (maximised, or held by the window manager) ends the loop at once.
-            const double screen = screenHeightTwips(p_.window->screen());
-            QWidget* w = p_.window;
+            const double screen = screenHeightTwips(w_.window->screen());
+            QWidget* w = w_.window;
             if (screen - windowOuterHeight(w) >= windowTop(w))
                 return;
             while (screen - windowOuterHeight(w) <= windowTop(w)) {

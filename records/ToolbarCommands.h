@@ -2,13 +2,27 @@
 // The toolbar's one click handler, dispatching on the exact key, and the compact and full views.
 #include <QString>
 
+class QComboBox;
+class QWidget;
+
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class KeyedToolbar;
+class MainWindowShell;
+class RecordEditing;
+class RecordNavigation;
+class UserList;
 
 class ToolbarCommands {
 public:
-    explicit ToolbarCommands(MainWindowParts& parts);
+    struct Widgets {
+        QWidget* window;         // its height is the view size
+        KeyedToolbar* toolbar;   // its Min and Max buttons
+        QComboBox* cmbUsers;
+    };
+    ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
+                    RecordNavigation& navigation, RecordEditing& editing, UserList& users);
 
     void Toolbar1_ButtonClick(const QString& key);
     void compactView();
@@ -18,7 +32,12 @@ public:
     static constexpr double kFullHeight = 5625;
 
 private:
-    MainWindowParts& p_;
+    AppState& state_;
+    const Widgets w_;
+    MainWindowShell& shell_;
+    RecordNavigation& navigation_;
+    RecordEditing& editing_;
+    UserList& users_;
 };
 
 }  // namespace kestrine

@@ -1,26 +1,31 @@
 #include "search/SearchPanel.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "platform/Errors.h"
 #include "platform/ForeColour.h"
 #include "platform/Prompts.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
+#include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 
 namespace kestrine {
 
-SearchPanel::SearchPanel(MainWindowParts& parts) : p_(parts)
+SearchPanel::SearchPanel(AppState& state, const Widgets& widgets, RecordNavigation& navigation)
+    : state_(state), w_(widgets), navigation_(navigation)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     const auto onSelected = [this](QRadioButton* option, void (SearchPanel::*handler)()) {
         connect(option, &QRadioButton::toggled, this, [this, handler](bool on) {
             if (on)
@@ -55,16 +60,16 @@ QString SearchPanel::criteria(const QString& field, const QString& text)
 
 QString SearchPanel::searchedField() const
 {
-    if (p_.ui->optUserName->isChecked())
+    if (w_.optUserName->isChecked())
         return QStringLiteral("UserName");
-    if (p_.ui->optSiteName->isChecked())
+    if (w_.optSiteName->isChecked())
         return QStringLiteral("WebSiteName");
     return {};
 }
 
 void SearchPanel::enableFindButtons(bool on)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     for (QWidget* button : {static_cast<QWidget*>(ui.cmdBOF), static_cast<QWidget*>(ui.cmdEOF),
                             static_cast<QWidget*>(ui.cmdFindNext), static_cast<QWidget*>(ui.cmdFindPre)})
         button->setEnabled(on);
@@ -72,30 +77,30 @@ void SearchPanel::enableFindButtons(bool on)
 
 void SearchPanel::setFramesSearching(bool searching)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     QFont font = ui.Frame2->font();
     font.setBold(searching);
     ui.Frame2->setFont(font);
-    const int colour = searching ? p_.state->colourRed : p_.state->colourBlack;
+    const int colour = searching ? state_.colourRed : state_.colourBlack;
     setForeColour(ui.Frame2, colour);
     setForeColour(ui.Frame1, colour);
 }
 
 void SearchPanel::enterSearchMode(const QString& findType, QRadioButton* chosen)
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
         FindType = findType;
-        p_.state->Searching = true;
+        state_.Searching = true;
         enableFindButtons(true);
         ui.Data1->setEnabled(false);
         ui.Frame2->setEnabled(true);
-        p_.status->setPanelText(1, FindType + ui.txtFindUserName->text());
+        w_.status->setPanelText(1, FindType + ui.txtFindUserName->text());
         ui.txtFindUserName->setFocus();
         for (QRadioButton* option : {ui.optBrowse, ui.optSiteName, ui.optUserName})
-            setForeColour(option, option == chosen ? p_.state->colourRed : p_.state->colourBlack);
+            setForeColour(option, option == chosen ? state_.colourRed : state_.colourBlack);
         ui.lbldata1->setEnabled(false);
-        p_.navigation->enableAll(false);
+        navigation_.enableAll(false);
         setFramesSearching(true);
         ui.txtFindUserName->setReadOnly(false);
     });
@@ -103,30 +108,30 @@ void SearchPanel::enterSearchMode(const QString& findType, QRadioButton* chosen)
 
 void SearchPanel::optSiteName_Click()
 {
-    enterSearchMode(QStringLiteral("Finding Sites that = "), p_.ui->optSiteName);
+    enterSearchMode(QStringLiteral("Finding Sites that = "), w_.optSiteName);
 }
 
 void SearchPanel::optUserName_Click()
 {
-    enterSearchMode(QStringLiteral("Finding Users that = "), p_.ui->optUserName);
+    enterSearchMode(QStringLiteral("Finding Users that = "), w_.optUserName);
 }
 
 void SearchPanel::optBrowse_Click()
 {
-    trapCommon(p_.state->errors, [&] {
-        Ui::frmMainLogin& ui = *p_.ui;
+    trapCommon(state_.errors, [&] {
+        const Widgets& ui = w_;
         ui.Data1->setEnabled(true);
-        setForeColour(ui.optSiteName, p_.state->colourBlack);
-        setForeColour(ui.optUserName, p_.state->colourBlack);
-        setForeColour(ui.optBrowse, p_.state->colourBlue.toInt());
+        setForeColour(ui.optSiteName, state_.colourBlack);
+        setForeColour(ui.optUserName, state_.colourBlack);
+        setForeColour(ui.optBrowse, state_.colourBlue.toInt());
         enableFindButtons(false);
         setFramesSearching(false);
         ui.lbldata1->setEnabled(true);
-        p_.navigation->enableAll(true);
+        navigation_.enableAll(true);
         ui.Frame2->setEnabled(false);
         ui.txtFindUserName->clear();
         ui.txtFindUserName->setReadOnly(true);
-        p_.status->setPanelText(1, kBrowseText);
+        w_.status->setPanelText(1, kBrowseText);
     });
 }
 
@@ -135,53 +140,53 @@ void SearchPanel::txtFindUserName_Change()
     const QString field = searchedField();
     if (field.isEmpty())
         return;
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     bool noMatch = false;
     // Engine and control errors are skipped step by step while the user types: a find that
     // fails (an unfinished "[") leaves the last find's no-match standing.
     ignoreErrors({
-        [&] { p_.status->setPanelText(1, FindType + ui.txtFindUserName->text()); },
-        [&] { p_.navigation->recordset().FindFirst(criteria(field, ui.txtFindUserName->text())); },
-        [&] { noMatch = p_.navigation->recordset().NoMatch(); },
+        [&] { w_.status->setPanelText(1, FindType + ui.txtFindUserName->text()); },
+        [&] { navigation_.recordset().FindFirst(criteria(field, ui.txtFindUserName->text())); },
+        [&] { noMatch = navigation_.recordset().NoMatch(); },
     });
     if (!noMatch)
         return;
     ignoreErrors({
-        [&] { p_.state->prompts.inform(QStringLiteral("No Records Found.")); },
+        [&] { state_.prompts.inform(QStringLiteral("No Records Found.")); },
         // Clearing runs this handler again at once, finding the first record with the field set.
         [&] { ui.txtFindUserName->clear(); },
-        [&] { p_.status->setPanelText(1, QStringLiteral("Finding Records")); },
+        [&] { w_.status->setPanelText(1, QStringLiteral("Finding Records")); },
     });
 }
 
 void SearchPanel::txtFindUserName_Click()
 {
-    if (p_.ui->optBrowse->isChecked())
-        p_.state->prompts.inform(QStringLiteral("Please select your search option."));
+    if (w_.optBrowse->isChecked())
+        state_.prompts.inform(QStringLiteral("Please select your search option."));
 }
 
 void SearchPanel::txtFindUserName_GotFocus()
 {
-    QLineEdit* box = p_.ui->txtFindUserName;
+    QLineEdit* box = w_.txtFindUserName;
     // After the focus change has placed the cursor, so the selection sticks.
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
 void SearchPanel::enableDirection(bool towardEnd, bool on)
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     (towardEnd ? ui.cmdFindNext : ui.cmdFindPre)->setEnabled(on);
     (towardEnd ? ui.cmdEOF : ui.cmdBOF)->setEnabled(on);
 }
 
 void SearchPanel::findMatch(void (Recordset::*find)(QStringView), bool towardEnd, bool jump)
 {
-    trapCommon(p_.state->errors, [&] {
+    trapCommon(state_.errors, [&] {
         const QString field = searchedField();
         if (field.isEmpty())
             return;
-        Recordset& rs = p_.navigation->recordset();
-        (rs.*find)(criteria(field, p_.ui->txtFindUserName->text()));
+        Recordset& rs = navigation_.recordset();
+        (rs.*find)(criteria(field, w_.txtFindUserName->text()));
         // Any step opens the way back; a jump to either end closes the way on, and so does a
         // step that found nothing more.
         enableDirection(!towardEnd, true);
@@ -189,7 +194,7 @@ void SearchPanel::findMatch(void (Recordset::*find)(QStringView), bool towardEnd
             enableDirection(towardEnd, false);
         } else if (rs.NoMatch()) {
             enableDirection(towardEnd, false);
-            p_.state->prompts.inform(towardEnd ? QStringLiteral("Last Record") : QStringLiteral("First Record"));
+            state_.prompts.inform(towardEnd ? QStringLiteral("Last Record") : QStringLiteral("First Record"));
         }
     });
 }
@@ -201,12 +206,12 @@ void SearchPanel::cmdFindPre_Click() { findMatch(&Recordset::FindPrevious, false
 
 void SearchPanel::resetAtLoad()
 {
-    Ui::frmMainLogin& ui = *p_.ui;
+    const Widgets& ui = w_;
     ignoreErrors({
-        [&] { p_.state->Searching = false; },
+        [&] { state_.Searching = false; },
         [&] { enableFindButtons(false); },
         [&] { ui.txtFindUserName->clear(); },
-        [&] { p_.status->setPanelText(1, kBrowseText); },
+        [&] { w_.status->setPanelText(1, kBrowseText); },
         [&] {
             {
                 const QSignalBlocker quiet(ui.optBrowse);
@@ -217,9 +222,24 @@ void SearchPanel::resetAtLoad()
     });
 }
 
+void SearchPanel::endSearch()
+{
+    const Widgets& ui = w_;
+    state_.Searching = false;
+    ui.optBrowse->setChecked(true);
+    ui.optBrowse->setFocus();
+    enableFindButtons(false);
+    setForeColour(ui.Frame2, state_.colourBlack);
+    QFont font = ui.Frame2->font();
+    font.setBold(false);
+    ui.Frame2->setFont(font);
+    ui.txtFindUserName->clear();
+    w_.status->setPanelText(1, kBrowseText);
+}
+
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == p_.ui->txtFindUserName) {
+    if (watched == w_.txtFindUserName) {
         if (event->type() == QEvent::FocusIn)
             txtFindUserName_GotFocus();
         else if (event->type() == QEvent::MouseButtonRelease

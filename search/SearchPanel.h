@@ -4,18 +4,42 @@
 #include <QObject>
 #include <QString>
 
+#include "records/SearchControl.h"
+
+class QAbstractButton;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QStringView;
 
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class DataControl;
+class RecordNavigation;
 class Recordset;
+class StatusPanels;
 
-class SearchPanel : public QObject {
+class SearchPanel : public QObject, public SearchControl {
     Q_OBJECT
 public:
-    explicit SearchPanel(MainWindowParts& parts);
+    struct Widgets {
+        QRadioButton* optBrowse;
+        QRadioButton* optSiteName;
+        QRadioButton* optUserName;
+        QLineEdit* txtFindUserName;
+        QAbstractButton* cmdBOF;
+        QAbstractButton* cmdEOF;
+        QAbstractButton* cmdFindNext;
+        QAbstractButton* cmdFindPre;
+        QGroupBox* Frame1;            // the search options
+        QGroupBox* Frame2;            // the search box and its buttons
+        DataControl* Data1;           // off while searching
+        QLabel* lbldata1;
+        StatusPanels* status;
+    };
+    SearchPanel(AppState& state, const Widgets& widgets, RecordNavigation& navigation);
 
     void optBrowse_Click();
     void optSiteName_Click();
@@ -30,6 +54,8 @@ public:
 
     // The main window's load: not searching, find buttons off, empty box, Browse mode.
     void resetAtLoad();
+    // A press on the record navigator during a search: Browse mode, the panel as when browsing.
+    void endSearch() override;
 
     // "[Field] Like 'text*'": the text's apostrophes doubled, its wildcards kept.
     static QString criteria(const QString& field, const QString& text);
@@ -52,7 +78,9 @@ private:
     void findMatch(void (Recordset::*find)(QStringView), bool towardEnd, bool jump);
     void setFramesSearching(bool searching);
 
-    MainWindowParts& p_;
+    AppState& state_;
+    const Widgets w_;
+    RecordNavigation& navigation_;
 };
 
 }  // namespace kestrine

@@ -7,10 +7,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QMainWindow>
 
 #include "app/AppState.h"
-#include "app/MainWindowParts.h"
 #include "platform/Errors.h"
 #include "platform/WindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -18,9 +16,9 @@
 
 namespace kestrine {
 
-UserList::UserList(MainWindowParts& parts) : p_(parts)
+UserList::UserList(AppState& state, const Widgets& widgets) : state_(state), w_(widgets)
 {
-    QComboBox* combo = p_.ui->cmbUsers;
+    QComboBox* combo = w_.cmbUsers;
     // Any name may be typed: completing a typed "Bo" to a listed "Bob" would store a name the
     // user never meant.
     combo->setCompleter(nullptr);
@@ -33,7 +31,7 @@ UserList::UserList(MainWindowParts& parts) : p_(parts)
     combo->installEventFilter(this);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(this);
-    connect(p_.ui->mnuAddUser, &QAction::triggered, this, [this] { mnuAddUser_Click(); });
+    connect(w_.mnuAddUser, &QAction::triggered, this, [this] { mnuAddUser_Click(); });
 }
 
 UserList::~UserList() = default;
@@ -41,7 +39,9 @@ UserList::~UserList() = default;
 frmAddUser& UserList::window()
 {
     if (!window_) {
-        window_ = std::make_unique<frmAddUser>(*p_.state, *this);
+        window_ = std::make_unique<frmAddUser>(state_);
+        connect(window_.get(), &frmAddUser::namesSaved, this, [this] { fillCombo(); });
+        connect(window_.get(), &frmAddUser::dismissed, this, [this] { restoreMainOnTop(); });
         window_->Form_Load();
     }
     return *window_;
@@ -54,7 +54,7 @@ void UserList::mnuAddUser_Click()
 
 void UserList::showWindow()
 {
-    SetTopmost(p_.window, HWND_NOTOPMOST);
+    SetTopmost(w_.window, HWND_NOTOPMOST);
     frmAddUser& w = window();
     w.show();
     w.raise();
@@ -63,15 +63,15 @@ void UserList::showWindow()
 
 void UserList::restoreMainOnTop()
 {
-    SetTopmost(p_.window, HWND_TOPMOST);
+    SetTopmost(w_.window, HWND_TOPMOST);
 }
 
 void UserList::fillCombo()
 {
-    QComboBox* combo = p_.ui->cmbUsers;
+    QComboBox* combo = w_.cmbUsers;
     const QString text = combo->currentText();
     combo->clear();
-    for (const QString& name : p_.state->UserNames)
+    for (const QString& name : state_.UserNames)
         if (!name.isEmpty())
             combo->addItem(name);
     // Rebuilding the list must not change the name being typed for the record.
@@ -81,21 +81,21 @@ void UserList::fillCombo()
 void UserList::cmbUsers_Change()
 {
     ignoreErrors({
-        [&] { p_.toolbar->button(QStringLiteral("deleterecord"))->setEnabled(true); },
-        [&] { p_.ui->mnuSave->setEnabled(true); },
+        [&] { w_.toolbar->button(QStringLiteral("deleterecord"))->setEnabled(true); },
+        [&] { w_.mnuSave->setEnabled(true); },
     });
 }
 
 void UserList::cmbUsers_LostFocus()
 {
-    ignoreError([&] { p_.ui->txtLogEnter->setText(p_.ui->cmbUsers->currentText()); });
+    ignoreError([&] { w_.txtLogEnter->setText(w_.cmbUsers->currentText()); });
 }
 
 bool UserList::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QComboBox* combo = p_.ui->cmbUsers;
+        QComboBox* combo = w_.cmbUsers;
         // Opening the drop-down list is not leaving the combo; nor is moving between its parts.
         // The list's first opening in a run hands it the focus for an ordinary reason, not the
         // popup reason, so the focus landing in the list counts as staying too. Another window

@@ -4,15 +4,29 @@
 #include <QStringList>
 #include <memory>
 
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
 namespace kestrine {
 
-struct MainWindowParts;
+struct AppState;
+class KeyedToolbar;
 class frmAddUser;
 
 class UserList : public QObject {
     Q_OBJECT
 public:
-    explicit UserList(MainWindowParts& parts);
+    struct Widgets {
+        QWidget* window;              // leaves the top-most band while the list window is shown
+        QComboBox* cmbUsers;
+        QLineEdit* txtLogEnter;       // takes the name when the combo is left
+        QAction* mnuAddUser;
+        QAction* mnuSave;
+        KeyedToolbar* toolbar;        // its delete button
+    };
+    UserList(AppState& state, const Widgets& widgets);
     ~UserList() override;
 
     void mnuAddUser_Click();
@@ -28,13 +42,13 @@ public:
     bool windowCreated() const { return window_ != nullptr; }
     // Puts the main window back on top (the list window's buttons do it when they hide it).
     void restoreMainOnTop();
-    MainWindowParts& parts() { return p_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MainWindowParts& p_;
+    AppState& state_;
+    const Widgets w_;
     std::unique_ptr<frmAddUser> window_;
     bool changedByUser_ = false;   // since the combo last got the focus
 };

@@ -7,12 +7,10 @@
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/WindowStacking.h"
-#include "users/UserList.h"
 
 namespace kestrine {
 
-frmAddUser::frmAddUser(AppState& state, UserList& list, QWidget* parent)
-    : QDialog(parent), state_(state), list_(list)
+frmAddUser::frmAddUser(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     ui_.setupUi(this);
     for (QLineEdit* box : boxes())
@@ -50,16 +48,16 @@ void frmAddUser::cmdAddUser_Click()
             state_.settings.SaveSetting(kUsers, userSlotKey(slot), b[slot]->text());
         for (int slot = 0; slot < 8; ++slot)
             state_.UserNames[slot] = b[slot]->text();
-        list_.fillCombo();
+        emit namesSaved();
     }
     hide();
-    list_.restoreMainOnTop();
+    emit dismissed();
 }
 
 void frmAddUser::Command2_Click()
 {
     hide();
-    list_.restoreMainOnTop();
+    emit dismissed();
 }
 
 void frmAddUser::reject()

@@ -9,12 +9,11 @@
 namespace kestrine {
 
 struct AppState;
-class UserList;
 
 class frmAddUser : public QDialog {
     Q_OBJECT
 public:
-    frmAddUser(AppState& state, UserList& list, QWidget* parent = nullptr);
+    explicit frmAddUser(AppState& state, QWidget* parent = nullptr);
 
     void Form_Load();
     void cmdAddUser_Click();
@@ -23,13 +22,18 @@ public:
     std::array<QLineEdit*, 8> boxes() const;
     Ui::frmAddUser& ui() { return ui_; }
 
+signals:
+    // The eight names have been stored and are the program's user names now.
+    void namesSaved();
+    // The window has been hidden by one of its buttons, Escape or its close box.
+    void dismissed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;   // Escape and the close box: as "Close"
 
 private:
     AppState& state_;
-    UserList& list_;
     Ui::frmAddUser ui_;
 };
 

@@ -134,8 +134,7 @@ void DataControl::addBinding(Binding binding, const QString& field)
 {
     binding.field = Recordset::fieldIndex(field);
     if (binding.field < 0)
-        throw AppError(dberr::FieldNotFound, kSource,
-                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(field));
+        throw itemNotFound(kSource, noSuchField(field));
     unbind(binding.widget());
     bindings_.push_back(std::move(binding));
     if (recordset_)

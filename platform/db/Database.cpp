@@ -26,6 +26,16 @@ namespace {
 
 const QString kSource = QStringLiteral("Database");
 
+QString fileNotFoundText(const QString& path) { return QStringLiteral("Could not find file '%1'.").arg(path); }
+QString cannotOpenFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not open the file '%1': %2.").arg(path, reason);
+}
+AppError noSuchTable(const QString& source)
+{
+    return AppError(dberr::TableNotFound, kSource, QStringLiteral("The database has no table or query '%1'.").arg(source));
+}
+
 // Durability settings, applied to every connection we open for writing.
 //
 // journal_mode=DELETE: the rollback journal exists only while a write is in flight and is
@@ -85,11 +95,10 @@ QByteArray checkFile(const QString& path)
     if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+            throw openError(dberr::FileNotFound, fileNotFoundText(path));
         if (error == ELOOP)
             throw notADatabase(path);
-        throw openError(dberr::CannotOpen, QStringLiteral("Could not open the file '%1': %2.")
-                                               .arg(path, QString::fromLocal8Bit(strerror(error))));
+        throw openError(dberr::CannotOpen, cannotOpenFileText(path, QString::fromLocal8Bit(strerror(error))));
     }
     if (!S_ISREG(st.st_mode))
         throw notADatabase(path);
@@ -99,11 +108,10 @@ QByteArray checkFile(const QString& path)
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+            throw openError(dberr::FileNotFound, fileNotFoundText(path));
         if (error == ELOOP || error == ENXIO)
             throw notADatabase(path);
-        throw openError(dberr::CannotOpen, QStringLiteral("Could not open the file '%1': %2.")
-                                               .arg(path, QString::fromLocal8Bit(strerror(error))));
+        throw openError(dberr::CannotOpen, cannotOpenFileText(path, QString::fromLocal8Bit(strerror(error))));
     }
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (regular) {
@@ -117,13 +125,12 @@ QByteArray checkFile(const QString& path)
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        throw openError(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        throw openError(dberr::FileNotFound, fileNotFoundText(path));
     if (!info.isFile())
         throw notADatabase(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw openError(dberr::CannotOpen,
-                        QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
+        throw openError(dberr::CannotOpen, cannotOpenFileText(path, file.errorString()));
     header = file.read(100);
 #endif
     if (header.isEmpty())
@@ -260,8 +267,7 @@ Database Database::open(const QString& path, Access access, Integrity integrity)
 Database::WithRecordset Database::openWithRecordset(const QString& path, const QString& source)
 {
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
-        throw AppError(dberr::TableNotFound, kSource,
-                       QStringLiteral("The database has no table or query '%1'.").arg(source));
+        throw noSuchTable(source);
     QByteArray header;
     auto conn = connect(path, Access::ReadWrite, Integrity::Checked, header);
     std::unique_ptr<Recordset> rs(new Recordset(conn));
@@ -324,8 +330,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     if (!conn_)
         throw AppError(dberr::ObjectClosed, kSource, QStringLiteral("Object invalid or no longer set: the database is closed."));
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
-        throw AppError(dberr::TableNotFound, kSource,
-                       QStringLiteral("The database has no table or query '%1'.").arg(source));
+        throw noSuchTable(source);
     return std::unique_ptr<Recordset>(new Recordset(conn_));
 }
 

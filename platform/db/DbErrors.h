@@ -24,7 +24,7 @@ inline constexpr int TableNotFound = 3078;
 inline constexpr int RecordDeleted = 3167;       // the row was removed since the key set was built
 inline constexpr int DatabaseExists = 3204;
 inline constexpr int Locked = 3218;
-inline constexpr int FieldNotFound = 3265;
+inline constexpr int FieldNotFound = ErrItemNotFound;   // 3265
 inline constexpr int UnrecognisedFormat = 3343;
 inline constexpr int ObjectClosed = 3420;
 

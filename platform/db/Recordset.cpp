@@ -253,8 +253,7 @@ int checkedIndex(const QString& name)
 {
     const int i = Recordset::fieldIndex(name);
     if (i < 0)
-        throw AppError(dberr::FieldNotFound, QStringLiteral("Recordset"),
-                       QStringLiteral("Item not found in this collection: table Data has no field '%1'.").arg(name));
+        throw itemNotFound(QStringLiteral("Recordset"), noSuchField(name));
     return i;
 }
 }  // namespace
@@ -285,7 +284,7 @@ QVariant Recordset::field(int index) const
 {
     ensureOpen();
     if (index < 0 || index >= kFieldCount)
-        throw AppError(dberr::FieldNotFound, kSource, QStringLiteral("Item not found in this collection."));
+        throw itemNotFound(kSource);
     if (mode_ != Mode::None)
         return buffer_[index];
     requireCurrent();
@@ -302,7 +301,7 @@ void Recordset::setField(int index, const QVariant& value)
 {
     ensureOpen();
     if (index < 0 || index >= kFieldCount)
-        throw AppError(dberr::FieldNotFound, kSource, QStringLiteral("Item not found in this collection."));
+        throw itemNotFound(kSource);
     if (mode_ == Mode::None)
         throw nothingToWrite();
     buffer_[index] = normalised(value);

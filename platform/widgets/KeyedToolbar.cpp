@@ -3,9 +3,13 @@
 #include <QAction>
 #include <QWidget>
 
+#include "platform/Errors.h"
+
 namespace kestrine {
 
 namespace {
+const QString kSource = QStringLiteral("KeyedToolbar");
+
 // Wide enough to part two groups of buttons, narrow enough that 24 positions fit the window.
 constexpr int kSpacerWidth = 6;
 }
@@ -60,11 +64,15 @@ void KeyedToolbar::syncAccessibleName(QAction* action) {
 
 QAction* KeyedToolbar::button(const QString& key) const {
     const int i = int(m_keys.indexOf(key));
-    return i < 0 ? nullptr : m_actions.at(i);
+    if (i < 0)
+        throw itemNotFound(kSource, QStringLiteral("the toolbar has no button '%1'").arg(key));
+    return m_actions.at(i);
 }
 
 QAction* KeyedToolbar::button(int index) const {
-    return index >= 1 && index <= m_actions.size() ? m_actions.at(index - 1) : nullptr;
+    if (index < 1 || index > m_actions.size())
+        throw itemNotFound(kSource, QStringLiteral("the toolbar has no button %1").arg(index));
+    return m_actions.at(index - 1);
 }
 
 QString KeyedToolbar::keyAt(int index) const {

@@ -28,8 +28,9 @@ public:
 
     int buttonCount() const { return int(m_actions.size()); }
 
-    // The action behind a button, for enabling, tool tips and icons; nullptr when there is
-    // no such key or position. Spacers have an action too, so their positions exist.
+    // The action behind a button, for enabling, tool tips and icons; an unknown key or position
+    // raises "Item not found in this collection" (3265). Spacers have an action too, so their
+    // positions exist.
     QAction* button(const QString& key) const;
     QAction* button(int index) const;
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/StatusPanels.h"
 
+#include "platform/Errors.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
@@ -114,15 +116,17 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
 }
 
 QLabel* StatusPanels::panel(int panel) const {
-    return panel >= 1 && panel <= kPanelCount ? m_panels[panel - 1] : nullptr;
+    if (panel < 1 || panel > kPanelCount)
+        throw itemNotFound(QStringLiteral("StatusPanels"), QStringLiteral("the status bar has no panel %1").arg(panel));
+    return m_panels[panel - 1];
 }
 
 void StatusPanels::setPanelText(int panel, const QString& text) {
     if (panel == kDatePanel || panel == kTimePanel)
         return;
-    QLabel* label = this->panel(panel);
-    if (!label)
+    if (panel < 1 || panel > kPanelCount)
         return;
+    QLabel* label = this->panel(panel);
     if (m_underNotice[panel - 1])
         m_underNotice[panel - 1]->text = text;
     else
@@ -130,16 +134,18 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
 }
 
 QString StatusPanels::shownText(int panel) const {
+    if (panel < 1 || panel > kPanelCount)
+        return {};
     const QLabel* label = this->panel(panel);
     if (const auto* eliding = dynamic_cast<const Panel*>(label))
         return eliding->shownText();
-    return label ? label->text() : QString();
+    return label->text();
 }
 
 void StatusPanels::showNotice(int panel, const QString& text, const QString& sentence) {
-    QLabel* label = this->panel(panel);
-    if (!label || panel == kDatePanel || panel == kTimePanel)
+    if (panel < 1 || panel > kPanelCount || panel == kDatePanel || panel == kTimePanel)
         return;
+    QLabel* label = this->panel(panel);
     if (!m_underNotice[panel - 1])
         m_underNotice[panel - 1] = Covered{label->text(), label->toolTip()};
     label->setText(text);
@@ -149,9 +155,9 @@ void StatusPanels::showNotice(int panel, const QString& text, const QString& sen
 }
 
 void StatusPanels::endNotice(int panel) {
-    QLabel* label = this->panel(panel);
-    if (!label || !m_underNotice[panel - 1])
+    if (panel < 1 || panel > kPanelCount || !m_underNotice[panel - 1])
         return;
+    QLabel* label = this->panel(panel);
     label->setAccessibleName(QString());   // the text is the name again
     label->setText(m_underNotice[panel - 1]->text);
     label->setToolTip(m_underNotice[panel - 1]->toolTip);
@@ -159,14 +165,13 @@ void StatusPanels::endNotice(int panel) {
 }
 
 QString StatusPanels::panelText(int panel) const {
-    const QLabel* label = this->panel(panel);
-    return label ? label->text() : QString();
+    return panel >= 1 && panel <= kPanelCount ? this->panel(panel)->text() : QString();
 }
 
 void StatusPanels::setPanelToolTip(int panel, const QString& toolTip) {
-    QLabel* label = this->panel(panel);
-    if (!label)
+    if (panel < 1 || panel > kPanelCount)
         return;
+    QLabel* label = this->panel(panel);
     if (m_underNotice[panel - 1])
         m_underNotice[panel - 1]->toolTip = toolTip;
     else
@@ -174,8 +179,7 @@ void StatusPanels::setPanelToolTip(int panel, const QString& toolTip) {
 }
 
 QString StatusPanels::panelToolTip(int panel) const {
-    const QLabel* label = this->panel(panel);
-    return label ? label->toolTip() : QString();
+    return panel >= 1 && panel <= kPanelCount ? this->panel(panel)->toolTip() : QString();
 }
 
 void StatusPanels::refreshClock() {

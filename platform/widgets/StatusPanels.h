@@ -32,6 +32,7 @@ public:
     void setPanelToolTip(int panel, const QString& toolTip);
     QString panelToolTip(int panel) const;
 
+    // The panel's label; another number raises "Item not found in this collection" (3265).
     QLabel* panel(int panel) const;
 
     // A passing notice over a panel (the clipboard's countdown): a short text, and a sentence

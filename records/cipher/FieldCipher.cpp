@@ -92,8 +92,7 @@ QString describe(char32_t character)
                                 direction == Direction::Encipher ? QStringLiteral("stored")
                                                                  : QStringLiteral("deciphered")));
     case Failure::NotAtThisPosition:
-        throw AppError(ErrInvalidArgument, kSource,
-                       QStringLiteral("Invalid procedure call or argument"));
+        throw invalidArgument(kSource);
     case Failure::TooLong:
         break;
     }

@@ -67,7 +67,7 @@ private slots:
         QTemporaryDir scratch;
         // A missing default that the user named is never created; the unnamed one would be.
         if (kind == QLatin1String("missing"))
-            h.settings.store("Settings", "DefaultDataFile", h.dbPath());
+            h.settings.store(kSettings, "DefaultDataFile", h.dbPath());
         badfile::make(kind, h.dbPath(), scratch.path());
         const QByteArray before = badfile::snapshot(h.dbPath());
         const QStringList entriesBefore = badfile::entries(h.folder.path());

@@ -22,14 +22,14 @@ using namespace kestrine;
 
 namespace {
 
-QString panel(MainWindowHarness& h, int n) { return h.parts().status->panelText(n); }
-QAction* tool(MainWindowHarness& h, const char* key) { return h.parts().toolbar->button(QString::fromLatin1(key)); }
+QString panel(MainWindowHarness& h, int n) { return h.ui().status->panelText(n); }
+QAction* tool(MainWindowHarness& h, const char* key) { return h.ui().toolbar->button(QString::fromLatin1(key)); }
 
 // The enabled states of the navigation menu items and toolbar buttons, as one text:
 // menu first/previous/next/last, then toolbar, e.g. "0011 0011".
 QString switches(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QString s;
     for (QAction* a : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
         s += a->isEnabled() ? '1' : '0';
@@ -53,7 +53,7 @@ private slots:
         h.start();
         QLocale::setDefault(before);
         const QString weekday = QLocale(QLocale::German).dayName(QDate::currentDate().dayOfWeek());
-        QCOMPARE(h.parts().status->panelToolTip(4), weekday);
+        QCOMPARE(h.ui().status->panelToolTip(4), weekday);
     }
 
     // The longest texts of panels 1 and 3 at the window's own width.
@@ -61,14 +61,14 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "BothPass", "True");
-        h.settings.store("Settings", "LetterPass", "False");
-        h.settings.store("Settings", "TwelveCharacters", "True");
-        h.settings.store("Settings", "SixCharacters", "False");
-        h.settings.store("Settings", "FourCharacters", "False");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "BothPass", "True");
+        h.settings.store(kSettings, "LetterPass", "False");
+        h.settings.store(kSettings, "TwelveCharacters", "True");
+        h.settings.store(kSettings, "SixCharacters", "False");
+        h.settings.store(kSettings, "FourCharacters", "False");
         startActive(h);
-        StatusPanels& bar = *h.parts().status;
+        StatusPanels& bar = *h.ui().status;
         const QString auto12 = QStringLiteral("Auto Password = Letters/Numbers x 12  ");
         QCOMPARE(bar.panelText(3), auto12);
         QCOMPARE(windowWidth(h.window.get()), pixelsToTwips(twipsToPixels(8475)));
@@ -116,7 +116,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.start();
-        StatusPanels& bar = *h.parts().status;
+        StatusPanels& bar = *h.ui().status;
         QCOMPARE(bar.panelText(4), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
         for (int p : {4, 5}) {
             QLabel* panel = bar.panel(p);
@@ -131,7 +131,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         frmMainLogin& w = h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QVERIFY(w.isVisible());
         QCOMPARE(w.windowTitle(), QStringLiteral("Kestrine"));
         QVERIFY(isTopmost(&w));
@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(panel(h, 1), QString());
         QCOMPARE(panel(h, 2), QStringLiteral("ON"));
         QCOMPARE(panel(h, 3), QStringLiteral("Auto Password =  x 6  "));
-        QCOMPARE(h.parts().status->panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
-        QCOMPARE(h.parts().status->panelToolTip(4), QDate::currentDate().toString(QStringLiteral("dddd")));
+        QCOMPARE(h.ui().status->panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
+        QCOMPARE(h.ui().status->panelToolTip(4), QDate::currentDate().toString(QStringLiteral("dddd")));
         QVERIFY(ui.mnuCharSix->isChecked() && !ui.mnuCharFour->isChecked());
         QVERIFY(!ui.mnuAllLetters->isChecked() && !ui.mnuAllNumbers->isChecked());
         QVERIFY(ui.mnuAutoGenerateOnNew->isChecked());
@@ -165,18 +165,18 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "NumberPass", "True");
-        h.settings.store("Settings", "LetterPass", "yes");     // does not convert: stays as designed
-        h.settings.store("Settings", "TenCharacters", "-1");
-        h.settings.store("Settings", "FourCharacters", "False");
-        h.settings.store("Settings", "AutoGenPass", "False");
-        h.settings.store("Settings", "BackupReminder", "True");
-        h.settings.store("Settings", "RequestMaint", "true");
-        h.settings.store("Settings", "WinSize", "1");
-        h.settings.store("Settings", "Login", "xyz");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "NumberPass", "True");
+        h.settings.store(kSettings, "LetterPass", "yes");     // does not convert: stays as designed
+        h.settings.store(kSettings, "TenCharacters", "-1");
+        h.settings.store(kSettings, "FourCharacters", "False");
+        h.settings.store(kSettings, "AutoGenPass", "False");
+        h.settings.store(kSettings, "BackupReminder", "True");
+        h.settings.store(kSettings, "RequestMaint", "true");
+        h.settings.store(kSettings, "WinSize", "1");
+        h.settings.store(kSettings, "Login", "xyz");
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QVERIFY(ui.mnuAllNumbers->isChecked());
         QVERIFY(ui.mnuAllLetters->isChecked());
         QVERIFY(ui.mnuCharTen->isChecked() && !ui.mnuCharFour->isChecked());
@@ -217,7 +217,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         const QMap<QString, QAction*> items = {{"first", ui.mnuBOF}, {"previous", ui.mnuPreviousRecord},
                                                {"next", ui.mnuNextRecord}, {"last", ui.mnuEOF}};
         for (const QString& c : commands) {
@@ -241,7 +241,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase({});
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QCOMPARE(ui.txtWebName->text(), QString());
         ui.mnuNextRecord->trigger();
         QCOMPARE(panel(h, 1), QStringLiteral("Number of records:  0"));
@@ -255,7 +255,7 @@ private slots:
     void missingDatabaseOpensUnboundWithoutAMessage()
     {
         MainWindowHarness h;
-        h.settings.store("Settings", "DefaultDataFile", h.folder.path() + "/elsewhere.mdb");
+        h.settings.store(kSettings, "DefaultDataFile", h.folder.path() + "/elsewhere.mdb");
         frmMainLogin& w = h.start();
         QVERIFY(w.isVisible());
         QVERIFY(h.ui().Data1->recordset() == nullptr);
@@ -303,7 +303,7 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Users", "UserOne", "Ann");
+        h.settings.store(kUsers, userSlotKey(0), "Ann");
         frmMainLogin& w = h.start();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -350,7 +350,7 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QTest::mouseClick(ui.cmdCopyName, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ann.a"));
         QVERIFY(!QApplication::clipboard()->mimeData()->hasFormat("x-kde-passwordManagerHint"));
@@ -440,11 +440,11 @@ private slots:
         QFETCH(QSize, size);
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "MainLeft", left);
-        h.settings.store("Settings", "MainTop", top);
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "MainLeft", left);
+        h.settings.store(kSettings, "MainTop", top);
         if (!width.isEmpty())
-            h.settings.store("Settings", "MainWidth", width);
+            h.settings.store(kSettings, "MainWidth", width);
         frmMainLogin& w = h.start();
         QCOMPARE(w.screen()->geometry(), QRect(0, 0, 800, 800));
         QCOMPARE(w.size(), size);
@@ -475,8 +475,8 @@ private slots:
         w.move(movedTo);
         QTRY_COMPARE(w.pos(), movedTo);
         h.ui().mnuExit->trigger();
-        QCOMPARE(h.settings.stored("Settings", "MainLeft").toString(), left);
-        QCOMPARE(h.settings.stored("Settings", "MainTop").toString(), top);
+        QCOMPARE(h.settings.stored(kSettings, "MainLeft").toString(), left);
+        QCOMPARE(h.settings.stored(kSettings, "MainTop").toString(), top);
     }
 
     void placementMovesOntoTheNearestScreen_data()
@@ -503,12 +503,12 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "FirstStartDone", "True");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
         // Saved on a larger screen: restored as saved, even partly off this one.
-        h.settings.store("Settings", "MainLeft", "9000");
-        h.settings.store("Settings", "MainTop", "300");
-        h.settings.store("Settings", "MainWidth", "9000");
-        h.settings.store("Settings", "MainHeight", "abc");   // not a number: the default stays
+        h.settings.store(kSettings, "MainLeft", "9000");
+        h.settings.store(kSettings, "MainTop", "300");
+        h.settings.store(kSettings, "MainWidth", "9000");
+        h.settings.store(kSettings, "MainHeight", "abc");   // not a number: the default stays
         frmMainLogin& w = h.start();
         QCOMPARE(windowLeft(&w), pixelsToTwips(twipsToPixels(9000)));
         QVERIFY(w.frameGeometry().left() + 100 < w.screen()->geometry().right());
@@ -523,17 +523,17 @@ private slots:
 
         QVERIFY(!w.isVisible());
         QCOMPARE(QApplication::clipboard()->text(), QString());
-        QCOMPARE(h.settings.stored("Settings", "MainLeft").toString(), QStringLiteral("1500"));
-        QCOMPARE(h.settings.stored("Settings", "MainTop").toString(), QStringLiteral("900"));
-        QCOMPARE(h.settings.stored("Settings", "MainWidth").toString(), QStringLiteral("9000"));
-        QCOMPARE(h.settings.stored("Settings", "MainHeight").toString(), QStringLiteral("5625"));
-        QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("True"));
-        QCOMPARE(h.settings.stored("Settings", "LetterPass").toString(), QStringLiteral("False"));
-        QCOMPARE(h.settings.stored("Settings", "TwelveCharacters").toString(), QStringLiteral("True"));
-        QCOMPARE(h.settings.stored("Settings", "SixCharacters").toString(), QStringLiteral("False"));
-        QCOMPARE(h.settings.stored("Settings", "RequestMaint").toString(), QStringLiteral("True"));
-        QCOMPARE(h.settings.stored("Settings", "AutoGenPass").toString(), QStringLiteral("False"));
-        QCOMPARE(h.settings.stored("Settings", "WinSize").toString(), QStringLiteral("2"));
+        QCOMPARE(h.settings.stored(kSettings, "MainLeft").toString(), QStringLiteral("1500"));
+        QCOMPARE(h.settings.stored(kSettings, "MainTop").toString(), QStringLiteral("900"));
+        QCOMPARE(h.settings.stored(kSettings, "MainWidth").toString(), QStringLiteral("9000"));
+        QCOMPARE(h.settings.stored(kSettings, "MainHeight").toString(), QStringLiteral("5625"));
+        QCOMPARE(h.settings.stored(kSettings, "NumberPass").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, "LetterPass").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, "TwelveCharacters").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, "SixCharacters").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, "RequestMaint").toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, "AutoGenPass").toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, "WinSize").toString(), QStringLiteral("2"));
     }
 
     void closingWhileMinimisedSavesNothing()
@@ -546,8 +546,8 @@ private slots:
         QTRY_VERIFY(w.isMinimized());
         QTest::mouseClick(h.ui().cmdCopyName, Qt::LeftButton);
         w.close();
-        QVERIFY(!h.settings.stored("Settings", "MainLeft").isValid());
-        QCOMPARE(h.settings.stored("Settings", "NumberPass").toString(), QStringLiteral("False"));
+        QVERIFY(!h.settings.stored(kSettings, "MainLeft").isValid());
+        QCOMPARE(h.settings.stored(kSettings, "NumberPass").toString(), QStringLiteral("False"));
         QCOMPARE(QApplication::clipboard()->text(), QString());
     }
 
@@ -576,13 +576,13 @@ private slots:
     {
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "ClearClipboardSeconds", "2");
+        h.settings.store(kSettings, "ClearClipboardSeconds", "2");
         h.start();
-        Ui::frmMainLogin& ui = h.ui();
+        MainForm& ui = h.ui();
         QTest::mouseClick(ui.Data1->lastButton(), Qt::LeftButton);
         const QString own = QStringLiteral("Number of records:  12");
         QCOMPARE(panel(h, 1), own);
-        QLabel* panel1 = h.parts().status->panel(1);
+        QLabel* panel1 = h.ui().status->panel(1);
         const auto spoken = [panel1] {
             return QAccessible::queryAccessibleInterface(panel1)->text(QAccessible::Name);
         };

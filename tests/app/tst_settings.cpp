@@ -73,6 +73,19 @@ private slots:
         QCOMPARE(store().GetSetting(section, key, defaultValue), expected);
     }
 
+    // The names of the stored sections and keys that tests and the program take from the code's
+    // helpers; earlier settings files hold exactly these.
+    void sectionAndSlotNames()
+    {
+        QCOMPARE(kSettings, QStringLiteral("Settings"));
+        QCOMPARE(kUsers, QStringLiteral("Users"));
+        QStringList keys;
+        for (int slot = 0; slot < 8; ++slot)
+            keys << userSlotKey(slot);
+        QCOMPARE(keys, (QStringList{"UserOne", "UserTwo", "UserThree", "UserFour", "UserFive", "UserSix",
+                                    "UserSeven", "UserEight"}));
+    }
+
     void saveCreatesWhatIsMissingAndLands()
     {
         SettingsSandbox sandbox;

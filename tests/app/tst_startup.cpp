@@ -1,4 +1,5 @@
 // The whole program started as a user would: real processes, a real settings file and database.
+// The processes run the test host, the program with its boxes logged to a file.
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,10 +21,9 @@ class TestStartup : public QObject {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-        env.insert(QStringLiteral("KESTRINE_PROMPT_LOG"), promptLog);
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(folder);
-        process->start(QStringLiteral(KESTRINE_EXE), {});
+        process->start(QStringLiteral(KESTRINE_TESTHOST), {promptLog});
         return process;
     }
 

@@ -47,15 +47,15 @@ private slots:
                                       "TenCharacters=False", "TwelveCharacters=False"};
         for (const QString& pair : expected) {
             const QString key = pair.section('=', 0, 0);
-            QCOMPARE(sandbox.stored("Settings", key).toString(), pair.section('=', 1));
+            QCOMPARE(sandbox.stored(kSettings, key).toString(), pair.section('=', 1));
         }
-        QCOMPARE(fromShortDate(sandbox.stored("Settings", "BackDate").toString()), today);
+        QCOMPARE(fromShortDate(sandbox.stored(kSettings, "BackDate").toString()), today);
 
         // The user changes a value; a later start writes nothing again.
-        sandbox.store("Settings", "SixCharacters", "False");
+        sandbox.store(kSettings, "SixCharacters", "False");
         QVERIFY(!writeFirstStartValues(s, today.addDays(1)));
-        QCOMPARE(sandbox.stored("Settings", "SixCharacters").toString(), QStringLiteral("False"));
-        QCOMPARE(sandbox.stored("Settings", "BackDate").toString(), toShortDate(today));
+        QCOMPARE(sandbox.stored(kSettings, "SixCharacters").toString(), QStringLiteral("False"));
+        QCOMPARE(sandbox.stored(kSettings, "BackDate").toString(), toShortDate(today));
     }
 
     void cleanMachineReadsDefaults()
@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, expected);
         SettingsSandbox sandbox;
-        sandbox.store("Settings", key, stored);
+        sandbox.store(kSettings, key, stored);
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);
@@ -147,7 +147,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, opens);
         SettingsSandbox sandbox;
-        sandbox.store("Settings", "RequestMaint", stored);
+        sandbox.store(kSettings, "RequestMaint", stored);
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);
@@ -173,7 +173,7 @@ private slots:
         QFETCH(QString, expected);
         SettingsSandbox sandbox;
         if (!configured.isEmpty())
-            sandbox.store("Settings", "DefaultDataFile", configured);
+            sandbox.store(kSettings, "DefaultDataFile", configured);
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);
@@ -185,8 +185,8 @@ private slots:
     void usersAreReadIntoTheirSlots()
     {
         SettingsSandbox sandbox;
-        sandbox.store("Users", "UserOne", "Ann");
-        sandbox.store("Users", "UserThree", "Cy");
+        sandbox.store(kUsers, userSlotKey(0), "Ann");
+        sandbox.store(kUsers, userSlotKey(2), "Cy");
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);

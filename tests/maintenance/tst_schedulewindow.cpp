@@ -37,8 +37,8 @@ struct Run {
         state.settings.setCompany(QStringLiteral("Pellucor"));
         state.settings.setAppName(QStringLiteral("Kestrine"));
     }
-    void store(const QString& key, const QString& value) const { settings.store("Settings", key, value); }
-    QVariant stored(const QString& key) const { return settings.stored("Settings", key); }
+    void store(const QString& key, const QString& value) const { settings.store(kSettings, key, value); }
+    QVariant stored(const QString& key) const { return settings.stored(kSettings, key); }
     QByteArray file() const
     {
         QFile f(settings.filePath());
@@ -483,9 +483,9 @@ private slots:
         h.customSeams = &seams;
         h.writeDatabase(fixture::twelve());
         const QDate last = QDate::currentDate().addDays(-2);
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "BackDate", twoDigitYear ? twoDigitYearDate(last) : toShortDate(last));
-        h.settings.store("Settings", "DaysToBackUp", "10");
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "BackDate", twoDigitYear ? twoDigitYearDate(last) : toShortDate(last));
+        h.settings.store(kSettings, "DaysToBackUp", "10");
         h.start();
         h.ui().mnuLastBackup->trigger();
         QCOMPARE(h.prompts.messageTexts(),
@@ -510,7 +510,7 @@ private slots:
         QFETCH(QString, stored);
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
-        h.settings.store("Settings", "BackupReminder", "True");
+        h.settings.store(kSettings, "BackupReminder", "True");
         h.start();
         QAction* item = h.ui().mnuBackupReminder;
         QVERIFY(item->isChecked());
@@ -521,7 +521,7 @@ private slots:
         QCOMPARE(h.state.BackupReminderOn, on);
         h.prompts.answerNext(Answer::No);
         h.window->close();
-        QCOMPARE(h.settings.stored("Settings", "BackupReminder").toString(), stored);
+        QCOMPARE(h.settings.stored(kSettings, "BackupReminder").toString(), stored);
     }
 
     void exitPromptComesOnlyWhenDue_data()
@@ -545,11 +545,11 @@ private slots:
         h.customSeams = &seams;
         h.writeDatabase(fixture::twelve());
         const QDate last = QDate::currentDate().addDays(-daysAgo);
-        h.settings.store("Settings", "FirstStartDone", "True");
-        h.settings.store("Settings", "BackDate", toShortDate(last));
-        h.settings.store("Settings", "DaysToBackUp", "7");
-        h.settings.store("Settings", "ReminderDays", "1");
-        h.settings.store("Settings", "BackupReminder", reminderOn);
+        h.settings.store(kSettings, kFirstStartMarker, "True");
+        h.settings.store(kSettings, "BackDate", toShortDate(last));
+        h.settings.store(kSettings, "DaysToBackUp", "7");
+        h.settings.store(kSettings, "ReminderDays", "1");
+        h.settings.store(kSettings, "BackupReminder", reminderOn);
         h.start();
         h.prompts.clear();   // the start-up reminder is tested on its own
         h.window->close();

@@ -20,7 +20,6 @@ Q_DECLARE_METATYPE(std::vector<quint32>)
 
 namespace {
 
-const QString kSettingsSection = QStringLiteral("Settings");
 const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
 
 // Menu item and the key its mark is written to at exit.
@@ -47,10 +46,10 @@ QAction* item(MainWindowHarness& h, const QString& name)
 void storeAll(MainWindowHarness& h, const QStringList& settings)
 {
     if (!settings.isEmpty())
-        h.settings.store(kSettingsSection, kFirstStartMarker, QStringLiteral("True"));
+        h.settings.store(kSettings, kFirstStartMarker, QStringLiteral("True"));
     for (const QString& pair : settings) {
         const int at = int(pair.indexOf(QLatin1Char('=')));
-        h.settings.store(kSettingsSection, pair.left(at), pair.mid(at + 1));
+        h.settings.store(kSettings, pair.left(at), pair.mid(at + 1));
     }
 }
 
@@ -130,12 +129,12 @@ void TestGeneratorWindow::buttonDeliversPassword()
     QFETCH(QString, second);
     ScriptedRandomSource random(draws);
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     storeAll(h, marks({QStringLiteral("SixCharacters")}) << QStringLiteral("AutoGenPass=False"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
-    h.parts().generator->setRandomSource(random);
+    MainForm& ui = h.ui();
+    h.window->generator().setRandomSource(random);
     item(h, typeItem)->trigger();
     item(h, lengthItem)->trigger();
     ui.mnuAddNew->trigger();
@@ -169,11 +168,11 @@ void TestGeneratorWindow::buttonWithoutAChoice()
     QFETCH(QString, text1);
     QFETCH(QString, clipboard);
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     storeAll(h, stored);
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     // Auto-generation is on: the new record gets what the button gives.
     ui.mnuAddNew->trigger();
@@ -237,12 +236,12 @@ void TestGeneratorWindow::choicesAndStatusText()
     storeAll(h, stored);
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    StatusPanels& status = *h.parts().status;
+    StatusPanels& status = *h.ui().status;
     QCOMPARE(status.panelToolTip(2), QStringLiteral("Status of Auto Password on new records"));
     QCOMPARE(status.panelToolTip(3), QStringLiteral("Auto Password type and number of characters"));
     QMap<QString, QVariant> storedBefore;
     for (const auto& [name, key] : kChoiceItems)
-        storedBefore[key] = h.settings.stored(kSettingsSection, key);
+        storedBefore[key] = h.settings.stored(kSettings, key);
 
     for (const QString& name : chosen)
         item(h, name)->trigger();
@@ -255,10 +254,10 @@ void TestGeneratorWindow::choicesAndStatusText()
     QCOMPARE(marks, checked);
     // The menus write nothing; the exit writes every mark.
     for (const auto& [name, key] : kChoiceItems)
-        QCOMPARE(h.settings.stored(kSettingsSection, key), storedBefore[key]);
+        QCOMPARE(h.settings.stored(kSettings, key), storedBefore[key]);
     h.window->close();
     for (const auto& [name, key] : kChoiceItems)
-        QCOMPARE(h.settings.stored(kSettingsSection, key).toString(),
+        QCOMPARE(h.settings.stored(kSettings, key).toString(),
                  checked.contains(name) ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
@@ -282,20 +281,20 @@ void TestGeneratorWindow::autoGenerateOnNewRecord()
     QFETCH(bool, on);
     ScriptedRandomSource random({5, 7, 6, 2, 4, 3});
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     if (!stored.isEmpty())
         storeAll(h, marks({QStringLiteral("SixCharacters")}) << QStringLiteral("AutoGenPass=") + stored);
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
-    h.parts().generator->setRandomSource(random);
+    MainForm& ui = h.ui();
+    h.window->generator().setRandomSource(random);
     ui.mnuAllNumbers->trigger();
 
     for (int i = 0; i < toggles; ++i)
         ui.mnuAutoGenerateOnNew->trigger();
 
     QCOMPARE(ui.mnuAutoGenerateOnNew->isChecked(), on);
-    QCOMPARE(h.parts().status->panelText(2), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QCOMPARE(h.ui().status->panelText(2), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     QApplication::clipboard()->setText(QStringLiteral("before"));
     ui.mnuAddNew->trigger();
     QVERIFY(ui.Text1->isVisible());
@@ -304,7 +303,7 @@ void TestGeneratorWindow::autoGenerateOnNewRecord()
 
     ui.mnuCancel->trigger();
     h.window->close();
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(),
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("AutoGenPass")).toString(),
              on ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
@@ -313,13 +312,13 @@ void TestGeneratorWindow::generatedPasswordLeavesTheClipboardAfterTheDelay()
 {
     ScriptedRandomSource random({5, 7, 6, 2, 4, 3});
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     storeAll(h, marks({QStringLiteral("NumberPass"), QStringLiteral("SixCharacters")})
                     << QStringLiteral("AutoGenPass=False") << QStringLiteral("ClearClipboardSeconds=1"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
-    h.parts().generator->setRandomSource(random);
+    MainForm& ui = h.ui();
+    h.window->generator().setRandomSource(random);
     ui.mnuAddNew->trigger();
     QTest::mouseClick(ui.cmdRequestPass, Qt::LeftButton);
     QCOMPARE(clipboardText(), QStringLiteral("687354"));

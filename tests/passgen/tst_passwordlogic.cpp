@@ -4,25 +4,12 @@
 
 #include "passgen/PasswordLogic.h"
 #include "platform/Errors.h"
+#include "support/ErrorCapture.h"
 #include "support/ScriptedRandomSource.h"
 
 using namespace kestrine;
 
 Q_DECLARE_METATYPE(std::vector<quint32>)
-
-namespace {
-
-std::optional<int> errorNumberOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const AppError& error) {
-        return error.number;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 class TestPasswordLogic : public QObject {
     Q_OBJECT

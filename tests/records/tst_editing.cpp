@@ -30,42 +30,6 @@ namespace {
 using fixture::fields;
 using fixture::table;
 
-const QString kSettingsSection = QStringLiteral("Settings");
-const QString kUsersSection = QStringLiteral("Users");
-const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"),
-                            QStringLiteral("UserThree"), QStringLiteral("UserFour"),
-                            QStringLiteral("UserFive"), QStringLiteral("UserSix"),
-                            QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
-
-QStringList comboItems(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
-
-// As a user does it: focus the box (which selects what it holds), then type.
-void typeInto(QWidget* box, const QString& text)
-{
-    QApplication::setActiveWindow(box->window());
-    box->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
-        else   // beyond what keyClick can name: a key press that carries the character
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void clickToolbar(MainWindowHarness& h, const QString& key)
-{
-    QWidget* button = h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
-    QVERIFY2(button, qPrintable(key));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // Opens the combo's list and clicks the name, as a user picks it.
 void pickUser(QComboBox* combo, const QString& name)
 {
@@ -82,17 +46,9 @@ void pickUser(QComboBox* combo, const QString& name)
     QCOMPARE(combo->currentText(), name);
 }
 
-QWidget* shownUserWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 void verifyBrowseState(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QVERIFY(ui.txtUserName->isVisible());
     QVERIFY(!ui.cmbUsers->isVisible());
     QVERIFY(ui.txtLogEncrypted->isVisible());
@@ -113,7 +69,7 @@ void verifyBrowseState(MainWindowHarness& h)
 
 void verifyEditState(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QVERIFY(!ui.txtUserName->isVisible());
     QVERIFY(ui.cmbUsers->isVisible());
     QVERIFY(!ui.txtLogEncrypted->isVisible());
@@ -218,27 +174,27 @@ void TestEditing::addRecordEndToEnd()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
     // A first start has no names: enter one in the list window.
     ui.mnuAddUser->trigger();
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     QCOMPARE(users->windowTitle(), QStringLiteral("Add New User Form"));
     typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser1")), QStringLiteral("Dana"));
     QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
     QVERIFY(!users->isVisible());
     for (int slot = 0; slot < 8; ++slot) {
-        const QVariant stored = h.settings.stored(kUsersSection, kSlotKeys[slot]);
-        QVERIFY2(stored.isValid(), qPrintable(kSlotKeys[slot]));
+        const QVariant stored = h.settings.stored(kUsers, userSlotKey(slot));
+        QVERIFY2(stored.isValid(), qPrintable(userSlotKey(slot)));
         QCOMPARE(stored.toString(), slot == 0 ? QStringLiteral("Dana") : QString());
     }
     QCOMPARE(comboItems(ui.cmbUsers), QStringList{QStringLiteral("Dana")});
 
     clickToolbar(h, QStringLiteral("newrecord"));
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Adding New Record"));
     QVERIFY(ui.cmbUsers->currentText().isEmpty());
     QVERIFY(ui.txtWebName->text().isEmpty());
 
@@ -274,7 +230,7 @@ void TestEditing::addRecordEndToEnd()
 
     // Back to browsing, on the new (last) record, shown deciphered.
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.txtUserName->text(), QStringLiteral("Dana"));
     QCOMPARE(ui.txtWebName->text(), site);
     QCOMPARE(ui.txtLogEncrypted->text(), login);
@@ -296,7 +252,7 @@ void TestEditing::editAndSaveWritesBack()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
     // The user was reading the site name; the focus is not in the user-name box that Edit hides
@@ -306,7 +262,7 @@ void TestEditing::editAndSaveWritesBack()
 
     ui.mnuEditRecords->trigger();
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Editing Record"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Editing Record"));
     QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Ann"));
     QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("ann.a"));
     QCOMPARE(ui.Text1->text(), QStringLiteral("pw01"));
@@ -320,7 +276,7 @@ void TestEditing::editAndSaveWritesBack()
 
     QCOMPARE(table(h.rows()), expected);
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     // The last record is current.
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Kite Store"));
     QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.k"));
@@ -342,10 +298,10 @@ void TestEditing::cancelDiscards()
     QFETCH(QString, command);
     QFETCH(QString, cancelBy);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
     clickToolbar(h, command);
@@ -360,12 +316,12 @@ void TestEditing::cancelDiscards()
         clickToolbar(h, QStringLiteral("cancel"));
 
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
     QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
     QCOMPARE(table(h.rows()), before);
     clickToolbar(h, QStringLiteral("EOF"));
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Number of records:  12"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Number of records:  12"));
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Kite Store"));
     QVERIFY(h.prompts.records.isEmpty());
 }
@@ -450,11 +406,11 @@ void TestEditing::addNewNeedsFirstUser()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     if (!thirdBox.isEmpty()) {
         ui.mnuAddUser->trigger();
-        QWidget* users = shownUserWindow();
+        QWidget* users = shownWindow("kestrine::frmAddUser");
         QVERIFY(users);
         typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser3")), thirdBox);
         QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
@@ -468,12 +424,12 @@ void TestEditing::addNewNeedsFirstUser()
     QCOMPARE(h.prompts.records.size(), 1);
     verifyMessage(h.prompts.lastMessage(), QStringLiteral("You need to enter User information"),
                   QStringLiteral("Information required"), Icon::Information);
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     QVERIFY(!isTopmost(h.window.get()));
     QCOMPARE(users->findChild<QLineEdit*>(QStringLiteral("txtUser3"))->text(), thirdBox);
     verifyBrowseState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
 
     // No record was started: a save afterwards writes nothing.
@@ -495,10 +451,10 @@ void TestEditing::saveWithoutUserName()
     QFETCH(bool, adding);
     QFETCH(bool, fromToolbar);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     if (adding) {
         ui.mnuAddNew->trigger();
@@ -516,7 +472,7 @@ void TestEditing::saveWithoutUserName()
     QCOMPARE(table(h.rows()), before);
     if (adding) {
         verifyEditState(h);
-        QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+        QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Adding New Record"));
         QCOMPARE(ui.txtWebName->text(), QStringLiteral("Half Typed"));
     } else {
         verifyBrowseState(h);
@@ -548,8 +504,8 @@ void TestEditing::failedWriteKeepsEditState()
     QFETCH(QString, cause);
     QFETCH(QString, reason);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
-    h.settings.store(kUsersSection, QStringLiteral("UserTwo"), QStringLiteral("Bob"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(1), QStringLiteral("Bob"));
     h.writeDatabase(fixture::twelve());
     const QList<QVariantList> before = table(h.rows());
     std::unique_ptr<ImmutableFile> immutable;
@@ -559,7 +515,7 @@ void TestEditing::failedWriteKeepsEditState()
             QSKIP("chattr +i is not available here");
     }
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
 
     clickToolbar(h, command);
     pickUser(ui.cmbUsers, QStringLiteral("Bob"));
@@ -642,13 +598,13 @@ void TestEditing::unencipherableTextIsRefused()
     QFETCH(QString, password);
     QFETCH(QString, message);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
-    h.settings.store(kSettingsSection, QStringLiteral("ShowErrors"),
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
+    h.settings.store(kSettings, QStringLiteral("ShowErrors"),
                      errorMessagesOn ? QStringLiteral("True") : QStringLiteral("False"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
     QCOMPARE(h.state.ErrorMessagesOn, errorMessagesOn);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
     ui.mnuAddNew->trigger();
@@ -662,7 +618,7 @@ void TestEditing::unencipherableTextIsRefused()
     verifyMessage(h.prompts.lastMessage(), message, QStringLiteral("Kestrine"), Icon::Exclamation);
     QCOMPARE(table(h.rows()), before);
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QString());
+    QCOMPARE(h.ui().status->panelText(1), QString());
     QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Ann"));
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Zither Hall"));
     QCOMPARE(ui.txtLogEnter->text(), login);
@@ -690,10 +646,10 @@ void TestEditing::cancelAfterFailedWrite()
 {
     QFETCH(QString, command);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     clickToolbar(h, command);
     pickUser(ui.cmbUsers, QStringLiteral("Ann"));
@@ -745,7 +701,7 @@ void TestEditing::failedDeleteIsReported()
 void TestEditing::addNewWithoutADatabase()
 {
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     {
         QFile damaged(h.dbPath());
         QVERIFY(damaged.open(QIODevice::WriteOnly));
@@ -761,7 +717,7 @@ void TestEditing::addNewWithoutADatabase()
     verifyMessage(h.prompts.lastMessage(), QStringLiteral("No database is open.Dbaddnew"),
                   QStringLiteral("Travik"), Icon::None);
     verifyEditState(h);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Adding New Record"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Adding New Record"));
 }
 
 void TestEditing::browsingTakesOnlyAddressAndComments_data()
@@ -801,11 +757,11 @@ void TestEditing::browsingTakesOnlyAddressAndComments()
 void TestEditing::passingThroughTheComboKeepsTheLoginName()
 {
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
-    h.settings.store(kUsersSection, QStringLiteral("UserTwo"), QStringLiteral("Bob"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(1), QStringLiteral("Bob"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     // The user was reading the user name; Edit hides that box and the focus lands in the combo.
     QTest::mouseClick(ui.txtUserName, Qt::LeftButton);
@@ -855,15 +811,15 @@ void TestEditing::noMoveWhileEditing()
     QFETCH(QString, command);
     QFETCH(QString, move);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     ui.mnuNextRecord->trigger();   // on record 2, all four ways of moving are on
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
     const QString switchesBefore = QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
-        h.parts().toolbar->button(QStringLiteral("Next"))->isEnabled());
+        h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled());
 
     QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
     clickToolbar(h, command);
@@ -874,7 +830,7 @@ void TestEditing::noMoveWhileEditing()
     typeInto(ui.Text1, QStringLiteral("typed-pw"));
 
     if (move.startsWith(QLatin1String("toolbar:"))) {
-        QAction* button = h.parts().toolbar->button(move.mid(8));
+        QAction* button = h.ui().toolbar->button(move.mid(8));
         QVERIFY(!button->isEnabled());
         clickToolbar(h, move.mid(8));
     } else if (move.startsWith(QLatin1String("menu:"))) {
@@ -906,7 +862,7 @@ void TestEditing::noMoveWhileEditing()
     // Back in browse state the ways of moving are as they were.
     verifyBrowseState(h);
     QCOMPARE(QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
-                 h.parts().toolbar->button(QStringLiteral("Next"))->isEnabled()),
+                 h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled()),
              switchesBefore);
 }
 
@@ -921,10 +877,10 @@ void TestEditing::deleteWhileEditingEndsTheEdit()
 {
     QFETCH(QString, command);
     MainWindowHarness h;
-    h.settings.store(kUsersSection, QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve().mid(0, 4));
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
     clickToolbar(h, command);
@@ -959,7 +915,7 @@ void TestEditing::longFieldsSurviveEditAndSave()
     records[1].WebSiteName = longSite;
     h.writeDatabase(records);
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
 
     ui.mnuNextRecord->trigger();

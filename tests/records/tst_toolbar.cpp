@@ -24,37 +24,23 @@ namespace {
 using fixture::fields;
 using fixture::table;
 
-const QString kSettingsSection = QStringLiteral("Settings");
-
-QWidget* toolbarWidget(MainWindowHarness& h, const QString& key)
-{
-    return h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
-}
-
-void clickToolbar(MainWindowHarness& h, const QString& key)
-{
-    QWidget* button = toolbarWidget(h, key);
-    QVERIFY2(button, qPrintable(key));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 bool toolbarEnabled(MainWindowHarness& h, const QString& key)
 {
-    return h.parts().toolbar->button(key)->isEnabled();
+    return h.ui().toolbar->button(key)->isEnabled();
 }
 
 // What a user can see of the window, to tell that a click changed nothing.
 QStringList snapshot(MainWindowHarness& h)
 {
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QStringList seen;
     for (int panel = 1; panel <= 3; ++panel)
-        seen << h.parts().status->panelText(panel);
+        seen << h.ui().status->panelText(panel);
     seen << ui.txtWebName->text() << ui.txtLogEncrypted->text()
          << QString::number(h.window->height()) << QString::number(h.window->pos().y())
          << QString::number(h.state.ViewSize) << QString::number(ui.cmbUsers->isVisible())
          << QString::number(h.window->isVisible());
-    KeyedToolbar& bar = *h.parts().toolbar;
+    KeyedToolbar& bar = *h.ui().toolbar;
     for (int i = 1; i <= bar.buttonCount(); ++i)
         seen << bar.keyAt(i) + QLatin1Char('=') + QString::number(bar.button(i)->isEnabled());
     for (QAction* item : {ui.mnuBOF, ui.mnuPreviousRecord, ui.mnuNextRecord, ui.mnuEOF})
@@ -123,7 +109,7 @@ void TestToolbar::compactAndFullView()
     QFETCH(QString, writtenAtExit);
     MainWindowHarness h;
     if (!storedWinSize.isEmpty())
-        h.settings.store(kSettingsSection, QStringLiteral("WinSize"), storedWinSize);
+        h.settings.store(kSettings, QStringLiteral("WinSize"), storedWinSize);
     h.writeDatabase(fixture::twelve());
     startActive(h);
     const bool startedCompact = storedWinSize == QLatin1String("1");
@@ -140,7 +126,7 @@ void TestToolbar::compactAndFullView()
     QVERIFY(h.prompts.records.isEmpty());
 
     h.window->close();
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), writtenAtExit);
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("WinSize")).toString(), writtenAtExit);
 }
 
 void TestToolbar::nothingHalfVisible_data()
@@ -240,7 +226,7 @@ void TestToolbar::keysOutsideTheListDoNothing()
     QFETCH(QString, key);
     QFETCH(bool, onToolbar);
     MainWindowHarness h;
-    h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
     h.writeDatabase(fixture::twelve());
     startActive(h);
     const QList<QVariantList> rows = table(h.rows());
@@ -254,7 +240,7 @@ void TestToolbar::keysOutsideTheListDoNothing()
         QVERIFY(gap->isVisible());
         QTest::mouseClick(gap, Qt::LeftButton);
     }
-    h.parts().toolbarCommands->Toolbar1_ButtonClick(key);
+    emit h.ui().toolbar->buttonClicked(key);   // as a click would
 
     QCOMPARE(snapshot(h), before);
     QVERIFY(h.prompts.records.isEmpty());
@@ -288,7 +274,7 @@ void TestToolbar::movingPastTheEnd()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     // Onto the end record with the navigator, which leaves the toolbar alone; "Previous" starts
     // disabled, so one toolbar "Next" first enables it.
     if (key == QLatin1String("Next")) {
@@ -306,7 +292,7 @@ void TestToolbar::movingPastTheEnd()
 
     // The first press moves off the end: no record on show, nothing said.
     clickToolbar(h, key);
-    QCOMPARE(h.parts().status->panelText(1), QStringLiteral("Number of records:  12"));
+    QCOMPARE(h.ui().status->panelText(1), QStringLiteral("Number of records:  12"));
     QCOMPARE(ui.txtWebName->text(), QString());
     QCOMPARE(ui.txtLogEncrypted->text(), QString());
     QVERIFY(h.prompts.records.isEmpty());
@@ -344,11 +330,11 @@ void TestToolbar::exitWhileEditing()
     MainWindowHarness h;
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     const QList<QVariantList> rows = table(h.rows());
     // A choice that only the exit writes, to see that the exit ran.
     ui.mnuAutoGenerateOnNew->trigger();
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("1"));
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("1"));
 
     if (editing) {
         clickToolbar(h, QStringLiteral("editrecord"));
@@ -360,8 +346,8 @@ void TestToolbar::exitWhileEditing()
     }
 
     QVERIFY(!h.window->isVisible());
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("False"));
-    QCOMPARE(h.settings.stored(kSettingsSection, QStringLiteral("WinSize")).toString(), QStringLiteral("2"));
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("AutoGenPass")).toString(), QStringLiteral("False"));
+    QCOMPARE(h.settings.stored(kSettings, QStringLiteral("WinSize")).toString(), QStringLiteral("2"));
     QCOMPARE(table(h.rows()), rows);
     QVERIFY(h.prompts.records.isEmpty());
 }

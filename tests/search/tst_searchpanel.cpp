@@ -66,8 +66,8 @@ class TestSearchPanel : public QObject {
 
     std::unique_ptr<MainWindowHarness> h;
 
-    Ui::frmMainLogin& ui() { return h->ui(); }
-    QString panel() { return h->parts().status->panelText(1); }
+    MainForm& ui() { return h->ui(); }
+    QString panel() { return h->ui().status->panelText(1); }
     QStringList messages() { return h->prompts.messageTexts(); }
     // User name, site and deciphered login name of the record on show.
     QStringList shown() { return {ui().txtUserName->text(), ui().txtWebName->text(), ui().txtLogEncrypted->text()}; }
@@ -96,7 +96,7 @@ class TestSearchPanel : public QObject {
     {
         QList<bool> on;
         for (const char* key : {"BOF", "Previous", "Next", "EOF"})
-            on << h->parts().toolbar->button(QString::fromLatin1(key))->isEnabled();
+            on << h->ui().toolbar->button(QString::fromLatin1(key))->isEnabled();
         for (QAction* item : {ui().mnuBOF, ui().mnuPreviousRecord, ui().mnuNextRecord, ui().mnuEOF})
             on << item->isEnabled();
         return on;

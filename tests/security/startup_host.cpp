@@ -38,6 +38,7 @@
 #include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"
 #include "platform/Prompts.h"
+#include "support/MainForm.h"
 
 using namespace kestrine;
 
@@ -175,7 +176,7 @@ void setPassword(frmMainLogin& window, const QString& password)
             w->windowHandle()->close();
     });
     timer.start(20);
-    window.ui().mnuAddNewPassword->trigger();
+    MainForm(window).mnuAddNewPassword->trigger();
 }
 
 }  // namespace
@@ -217,8 +218,8 @@ int main(int argc, char* argv[])
         if (parser.isSet(setOption))
             setPassword(*window, parser.value(setOption));
         report({{"event", "started"},
-                {"addPassword", window->ui().mnuAddNewPassword->isEnabled()},
-                {"changePassword", window->ui().mnuChangeDeletePass->isEnabled()}});
+                {"addPassword", MainForm(*window).mnuAddNewPassword->isEnabled()},
+                {"changePassword", MainForm(*window).mnuChangeDeletePass->isEnabled()}});
         window->close();
     }
     report({{"event", "ended"}});

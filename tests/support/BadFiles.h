@@ -1,6 +1,8 @@
 #pragma once
 // Every kind of bad database file a user can point the program at, made with the raw file
 // system and SQLite API, and a snapshot of what lies at a path that never opens a FIFO.
+#include "support/RawSqlite.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -52,43 +54,21 @@ inline const QList<Kind>& kinds()
     return list;
 }
 
-inline void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("bad-file SQL failed: %s: %s", sql, error);
-}
-
 // A whole database of `rows` records, each with a comment of `commentSize` characters (no login
 // name or password, which would need the cipher).
 inline void writeWhole(const QString& path, int rows, int commentSize = 40)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
-             "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
-    exec(db, "BEGIN");
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Data VALUES ('Ann', 'site ' || ?1, NULL, NULL, "
-                           "'http://example.org', 'Mail', ?2)", -1, &s, nullptr);
-    const QByteArray comment(commentSize, 'c');
-    for (int i = 0; i < rows; ++i) {
-        sqlite3_bind_int(s, 1, i);
-        sqlite3_bind_text(s, 2, comment.constData(), int(comment.size()), SQLITE_STATIC);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    const QString comment(commentSize, QLatin1Char('c'));
+    QList<QVariantList> records;
+    for (int i = 0; i < rows; ++i)
+        records.append({"Ann", QStringLiteral("site %1").arg(i), QVariant(), QVariant(), "http://example.org",
+                        "Mail", comment});
+    rawsql::writeData(path, records);
 }
 
 inline void writeSchema(const QString& path, const char* sql)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    exec(db, sql);
-    sqlite3_close(db);
+    rawsql::Connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).mustExec(QString::fromUtf8(sql));
 }
 
 inline void writeBytes(const QString& path, const QByteArray& bytes)

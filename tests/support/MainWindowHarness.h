@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/ProgramValues.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
 #include "platform/Prompts.h"
 #include "support/FixtureDatabase.h"
+#include "support/MainForm.h"
 #include "support/SettingsSandbox.h"
+#include "support/UiDrivers.h"
 
 struct MainWindowHarness {
     SettingsSandbox settings;
@@ -21,6 +24,7 @@ struct MainWindowHarness {
     kestrine::StartupSeams seams;
     kestrine::StartupSeams* customSeams = nullptr;   // start-up steps of a test's own, if any
     std::unique_ptr<kestrine::frmMainLogin> window;
+    std::unique_ptr<MainForm> form;
 
     QString dbPath() const { return folder.path() + QStringLiteral("/Travik.mdb"); }
     void writeDatabase(const QList<FixtureRecord>& records) const { fixture::write(dbPath(), records); }
@@ -34,10 +38,12 @@ struct MainWindowHarness {
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
         kestrine::Startup startup(state, customSeams ? *customSeams : seams, options);
         window = startup.run();
+        if (window)
+            form = std::make_unique<MainForm>(*window);
         return *window;
     }
-    Ui::frmMainLogin& ui() { return window->ui(); }
-    kestrine::MainWindowParts& parts() { return window->parts(); }
+    // The window's controls by name; only after a start that showed the window.
+    MainForm& ui() { return *form; }
 };
 
 // Starts the program and waits until its main window is the active one, as keyboard tests need.
@@ -48,3 +54,6 @@ inline void startActive(MainWindowHarness& h)
     QApplication::setActiveWindow(h.window.get());
     QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
 }
+
+inline QWidget* toolbarWidget(MainWindowHarness& h, const QString& key) { return toolbarWidget(*h.ui().toolbar, key); }
+inline void clickToolbar(MainWindowHarness& h, const QString& key) { clickToolbar(*h.ui().toolbar, key); }

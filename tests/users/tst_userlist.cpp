@@ -19,34 +19,20 @@ using namespace kestrine;
 
 namespace {
 
-const QString kUsersSection = QStringLiteral("Users");
-const QStringList kSlotKeys{QStringLiteral("UserOne"),  QStringLiteral("UserTwo"),
-                            QStringLiteral("UserThree"), QStringLiteral("UserFour"),
-                            QStringLiteral("UserFive"), QStringLiteral("UserSix"),
-                            QStringLiteral("UserSeven"), QStringLiteral("UserEight")};
-
 // Names for slots 1 to 8, stored before the start; empty ones are left out.
 void storeNames(MainWindowHarness& h, const QStringList& names)
 {
     for (int slot = 0; slot < names.size(); ++slot)
         if (!names[slot].isEmpty())
-            h.settings.store(kUsersSection, kSlotKeys[slot], names[slot]);
+            h.settings.store(kUsers, userSlotKey(slot), names[slot]);
 }
 
 QVariantList storedNames(const MainWindowHarness& h)
 {
     QVariantList values;
-    for (const QString& key : kSlotKeys)
-        values << h.settings.stored(kUsersSection, key);
+    for (int slot = 0; slot < 8; ++slot)
+        values << h.settings.stored(kUsers, userSlotKey(slot));
     return values;
-}
-
-QStringList comboItems(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
 }
 
 QStringList nonEmpty(const QStringList& names)
@@ -56,14 +42,6 @@ QStringList nonEmpty(const QStringList& names)
         if (!n.isEmpty())
             out << n;
     return out;
-}
-
-QWidget* shownUserWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
-            return w;
-    return nullptr;
 }
 
 QLineEdit* box(QWidget* users, int slot)
@@ -77,25 +55,6 @@ QStringList boxTexts(QWidget* users)
     for (int slot = 1; slot <= 8; ++slot)
         texts << box(users, slot)->text();
     return texts;
-}
-
-// Focus the box (its text is selected), then type over it; an empty text erases it.
-void typeInto(QWidget* w, const QString& text)
-{
-    QApplication::setActiveWindow(w->window());
-    w->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    if (text.isEmpty())
-        QTest::keyClick(w, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(w, text);
-}
-
-void clickToolbar(MainWindowHarness& h, const QString& key)
-{
-    QWidget* button = h.parts().toolbar->widgetForAction(h.parts().toolbar->button(key));
-    QVERIFY2(button, qPrintable(key));
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 }  // namespace
@@ -121,7 +80,7 @@ void TestUserList::boxesInTwoColumnsInTabOrder()
     h.writeDatabase(fixture::twelve());
     startActive(h);
     h.ui().mnuAddUser->trigger();
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     QApplication::setActiveWindow(users);
     QVERIFY(QTest::qWaitForWindowActive(users));
@@ -172,14 +131,14 @@ void TestUserList::closeSavesNothing()
     QVERIFY(isTopmost(h.window.get()));
 
     clickToolbar(h, QStringLiteral("adduser"));
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     QCOMPARE(users->windowTitle(), QStringLiteral("Add New User Form"));
     QVERIFY(isTopmost(users));
     QVERIFY(!isTopmost(h.window.get()));
     QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Ann"), {}, {}, {}, {}, {}, {}, {}}));
-    typeInto(box(users, 1), QStringLiteral("Anna"));
-    typeInto(box(users, 6), QStringLiteral("Zed"));
+    typeOver(box(users, 1), QStringLiteral("Anna"));
+    typeOver(box(users, 6), QStringLiteral("Zed"));
     if (byEscape)
         QTest::keyClick(box(users, 6), Qt::Key_Escape);
     else
@@ -193,7 +152,7 @@ void TestUserList::closeSavesNothing()
 
     // Shown again in the same run, it still holds what was typed, and a box selects all on focus.
     h.ui().mnuAddUser->trigger();
-    QCOMPARE(shownUserWindow(), users);
+    QCOMPARE(shownWindow("kestrine::frmAddUser"), users);
     QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Anna"), {}, {}, {}, {}, QStringLiteral("Zed"), {}, {}}));
     QApplication::setActiveWindow(users);
     box(users, 5)->setFocus(Qt::MouseFocusReason);
@@ -236,23 +195,23 @@ void TestUserList::saveAllWritesEveryBox()
     QCOMPARE(comboItems(combo), nonEmpty(stored));
 
     h.ui().mnuAddUser->trigger();
-    QWidget* users = shownUserWindow();
+    QWidget* users = shownWindow("kestrine::frmAddUser");
     QVERIFY(users);
     for (const QString& entry : typed) {
         const int at = int(entry.indexOf(QLatin1Char('=')));
-        typeInto(box(users, entry.left(at).toInt()), entry.mid(at + 1));
+        typeOver(box(users, entry.left(at).toInt()), entry.mid(at + 1));
     }
     QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
 
     QVERIFY(!users->isVisible());
     QVERIFY(isTopmost(h.window.get()));
     for (int slot = 0; slot < 8; ++slot) {
-        const QVariant value = h.settings.stored(kUsersSection, kSlotKeys[slot]);
-        QVERIFY2(value.isValid(), qPrintable(kSlotKeys[slot]));
+        const QVariant value = h.settings.stored(kUsers, userSlotKey(slot));
+        QVERIFY2(value.isValid(), qPrintable(userSlotKey(slot)));
         QCOMPARE(value.toString(), saved[slot]);
         QCOMPARE(h.state.UserNames[slot], saved[slot]);
         // As the next start will read it.
-        QCOMPARE(h.state.settings.GetSetting(kUsersSection, kSlotKeys[slot]), saved[slot]);
+        QCOMPARE(h.state.settings.GetSetting(kUsers, userSlotKey(slot)), saved[slot]);
     }
     QCOMPARE(comboItems(combo), nonEmpty(saved));
 }
@@ -275,12 +234,12 @@ void TestUserList::leavingTheComboCopiesItsText()
     storeNames(h, {QStringLiteral("Ann"), QStringLiteral("Bob")});
     h.writeDatabase(fixture::twelve());
     startActive(h);
-    Ui::frmMainLogin& ui = h.ui();
+    MainForm& ui = h.ui();
     QComboBox* combo = ui.cmbUsers;
     ui.mnuAddNew->trigger();
-    typeInto(ui.txtLogEnter, QStringLiteral("typed.login"));
+    typeOver(ui.txtLogEnter, QStringLiteral("typed.login"));
     // A change of the combo's text enables Save and the toolbar's Delete.
-    QAction* deleteButton = h.parts().toolbar->button(QStringLiteral("deleterecord"));
+    QAction* deleteButton = h.ui().toolbar->button(QStringLiteral("deleterecord"));
     deleteButton->setEnabled(false);
     ui.mnuSave->setEnabled(false);
 
@@ -322,7 +281,7 @@ void TestUserList::leavingTheComboCopiesItsText()
     QVERIFY(combo->hasFocus());
     QCOMPARE(ui.txtLogEnter->text(), QStringLiteral("typed.login"));
 
-    typeInto(ui.txtWebName, QStringLiteral("Site"));
+    typeOver(ui.txtWebName, QStringLiteral("Site"));
     QCOMPARE(ui.txtLogEnter->text(), name);
     QCOMPARE(comboItems(combo), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
 }

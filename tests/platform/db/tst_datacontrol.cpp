@@ -1,6 +1,6 @@
 // The data control on real boxes: what the boxes show after every move, what a typed change
 // writes to the file when the control leaves the row, and the navigator's arrows.
-#include "DbTestUtil.h"
+#include "support/DbTestUtil.h"
 
 #include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"

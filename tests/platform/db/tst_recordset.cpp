@@ -1,6 +1,7 @@
 // The database file and the dynaset over table Data: opening, the position rules, editing
 // with what lands in the file, finds, failed writes and a killed process.
-#include "DbTestUtil.h"
+#include "support/DbTestUtil.h"
+#include "support/ErrorCapture.h"
 #include "support/BadFiles.h"
 
 #include "platform/db/Database.h"
@@ -25,16 +26,6 @@ using dbtest::Raw;
 namespace {
 
 QString site(int i) { return QStringLiteral("r%1").arg(i); }
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 // Runs one recordset step named by a letter: First, Previous, Next, Last, Delete.
 void step(Recordset& rs, QChar op)
@@ -91,7 +82,7 @@ int openAsNobody(const char* path)
 {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
         return 2;
-    const int number = errorOf([&] { (void)Database::open(QString::fromLocal8Bit(path)); });
+    const int number = errorNumber([&] { (void)Database::open(QString::fromLocal8Bit(path)); });
     printf("%d\n", number);
     return 0;
 }
@@ -183,7 +174,7 @@ void TestRecordset::badFilesFailAndStayAsTheyWere()
         watchdog.stop();
         QVERIFY2(!watchdog.fired, "the open waited on the FIFO");
         // The data control opens the same way.
-        QCOMPARE(errorOf([&] { (void)Database::openWithRecordset(path); }), error);
+        QCOMPARE(errorNumber([&] { (void)Database::openWithRecordset(path); }), error);
     }
     QCOMPARE(badfile::snapshot(path), before);
     // No journal or other file appeared beside it.
@@ -232,7 +223,7 @@ void TestRecordset::unreadableFileFails()
             QSKIP("the temporary folder is not reachable by an unprivileged user");
         QCOMPARE(openInChild(locked), QString::number(dberr::CannotOpen));
     } else {
-        QCOMPARE(errorOf([&] { (void)Database::open(locked); }), dberr::CannotOpen);
+        QCOMPARE(errorNumber([&] { (void)Database::open(locked); }), dberr::CannotOpen);
     }
     QCOMPARE(dbtest::bytes(locked), before);
 }
@@ -271,7 +262,7 @@ void TestRecordset::createEmptyMakesTableData()
     // An existing file is never replaced.
     const QString other = makeDb(2, "other.mdb");
     const QByteArray before = dbtest::bytes(other);
-    QCOMPARE(errorOf([&] { Database::createEmpty(other); }), dberr::DatabaseExists);
+    QCOMPARE(errorNumber([&] { Database::createEmpty(other); }), dberr::DatabaseExists);
     QCOMPARE(dbtest::bytes(other), before);
 }
 
@@ -364,7 +355,7 @@ void TestRecordset::positionRules()
     const QStringList ops = moves.split(u' ', Qt::SkipEmptyParts);
     int deleted = 0;
     for (int i = 0; i < ops.size(); ++i) {
-        const int raised = errorOf([&] { step(*rs, ops[i].at(0)); });
+        const int raised = errorNumber([&] { step(*rs, ops[i].at(0)); });
         if (raised == 0 && ops[i] == "D")
             ++deleted;
         QCOMPARE(raised, i == ops.size() - 1 ? error : 0);
@@ -374,8 +365,8 @@ void TestRecordset::positionRules()
     QCOMPARE(dbtest::readTable(path).size(), rows - deleted);
     if (!rs->hasCurrentRecord()) {
         QCOMPARE(rs->AbsolutePosition(), -1);
-        QCOMPARE(errorOf([&] { (void)rs->field("WebSiteName"); }), dberr::NoCurrentRecord);
-        QCOMPARE(errorOf([&] { rs->Edit(); }), dberr::NoCurrentRecord);
+        QCOMPARE(errorNumber([&] { (void)rs->field("WebSiteName"); }), dberr::NoCurrentRecord);
+        QCOMPARE(errorNumber([&] { rs->Edit(); }), dberr::NoCurrentRecord);
     }
 }
 
@@ -517,8 +508,8 @@ void TestRecordset::nothingToWrite()
         QVERIFY(dberr::isNothingToWrite(e));
         QCOMPARE(e.description, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     }
-    QCOMPARE(errorOf([&] { rs->CancelUpdate(); }), dberr::NothingToWrite);
-    QCOMPARE(errorOf([&] { rs->setField("WebSiteName", "x"); }), dberr::NothingToWrite);
+    QCOMPARE(errorNumber([&] { rs->CancelUpdate(); }), dberr::NothingToWrite);
+    QCOMPARE(errorNumber([&] { rs->setField("WebSiteName", "x"); }), dberr::NothingToWrite);
     QCOMPARE(dbtest::bytes(path), bytes);
 }
 
@@ -529,9 +520,9 @@ void TestRecordset::unknownFieldNames()
     auto rs = db.openRecordset();
     QCOMPARE(rs->field("websitename").toString(), QStringLiteral("r0"));  // any letter case
     for (const char* name : {"Nope", "rowid", ""}) {
-        QCOMPARE(errorOf([&] { (void)rs->field(name); }), dberr::FieldNotFound);
+        QCOMPARE(errorNumber([&] { (void)rs->field(name); }), dberr::FieldNotFound);
         rs->Edit();
-        QCOMPARE(errorOf([&] { rs->setField(name, "x"); }), dberr::FieldNotFound);
+        QCOMPARE(errorNumber([&] { rs->setField(name, "x"); }), dberr::FieldNotFound);
         rs->CancelUpdate();
     }
 }
@@ -561,12 +552,12 @@ void TestRecordset::rowDeletedByAnotherProgram()
     Raw other(path);
     other.mustExec("DELETE FROM Data WHERE WebSiteName IN ('r1', 'r2')");
 
-    QCOMPARE(errorOf([&] { rs->Update(); }), dberr::RecordDeleted);
+    QCOMPARE(errorNumber([&] { rs->Update(); }), dberr::RecordDeleted);
     QCOMPARE(rs->EditMode(), Recordset::Mode::InProgress);
     rs->MovePrevious();
-    QCOMPARE(errorOf([&] { (void)rs->field("WebSiteName"); }), dberr::RecordDeleted);
-    QCOMPARE(errorOf([&] { rs->Edit(); }), dberr::RecordDeleted);
-    QCOMPARE(errorOf([&] { rs->Delete(); }), dberr::RecordDeleted);
+    QCOMPARE(errorNumber([&] { (void)rs->field("WebSiteName"); }), dberr::RecordDeleted);
+    QCOMPARE(errorNumber([&] { rs->Edit(); }), dberr::RecordDeleted);
+    QCOMPARE(errorNumber([&] { rs->Delete(); }), dberr::RecordDeleted);
     rs->MoveFirst();
     QCOMPARE(rs->field("WebSiteName").toString(), QStringLiteral("r0"));
     QCOMPARE(dbtest::column(path, "WebSiteName"), QStringList{"r0"});
@@ -683,7 +674,7 @@ void TestRecordset::hostileCriteriaChangeNothing()
     auto rs = db.openRecordset();
     rs->MoveNext();
     for (auto find : {&Recordset::FindFirst, &Recordset::FindLast, &Recordset::FindNext, &Recordset::FindPrevious})
-        QCOMPARE(errorOf([&] { ((*rs).*find)(criteria); }), error);
+        QCOMPARE(errorNumber([&] { ((*rs).*find)(criteria); }), error);
     QCOMPARE(rs->field("TypeSite").toString(), QStringLiteral("t1"));
     QVERIFY(!rs->NoMatch());
     QCOMPARE(dbtest::readTable(path), before);

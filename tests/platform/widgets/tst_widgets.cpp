@@ -11,6 +11,7 @@
 
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "support/ErrorCapture.h"
 
 using kestrine::KeyedToolbar;
 using kestrine::StatusPanels;
@@ -96,9 +97,17 @@ private slots:
     void unknownButtons() {
         QFETCH(QString, key);
         QFETCH(int, index);
-        QCOMPARE(bar->button(key), nullptr);
+        const auto byKey = errorOf([&] { bar->button(key); });
+        QVERIFY(byKey);
+        QCOMPARE(byKey->number, 3265);
+        QCOMPARE(byKey->description,
+                 QStringLiteral("Item not found in this collection: the toolbar has no button '%1'.").arg(key));
         QCOMPARE(bar->indexOf(key), 0);
-        QCOMPARE(bar->button(index), nullptr);
+        const auto byIndex = errorOf([&] { bar->button(index); });
+        QVERIFY(byIndex);
+        QCOMPARE(byIndex->number, 3265);
+        QCOMPARE(byIndex->description,
+                 QStringLiteral("Item not found in this collection: the toolbar has no button %1.").arg(index));
         QCOMPARE(bar->keyAt(index), QString());
     }
 
@@ -273,8 +282,13 @@ private slots:
                 >= bar.panel(3)->fontMetrics().horizontalAdvance(shown));
         QCOMPARE(bar.panel(1)->frameShadow(), QFrame::Sunken);
         QCOMPARE(bar.panel(5)->frameShadow(), QFrame::Sunken);
-        QCOMPARE(bar.panel(0), nullptr);
-        QCOMPARE(bar.panel(6), nullptr);
+        for (int outside : {0, 6}) {
+            const auto error = errorOf([&] { bar.panel(outside); });
+            QVERIFY(error);
+            QCOMPARE(error->number, 3265);
+            QCOMPARE(error->description,
+                     QStringLiteral("Item not found in this collection: the status bar has no panel %1.").arg(outside));
+        }
         QCOMPARE(bar.panelText(6), QString());
     }
 

@@ -6,20 +6,11 @@
 #include "platform/Errors.h"
 #include "records/cipher/FieldCipher.h"
 #include "records/cipher/Windows1252.h"
+#include "support/ErrorCapture.h"
 
 using namespace kestrine;
 
 namespace {
-
-std::optional<AppError> errorOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const AppError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 QString fromCodes(const QList<int>& codes)
 {

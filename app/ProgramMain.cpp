@@ -1,0 +1,30 @@
+#include "app/ProgramMain.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/StartupSeams.h"
+#include "app/frmMainLogin.h"
+
+namespace kestrine {
+
+int programMain(int argc, char* argv[], Prompts& prompts)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrine"));
+    QApplication::setOrganizationName(QStringLiteral("Pellucor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
+
+    AppState state(prompts);
+    ProgramSeams seams;
+    Startup startup(state, seams);
+    std::unique_ptr<frmMainLogin> window = startup.run();
+    if (!window)
+        return 0;
+    return app.exec();
+}
+
+}  // namespace kestrine
