@@ -29,6 +29,7 @@
 #include "records/RecordNavigation.h"
 #include "records/ToolbarCommands.h"
 #include "search/SearchPanel.h"
+#include "transfer/RecordTransfer.h"
 #include "security/PasswordMenu.h"
 #include "app/Startup.h"
 #include "users/UserList.h"
@@ -120,7 +121,14 @@ struct frmMainLogin::Subsystems {
                   navigation, editing, users),
           passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
           schedule(state, &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
-          about(state, &window, ui.mnuAbout)
+          about(state, &window, ui.mnuAbout),
+          transfer(state,
+                   {.window = &window,
+                    .Data1 = ui.Data1,
+                    .txtUserName = ui.txtUserName,
+                    .mnuImportRecords = ui.mnuImportRecords,
+                    .mnuExportRecords = ui.mnuExportRecords},
+                   navigation)
     {
     }
     PasswordGenerator generator;
@@ -133,6 +141,7 @@ struct frmMainLogin::Subsystems {
     PasswordMenu passwords;
     BackupReminders schedule;
     AboutMenu about;
+    RecordTransfer transfer;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)

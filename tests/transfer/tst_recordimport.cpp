@@ -272,11 +272,9 @@ void TestRecordImport::failedWriteStoresNothing()
 {
     Fixture f({fixture::clear("Cy", "Existing", "cy", "cy-pw")});
     // The second row's write fails after the first one went in.
-    sqlite3* raw = nullptr;
-    sqlite3_open(f.path.toUtf8().constData(), &raw);
-    fixture::exec(raw, "CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.WebSiteName = 'shop.example' "
-                       "BEGIN SELECT RAISE(ABORT, 'no room for this one'); END");
-    sqlite3_close(raw);
+    rawsql::Connection(f.path).mustExec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.WebSiteName = 'shop.example' "
+                       "BEGIN SELECT RAISE(ABORT, 'no room for this one'); END"));
 
     const ImportPlan plan = planImport(readCsv(fixtureFile(QStringLiteral("chrome.csv"))), FieldCipher());
     Database db = Database::open(f.path);
@@ -289,10 +287,7 @@ void TestRecordImport::failedWriteStoresNothing()
     QCOMPARE(message, QStringLiteral("Could not import the records; the database engine failed. (no room for this one)"));
     QCOMPARE(clearRecords(f.path), (Records{{"Cy", "Existing", "cy", "cy-pw", "", "", ""}}));
     // Nothing stays open: the next write goes through.
-    raw = nullptr;
-    sqlite3_open(f.path.toUtf8().constData(), &raw);
-    fixture::exec(raw, "DROP TRIGGER refuse");
-    sqlite3_close(raw);
+    rawsql::Connection(f.path).mustExec(QStringLiteral("DROP TRIGGER refuse"));
     QCOMPARE(importRecords(db, plan, QStringLiteral("Ann")).imported, 2);
 }
 
