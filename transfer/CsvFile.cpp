@@ -80,7 +80,7 @@ public:
     bool outOfMemory() { return csv_error(&p_) == CSV_ENOMEM || csv_error(&p_) == CSV_ETOOBIG; }
 
 private:
-    csv_parser p_{};
+    csv_parser p_ {};
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ CsvTable readCsv(QByteArrayView bytes)
         start = end;
 
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(chunk);   // decoding happens on this conversion
+        const QString text = utf8.decode(chunk);  // decoding happens on this conversion
         if (utf8.hasError())
             throw badFile(QStringLiteral("Line %1 of the file is not UTF-8 text. Save the file as UTF-8 "
                                          "text and import it again.")
@@ -117,16 +117,18 @@ CsvTable readCsv(QByteArrayView bytes)
         if (!parser.parse(chunk, reader)) {
             if (parser.outOfMemory())
                 throw badFile(QStringLiteral("The file is too large to read: out of memory."));
-            throw badFile(QStringLiteral("The file is not valid CSV text: the quotes on line %1 do not pair up. "
-                                         "A field that holds a quote, a comma or a line break must be "
-                                         "quoted, and a quote inside it doubled.")
-                              .arg(line));
+            throw badFile(
+                QStringLiteral("The file is not valid CSV text: the quotes on line %1 do not pair up. "
+                               "A field that holds a quote, a comma or a line break must be "
+                               "quoted, and a quote inside it doubled.")
+                    .arg(line));
         }
     }
     if (!parser.finish(reader))
-        throw badFile(QStringLiteral("The file is not valid CSV text: the quoted field that begins on line %1 "
-                                     "is never closed.")
-                          .arg(reader.recordLine));
+        throw badFile(
+            QStringLiteral("The file is not valid CSV text: the quoted field that begins on line %1 "
+                           "is never closed.")
+                .arg(reader.recordLine));
     if (!reader.haveHeader)
         throw badFile(QStringLiteral("The file is empty: it has not even a row of column names."));
     return std::move(reader.table);

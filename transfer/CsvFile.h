@@ -9,13 +9,13 @@
 namespace kestrine {
 
 struct CsvRecord {
-    qint64 line = 0;      // the line of the file where the record begins, counted from 1
+    qint64 line = 0;  // the line of the file where the record begins, counted from 1
     QStringList fields;
 };
 
 struct CsvTable {
-    QStringList header;       // the first record: the names of the columns
-    QList<CsvRecord> records; // every record after it; blank lines are not records
+    QStringList header;  // the first record: the names of the columns
+    QList<CsvRecord> records;  // every record after it; blank lines are not records
 };
 
 // Throws AppError (number 5) with a sentence for the user when the text is not UTF-8, when its

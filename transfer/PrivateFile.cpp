@@ -25,8 +25,9 @@ constexpr int kFileAccessError = 75;
 
 AppError cannotWrite(const QString& path, const QString& why)
 {
-    return AppError(kFileAccessError, QStringLiteral("Kestrine"),
-                    QStringLiteral("Could not write the file '%1': %2.").arg(QDir::toNativeSeparators(path), why));
+    return AppError(
+        kFileAccessError, QStringLiteral("Kestrine"),
+        QStringLiteral("Could not write the file '%1': %2.").arg(QDir::toNativeSeparators(path), why));
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void writePrivateFile(const QString& path, const QByteArray& bytes)
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw cannotWrite(path, systemReason(errno));
-    ::fchmod(fd, S_IRUSR | S_IWUSR);   // whatever mkstemp's platform default, owner only
+    ::fchmod(fd, S_IRUSR | S_IWUSR);  // whatever mkstemp's platform default, owner only
 
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;

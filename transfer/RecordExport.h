@@ -11,7 +11,7 @@ class FieldCipher;
 
 struct ExportResult {
     qsizetype exported = 0;
-    QStringList notExported;   // "Record 5 (Amazon): the password cannot be deciphered. ..."
+    QStringList notExported;  // "Record 5 (Amazon): the password cannot be deciphered. ..."
 };
 
 // Reads every record in the order the record set shows them. A record whose login name or

@@ -41,7 +41,7 @@ std::array<QString, kRecordFieldCount> clearFields(const ColumnMapping& mapping,
             continue;
         if (role == ColumnRole::Extra)
             extras.append(mapping.header[i].trimmed() + QStringLiteral(": ") + value);
-        else if (clear[int(role)].isEmpty())   // two columns for one field: the first that has a value
+        else if (clear[int(role)].isEmpty())  // two columns for one field: the first that has a value
             clear[int(role)] = value;
     }
     if (!extras.isEmpty()) {
@@ -128,7 +128,7 @@ ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher)
             // into the comments.
             const std::array<QString, kRecordFieldCount> guess =
                 record.fields.size() > columns ? clearFields(plan.mapping, record.fields.mid(0, columns))
-                                               : std::array<QString, kRecordFieldCount>{};
+                                               : std::array<QString, kRecordFieldCount> {};
             plan.skipped.append({record.line, whereToFind(guess),
                                  QStringLiteral("the row has %1, but the first row names %2.")
                                      .arg(plural(record.fields.size(), "field", "fields"),
@@ -136,7 +136,7 @@ ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher)
             continue;
         }
 
-        ImportRow row{record.line, clearFields(plan.mapping, record.fields), {}};
+        ImportRow row {record.line, clearFields(plan.mapping, record.fields), {}};
         QStringList refusals;
         if (const auto why = cipher.whyNotEncipherable(keys.LoginNameKey, row.clear[kLogin]))
             refusals.append(QStringLiteral("the login name cannot be enciphered. ") + *why);

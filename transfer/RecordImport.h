@@ -17,22 +17,22 @@ class FieldCipher;
 
 // A row that is not imported, and why.
 struct SkippedRow {
-    qint64 line = 0;   // where the row begins in the file
-    QString site;      // its site name or address, so the user can find it
-    QString reason;    // a sentence, starting in lower case
-    QString text() const;   // "Line 7 (example.com): the row is empty."
+    qint64 line = 0;  // where the row begins in the file
+    QString site;  // its site name or address, so the user can find it
+    QString reason;  // a sentence, starting in lower case
+    QString text() const;  // "Line 7 (example.com): the row is empty."
 };
 
 struct ImportRow {
     qint64 line = 0;
-    std::array<QString, kRecordFieldCount> clear;    // the seven fields as the user reads them
-    std::array<QString, kRecordFieldCount> stored;   // the same with login name and password enciphered
+    std::array<QString, kRecordFieldCount> clear;  // the seven fields as the user reads them
+    std::array<QString, kRecordFieldCount> stored;  // the same with login name and password enciphered
 };
 
 struct ImportPlan {
     ColumnMapping mapping;
-    QList<ImportRow> rows;        // ready to be written
-    QList<SkippedRow> skipped;    // refused already: wrong field count, empty, not encipherable
+    QList<ImportRow> rows;  // ready to be written
+    QList<SkippedRow> skipped;  // refused already: wrong field count, empty, not encipherable
     // Without a UserName column every record takes the user name chosen for the import.
     bool needsUserName() const { return !mapping.has(ColumnRole::UserName); }
 };
@@ -42,8 +42,8 @@ ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher);
 
 struct ImportResult {
     qsizetype imported = 0;
-    QList<SkippedRow> skipped;    // the plan's and the records already in the database, by line
-    bool cancelled = false;       // then nothing was written
+    QList<SkippedRow> skipped;  // the plan's and the records already in the database, by line
+    bool cancelled = false;  // then nothing was written
 };
 
 // Called now and then while rows are written; returning false cancels the import.

@@ -66,50 +66,50 @@ const QList<RecordLayout>& knownLayouts()
 {
     static const QList<RecordLayout> layouts = [] {
         QList<RecordLayout> all;
-        RecordLayout own{QStringLiteral("Kestrine"), {}};
+        RecordLayout own {QStringLiteral("Kestrine"), {}};
         const QStringList fields = Database::fieldNames();
         for (int i = 0; i < kRecordFieldCount; ++i)
             own.columns.append(need({fields[i]}, ColumnRole(i)));
         all.append(own);
 
-        all.append({QStringLiteral("Chrome, Chromium or Edge"),
-                    {need({"name"}, R::WebSiteName), need({"url"}, R::WebSiteAdd),
-                     need({"username"}, R::LoginName), need({"password"}, R::Password),
-                     may({"note"}, R::Comments)}});
-        all.append({QStringLiteral("Firefox"),
-                    {need({"url"}, R::WebSiteAdd), need({"username"}, R::LoginName),
-                     need({"password"}, R::Password), may({"httpRealm"}, R::Ignored),
-                     may({"formActionOrigin"}, R::Ignored), may({"guid"}, R::Ignored),
-                     may({"timeCreated"}, R::Ignored), may({"timeLastUsed"}, R::Ignored),
-                     may({"timePasswordChanged"}, R::Ignored)}});
+        all.append(
+            {QStringLiteral("Chrome, Chromium or Edge"),
+             {need({"name"}, R::WebSiteName), need({"url"}, R::WebSiteAdd), need({"username"}, R::LoginName),
+              need({"password"}, R::Password), may({"note"}, R::Comments)}});
+        all.append(
+            {QStringLiteral("Firefox"),
+             {need({"url"}, R::WebSiteAdd), need({"username"}, R::LoginName), need({"password"}, R::Password),
+              may({"httpRealm"}, R::Ignored), may({"formActionOrigin"}, R::Ignored),
+              may({"guid"}, R::Ignored), may({"timeCreated"}, R::Ignored), may({"timeLastUsed"}, R::Ignored),
+              may({"timePasswordChanged"}, R::Ignored)}});
         all.append({QStringLiteral("Bitwarden"),
                     {may({"folder"}, R::TypeSite), may({"collections"}, R::TypeSite),
                      may({"favorite"}, R::Ignored), may({"type"}, R::Ignored), need({"name"}, R::WebSiteName),
                      may({"notes"}, R::Comments), may({"fields"}, R::Extra), may({"reprompt"}, R::Ignored),
                      need({"login_uri"}, R::WebSiteAdd), need({"login_username"}, R::LoginName),
                      need({"login_password"}, R::Password), may({"login_totp"}, R::Extra)}});
-        all.append({QStringLiteral("KeePassXC"),
-                    {need({"Group"}, R::TypeSite), need({"Title"}, R::WebSiteName),
-                     need({"Username"}, R::LoginName), need({"Password"}, R::Password),
-                     need({"URL"}, R::WebSiteAdd), need({"Notes"}, R::Comments), may({"TOTP"}, R::Extra),
-                     may({"Icon"}, R::Ignored), may({"Last Modified"}, R::Ignored),
-                     may({"Created"}, R::Ignored)}});
+        all.append(
+            {QStringLiteral("KeePassXC"),
+             {need({"Group"}, R::TypeSite), need({"Title"}, R::WebSiteName), need({"Username"}, R::LoginName),
+              need({"Password"}, R::Password), need({"URL"}, R::WebSiteAdd), need({"Notes"}, R::Comments),
+              may({"TOTP"}, R::Extra), may({"Icon"}, R::Ignored), may({"Last Modified"}, R::Ignored),
+              may({"Created"}, R::Ignored)}});
         // Safari's six columns are also a 1Password layout; the mapping is the same either way.
-        all.append({QStringLiteral("Safari"),
-                    {need({"Title"}, R::WebSiteName), need({"URL"}, R::WebSiteAdd),
-                     need({"Username"}, R::LoginName), need({"Password"}, R::Password),
-                     need({"Notes"}, R::Comments), need({"OTPAuth"}, R::Extra)}});
+        all.append(
+            {QStringLiteral("Safari"),
+             {need({"Title"}, R::WebSiteName), need({"URL"}, R::WebSiteAdd), need({"Username"}, R::LoginName),
+              need({"Password"}, R::Password), need({"Notes"}, R::Comments), need({"OTPAuth"}, R::Extra)}});
         all.append({QStringLiteral("1Password"),
                     {need({"Title"}, R::WebSiteName), need({"Url", "Website"}, R::WebSiteAdd),
                      need({"Username"}, R::LoginName), need({"Password"}, R::Password),
                      may({"Notes", "notesPlain"}, R::Comments), may({"OTPAuth"}, R::Extra),
                      may({"Tags"}, R::TypeSite), may({"Favorite"}, R::Ignored), may({"Archived"}, R::Ignored),
                      may({"Type"}, R::Ignored)}});
-        all.append({QStringLiteral("LastPass"),
-                    {need({"url"}, R::WebSiteAdd), need({"username"}, R::LoginName),
-                     need({"password"}, R::Password), may({"totp"}, R::Extra), need({"extra"}, R::Comments),
-                     need({"name"}, R::WebSiteName), need({"grouping"}, R::TypeSite),
-                     may({"fav"}, R::Ignored)}});
+        all.append(
+            {QStringLiteral("LastPass"),
+             {need({"url"}, R::WebSiteAdd), need({"username"}, R::LoginName), need({"password"}, R::Password),
+              may({"totp"}, R::Extra), need({"extra"}, R::Comments), need({"name"}, R::WebSiteName),
+              need({"grouping"}, R::TypeSite), may({"fav"}, R::Ignored)}});
         return all;
     }();
     return layouts;
@@ -153,8 +153,7 @@ ColumnMapping mapColumns(const QStringList& header)
                    QStringLiteral("The columns of this file are not a layout Kestrine knows:\r\n%1\r\n\r\n"
                                   "Kestrine reads the CSV exports of %2, with their first row of column "
                                   "names as those programs write it.")
-                       .arg(names.join(QStringLiteral(", ")),
-                            layoutNames.join(QStringLiteral("; "))));
+                       .arg(names.join(QStringLiteral(", ")), layoutNames.join(QStringLiteral("; "))));
 }
 
 QStringList exportHeader()

@@ -17,19 +17,19 @@ enum class ColumnRole {
     WebSiteAdd,
     TypeSite,
     Comments,
-    Extra,    // kept at the end of Comments as "column: value", as nothing else holds it
+    Extra,  // kept at the end of Comments as "column: value", as nothing else holds it
     Ignored,  // the other program's own bookkeeping (ids, times, favourite marks)
 };
 inline constexpr int kRecordFieldCount = 7;
 
 struct LayoutColumn {
-    QStringList names;   // the column's name and its other spellings, any letter case
+    QStringList names;  // the column's name and its other spellings, any letter case
     ColumnRole role;
     bool required;
 };
 
 struct RecordLayout {
-    QString name;        // as the user knows the program that writes it
+    QString name;  // as the user knows the program that writes it
     QList<LayoutColumn> columns;
 };
 
@@ -39,8 +39,8 @@ const QList<RecordLayout>& knownLayouts();
 // The layout a file's header fits, and the role of each of its columns.
 struct ColumnMapping {
     const RecordLayout* layout = nullptr;
-    QStringList header;           // the column names as the file spells them
-    QList<ColumnRole> roles;      // one per column
+    QStringList header;  // the column names as the file spells them
+    QList<ColumnRole> roles;  // one per column
 
     bool has(ColumnRole role) const { return roles.contains(role); }
     // The file's names of the columns that fill `role`, in file order.

@@ -111,8 +111,9 @@ void RecordTransfer::mnuImportRecords_Click()
         if (!readPlan(path, plan))
             return;
         if (plan.rows.isEmpty() && plan.skipped.isEmpty()) {
-            state_.prompts.inform(QStringLiteral("The file holds no records: it has only its row of column names."),
-                                  state_.productName);
+            state_.prompts.inform(
+                QStringLiteral("The file holds no records: it has only its row of column names."),
+                state_.productName);
             return;
         }
         QStringList names;

@@ -21,9 +21,9 @@ class RecordTransfer : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QWidget* window;             // the main window: owns the dialogs, leaves the top band for them
-        DataControl* Data1;          // its open database takes the import and gives the export
-        QLineEdit* txtUserName;      // the current record's user: the first choice for an import
+        QWidget* window;  // the main window: owns the dialogs, leaves the top band for them
+        DataControl* Data1;  // its open database takes the import and gives the export
+        QLineEdit* txtUserName;  // the current record's user: the first choice for an import
         QAction* mnuImportRecords;
         QAction* mnuExportRecords;
     };

@@ -12,8 +12,8 @@ namespace kestrine {
 namespace {
 
 // The fields as the main window's labels name them, in table order.
-const char* const kCaptions[kRecordFieldCount] = {"User Name", "Web Site Name", "Login Name", "Password",
-                                                  "Web Site Address", "Type Site", "Comments"};
+const char* const kCaptions[kRecordFieldCount] = {
+    "User Name", "Web Site Name", "Login Name", "Password", "Web Site Address", "Type Site", "Comments"};
 constexpr int kUser = int(ColumnRole::UserName);
 constexpr int kPassword = int(ColumnRole::Password);
 
@@ -54,17 +54,18 @@ frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, 
 
     ui.lblFile->setText(QStringLiteral("File: ") + QFileInfo(path).absoluteFilePath());
     const qsizetype rows = plan.rows.size() + plan.skipped.size();
-    ui.lblLayout->setText(QStringLiteral("The columns are those of a %1 export. The file holds %2: %3 to import, "
-                                         "%4 to skip.")
-                              .arg(plan.mapping.layout->name, plural(rows, "row", "rows"))
-                              .arg(plan.rows.size())
-                              .arg(plan.skipped.size()));
+    ui.lblLayout->setText(
+        QStringLiteral("The columns are those of a %1 export. The file holds %2: %3 to import, "
+                       "%4 to skip.")
+            .arg(plan.mapping.layout->name, plural(rows, "row", "rows"))
+            .arg(plan.rows.size())
+            .arg(plan.skipped.size()));
     fillMapping();
 
     const QStringList ignored = plan.mapping.columnsFor(ColumnRole::Ignored);
     ui.lblIgnored->setVisible(!ignored.isEmpty());
-    ui.lblIgnored->setText(QStringLiteral("Not imported, as Kestrine has no field for them: ") + listed(ignored)
-                           + QLatin1Char('.'));
+    ui.lblIgnored->setText(QStringLiteral("Not imported, as Kestrine has no field for them: ")
+                           + listed(ignored) + QLatin1Char('.'));
 
     for (const SkippedRow& skipped : plan.skipped)
         ui.lstSkipped->addItem(skipped.text());
@@ -152,7 +153,7 @@ void frmImportPreview::fillPreview()
             if (field == kUser && plan_.needsUserName())
                 text = ui_->cboUser->currentText();
             else if (field == kPassword && !text.isEmpty())
-                text = QString(8, QChar(0x2022));   // never on screen, and not even its length
+                text = QString(8, QChar(0x2022));  // never on screen, and not even its length
             table.setItem(int(i), field, cell(text.simplified()));
         }
     }

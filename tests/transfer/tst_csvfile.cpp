@@ -48,24 +48,26 @@ void TestCsvFile::reads_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<Rows>("records");
 
-    const QStringList ab{"a", "b"};
-    QTest::newRow("plain, LF") << QByteArray("a,b\n1,2\n") << ab << Rows{{"1", "2"}};
-    QTest::newRow("CRLF, no final break") << QByteArray("a,b\r\n1,2") << ab << Rows{{"1", "2"}};
-    QTest::newRow("quoted comma") << QByteArray("a,b\n\"x,y\",z\n") << ab << Rows{{"x,y", "z"}};
+    const QStringList ab {"a", "b"};
+    QTest::newRow("plain, LF") << QByteArray("a,b\n1,2\n") << ab << Rows {{"1", "2"}};
+    QTest::newRow("CRLF, no final break") << QByteArray("a,b\r\n1,2") << ab << Rows {{"1", "2"}};
+    QTest::newRow("quoted comma") << QByteArray("a,b\n\"x,y\",z\n") << ab << Rows {{"x,y", "z"}};
     QTest::newRow("doubled quotes") << QByteArray("a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n") << ab
-                                    << Rows{{"say \"hi\"", "\""}};
+                                    << Rows {{"say \"hi\"", "\""}};
     QTest::newRow("line breaks inside quotes")
-        << QByteArray("a,b\r\n\"one\r\ntwo\",\"x\ny\"\r\n") << ab << Rows{{"one\r\ntwo", "x\ny"}};
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "a,b\n1,2\n") << ab << Rows{{"1", "2"}};
-    QTest::newRow("spaces belong to the field") << QByteArray("a,b\n 1 ,\" 2 \"\n") << ab
-                                                << Rows{{" 1 ", " 2 "}};
-    QTest::newRow("empty fields and trailing comma") << QByteArray("a,b\n,\n\"\",x,\n") << ab
-                                                     << Rows{{"", ""}, {"", "x", ""}};
-    QTest::newRow("blank lines are no records") << QByteArray("a,b\n\n1,2\r\n\r\n3,4\n\n") << ab
-                                                << Rows{{"1", "2"}, {"3", "4"}};
+        << QByteArray("a,b\r\n\"one\r\ntwo\",\"x\ny\"\r\n") << ab << Rows {{"one\r\ntwo", "x\ny"}};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "a,b\n1,2\n")
+                                     << ab << Rows {{"1", "2"}};
+    QTest::newRow("spaces belong to the field")
+        << QByteArray("a,b\n 1 ,\" 2 \"\n") << ab << Rows {{" 1 ", " 2 "}};
+    QTest::newRow("empty fields and trailing comma")
+        << QByteArray("a,b\n,\n\"\",x,\n") << ab << Rows {{"", ""}, {"", "x", ""}};
+    QTest::newRow("blank lines are no records")
+        << QByteArray("a,b\n\n1,2\r\n\r\n3,4\n\n") << ab << Rows {{"1", "2"}, {"3", "4"}};
     QTest::newRow("UTF-8") << QByteArray("a,b\nZo\xC3\xAB,\xE6\x9D\xB1\xE4\xBA\xAC\n") << ab
-                           << Rows{{QStringLiteral("Zo\u00EB"), QStringLiteral("\u6771\u4EAC")}};
-    QTest::newRow("header only") << QByteArray("a,b\r\n") << ab << Rows{};
+                           << Rows {{QStringLiteral("Zo\u00EB"), QStringLiteral("\u6771\u4EAC")}};
+    QTest::newRow("header only") << QByteArray("a,b\r\n") << ab << Rows {};
 }
 
 void TestCsvFile::reads()
@@ -84,7 +86,7 @@ void TestCsvFile::recordsKnowTheirLines()
     QList<qint64> lines;
     for (const CsvRecord& r : table.records)
         lines << r.line;
-    QCOMPARE(lines, (QList<qint64>{2, 3, 6, 7, 9}));
+    QCOMPARE(lines, (QList<qint64> {2, 3, 6, 7, 9}));
 }
 
 void TestCsvFile::refuses_data()
@@ -108,7 +110,9 @@ void TestCsvFile::refuses_data()
     QTest::newRow("Latin-1 bytes")
         << QByteArray("a,b\nok,ok\nZo\xEB,1\n")
         << "Line 3 of the file is not UTF-8 text. Save the file as UTF-8 text and import it again.";
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0,\0b\0", 8)
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                          "a\0,\0b\0",
+                                          8)
                             << "The file is UTF-16 text. Save it as UTF-8 text and import it again.";
 }
 
@@ -121,12 +125,12 @@ void TestCsvFile::refuses()
 
 void TestCsvFile::writtenFieldsReadBack()
 {
-    const QStringList header{"one", "two", "three", "four"};
-    const QStringList fields{QStringLiteral("a,b \"c\""), QStringLiteral("line\r\nbreak\nand\rmore"),
-                             QStringLiteral(" Zo\u00EB \u6771\u4EAC \U0001F600 "), QString()};
+    const QStringList header {"one", "two", "three", "four"};
+    const QStringList fields {QStringLiteral("a,b \"c\""), QStringLiteral("line\r\nbreak\nand\rmore"),
+                              QStringLiteral(" Zo\u00EB \u6771\u4EAC \U0001F600 "), QString()};
     const CsvTable table = readCsv(csvRecordText(header) + csvRecordText(fields));
     QCOMPARE(table.header, header);
-    QCOMPARE(recordsOf(table), Rows{fields});
+    QCOMPARE(recordsOf(table), Rows {fields});
 }
 
 void TestCsvFile::writesEveryFieldQuoted()

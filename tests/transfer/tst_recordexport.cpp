@@ -38,7 +38,7 @@ QList<FixtureRecord> awkwardRecords()
 
 int permissionsOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
@@ -91,14 +91,17 @@ void TestRecordExport::fileIsOurLayoutInClearText()
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("Travik.mdb"));
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
-    fixture::write(db, {fixture::clear("Ann", "Amazon", "ann.a", "pw01", "https://amazon.example", "Shop", "first"),
-                        fixture::clear("Bob", "Bank", "bob.b", "", "", "", "")});
+    fixture::write(
+        db, {fixture::clear("Ann", "Amazon", "ann.a", "pw01", "https://amazon.example", "Shop", "first"),
+             fixture::clear("Bob", "Bank", "bob.b", "", "", "", "")});
     Database database = Database::open(db);
     exportRecords(database, FieldCipher(), csv);
-    QCOMPARE(contentsOf(csv),
-             QByteArray("\"UserName\",\"WebSiteName\",\"LoginName\",\"Password\",\"WebSiteAdd\",\"TypeSite\",\"Comments\"\r\n"
-                        "\"Ann\",\"Amazon\",\"ann.a\",\"pw01\",\"https://amazon.example\",\"Shop\",\"first\"\r\n"
-                        "\"Bob\",\"Bank\",\"bob.b\",\"\",\"\",\"\",\"\"\r\n"));
+    QCOMPARE(
+        contentsOf(csv),
+        QByteArray("\"UserName\",\"WebSiteName\",\"LoginName\",\"Password\",\"WebSiteAdd\",\"TypeSite\","
+                   "\"Comments\"\r\n"
+                   "\"Ann\",\"Amazon\",\"ann.a\",\"pw01\",\"https://amazon.example\",\"Shop\",\"first\"\r\n"
+                   "\"Bob\",\"Bank\",\"bob.b\",\"\",\"\",\"\",\"\"\r\n"));
 }
 
 void TestRecordExport::onlyTheOwnerCanReadTheFile()
@@ -109,7 +112,7 @@ void TestRecordExport::onlyTheOwnerCanReadTheFile()
     Database database = Database::open(db);
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.csv"));
-    const mode_t mask = ::umask(0);   // the loosest umask a user can have
+    const mode_t mask = ::umask(0);  // the loosest umask a user can have
     exportRecords(database, FieldCipher(), fresh);
     ::umask(mask);
     QCOMPARE(permissionsOf(fresh), 0600);
@@ -127,7 +130,7 @@ void TestRecordExport::onlyTheOwnerCanReadTheFile()
 
     // No temporary file is left beside them.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"Travik.mdb", "fresh.csv", "older.csv"}));
+             (QStringList {"Travik.mdb", "fresh.csv", "older.csv"}));
 }
 
 void TestRecordExport::recordsThatDoNotDecipherAreListed()
@@ -136,16 +139,16 @@ void TestRecordExport::recordsThatDoNotDecipherAreListed()
     const QString db = dir.filePath(QStringLiteral("Travik.mdb"));
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     QList<FixtureRecord> records = fixture::twelve().mid(0, 3);
-    records[1].LoginName = QStringLiteral("\U0001F600");   // written by another tool
+    records[1].LoginName = QStringLiteral("\U0001F600");  // written by another tool
     fixture::write(db, records);
     Database database = Database::open(db);
 
     const ExportResult result = exportRecords(database, FieldCipher(), csv);
     QCOMPARE(result.exported, 2);
-    QCOMPARE(result.notExported,
-             QStringList{QStringLiteral("Record 2 (Bank of Kestrel): the login name cannot be deciphered (The "
-                                        "character \u201C\U0001F600\u201D (U+1F600) cannot be deciphered: it is "
-                                        "not in the Windows-1252 character set).")});
+    QCOMPARE(result.notExported, QStringList {QStringLiteral(
+                                     "Record 2 (Bank of Kestrel): the login name cannot be deciphered (The "
+                                     "character \u201C\U0001F600\u201D (U+1F600) cannot be deciphered: it is "
+                                     "not in the Windows-1252 character set).")});
     const CsvTable table = readCsv(contentsOf(csv));
     QCOMPARE(table.records.size(), 2);
     QCOMPARE(table.records[1].fields[1], QStringLiteral("Chess Club"));
@@ -167,7 +170,7 @@ void TestRecordExport::unwritableDestinationLeavesNothing()
     }
     QCOMPARE(message, QStringLiteral("Could not write the file '%1': No such file or directory.").arg(missing));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"Travik.mdb"});
+             QStringList {"Travik.mdb"});
 }
 
 QTEST_GUILESS_MAIN(TestRecordExport)

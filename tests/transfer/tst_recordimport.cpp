@@ -92,39 +92,50 @@ void TestRecordImport::knownLayouts_data()
     QTest::addColumn<Records>("records");
 
     // UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments
-    QTest::newRow("Chrome") << "chrome.csv" << "Chrome, Chromium or Edge"
-                            << Records{{"Ann", "accounts.example.com", "ann@example.com", "p,ss\"word",
-                                        "https://accounts.example.com/login", "", ""},
-                                       {"Ann", "shop.example", "ann.shop", "s3cret", "https://shop.example/", "",
-                                        "Gift card\non file"}};
+    QTest::newRow("Chrome") << "chrome.csv"
+                            << "Chrome, Chromium or Edge"
+                            << Records {{"Ann", "accounts.example.com", "ann@example.com", "p,ss\"word",
+                                         "https://accounts.example.com/login", "", ""},
+                                        {"Ann", "shop.example", "ann.shop", "s3cret", "https://shop.example/",
+                                         "", "Gift card\non file"}};
     QTest::newRow("Edge, capitals and a byte order mark")
-        << "edge-bom.csv" << "Chrome, Chromium or Edge"
-        << Records{{"Ann", "mail.example", "ann.m", " spaced pw ", "https://mail.example/", "", ""}};
-    QTest::newRow("Firefox") << "firefox.csv" << "Firefox"
-                             << Records{{"Ann", "mozilla.org", "ann", "fox-pass", "https://www.mozilla.org", "", ""},
-                                        {"Ann", "intranet.example", "ann.i", "realm pw",
-                                         "https://intranet.example:8443", "", ""}};
-    QTest::newRow("Bitwarden") << "bitwarden.csv" << "Bitwarden"
-                               << Records{{"Ann", "Webmail", "ann@mail.example", "Mail!Pass", "https://mail.example",
-                                           "Mail",
-                                           "Recovery codes in the safe\nfields: PIN: 1234\nlogin_totp: JBSWY3DPEHPK3PXP"},
-                                          {"Ann", "Forum", "ann_f", "forum-pw", "https://forum.example", "", ""}};
-    QTest::newRow("KeePassXC") << "keepassxc.csv" << "KeePassXC"
-                               << Records{{"Ann", "Bank", "ann.b", QStringLiteral("B\u00E4nk-\u20ACuro"),
-                                           "https://bank.example", "Root/Banking",
-                                           QStringLiteral("Branch: M\u00FCnchen")}};
-    QTest::newRow("Safari") << "safari.csv" << "Safari"
-                            << Records{{"Ann", "example.com (ann)", "ann", "safari-pw", "https://example.com/", "", ""}};
-    QTest::newRow("1Password") << "1password.csv" << "1Password"
-                               << Records{{"Ann", "Travel", "ann.t", "trip-pw", "https://travel.example", "Holidays",
-                                           "Booking ref 42\nOTPAuth: otpauth://totp/Travel?secret=ABC"}};
-    QTest::newRow("LastPass") << "lastpass.csv" << "LastPass"
-                              << Records{{"Ann", "News", "ann.n", "news-pw", "https://news.example", "Reading",
-                                          "Subscribed 2020"},
-                                         {"Ann", "Wifi", "", "", "http://sn", "Home", "Secure note text"}};
+        << "edge-bom.csv"
+        << "Chrome, Chromium or Edge"
+        << Records {{"Ann", "mail.example", "ann.m", " spaced pw ", "https://mail.example/", "", ""}};
+    QTest::newRow("Firefox")
+        << "firefox.csv"
+        << "Firefox"
+        << Records {{"Ann", "mozilla.org", "ann", "fox-pass", "https://www.mozilla.org", "", ""},
+                    {"Ann", "intranet.example", "ann.i", "realm pw", "https://intranet.example:8443", "", ""}};
+    QTest::newRow("Bitwarden")
+        << "bitwarden.csv"
+        << "Bitwarden"
+        << Records {{"Ann", "Webmail", "ann@mail.example", "Mail!Pass", "https://mail.example", "Mail",
+                     "Recovery codes in the safe\nfields: PIN: 1234\nlogin_totp: JBSWY3DPEHPK3PXP"},
+                    {"Ann", "Forum", "ann_f", "forum-pw", "https://forum.example", "", ""}};
+    QTest::newRow("KeePassXC") << "keepassxc.csv"
+                               << "KeePassXC"
+                               << Records {{"Ann", "Bank", "ann.b", QStringLiteral("B\u00E4nk-\u20ACuro"),
+                                            "https://bank.example", "Root/Banking",
+                                            QStringLiteral("Branch: M\u00FCnchen")}};
+    QTest::newRow("Safari") << "safari.csv"
+                            << "Safari"
+                            << Records {{"Ann", "example.com (ann)", "ann", "safari-pw",
+                                         "https://example.com/", "", ""}};
+    QTest::newRow("1Password") << "1password.csv"
+                               << "1Password"
+                               << Records {{"Ann", "Travel", "ann.t", "trip-pw", "https://travel.example",
+                                            "Holidays",
+                                            "Booking ref 42\nOTPAuth: otpauth://totp/Travel?secret=ABC"}};
+    QTest::newRow("LastPass") << "lastpass.csv"
+                              << "LastPass"
+                              << Records {{"Ann", "News", "ann.n", "news-pw", "https://news.example",
+                                           "Reading", "Subscribed 2020"},
+                                          {"Ann", "Wifi", "", "", "http://sn", "Home", "Secure note text"}};
     QTest::newRow("our own export: user names from the file")
-        << "kestrine.csv" << "Kestrine"
-        << Records{{"Bob", "Chess Club", "bob.c", "kn1ght", "https://chess.example", "Gaming", "Tuesdays"}};
+        << "kestrine.csv"
+        << "Kestrine"
+        << Records {{"Bob", "Chess Club", "bob.c", "kn1ght", "https://chess.example", "Gaming", "Tuesdays"}};
 }
 
 void TestRecordImport::knownLayouts()
@@ -133,7 +144,7 @@ void TestRecordImport::knownLayouts()
     QFETCH(QString, layout);
     QFETCH(Records, records);
 
-    const QList<FixtureRecord> before{fixture::clear("Cy", "Existing", "cy", "cy-pw")};
+    const QList<FixtureRecord> before {fixture::clear("Cy", "Existing", "cy", "cy-pw")};
     Fixture f(before);
     const QByteArray csv = fixtureFile(file);
     QCOMPARE(planImport(readCsv(csv), FieldCipher()).mapping.layout->name, layout);
@@ -142,7 +153,7 @@ void TestRecordImport::knownLayouts()
     QCOMPARE(result.imported, records.size());
     QVERIFY(result.skipped.isEmpty());
     QVERIFY(!result.cancelled);
-    QCOMPARE(clearRecords(f.path), (Records{{"Cy", "Existing", "cy", "cy-pw", "", "", ""}} + records));
+    QCOMPARE(clearRecords(f.path), (Records {{"Cy", "Existing", "cy", "cy-pw", "", "", ""}} + records));
     // Stored as typed records are: empty fields are Null, and the row holds the enciphered texts.
     const FixtureRecord last = fixture::read(f.path).constLast();
     QCOMPARE(last.UserName.isNull(), records.constLast()[0].isEmpty());
@@ -155,7 +166,8 @@ void TestRecordImport::unknownHeadersRefused_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("message");
     const QString known = QStringLiteral(
-        "Kestrine reads the CSV exports of Kestrine; Chrome, Chromium or Edge; Firefox; Bitwarden; KeePassXC; "
+        "Kestrine reads the CSV exports of Kestrine; Chrome, Chromium or Edge; Firefox; Bitwarden; "
+        "KeePassXC; "
         "Safari; 1Password; LastPass, with their first row of column names as those programs write it.");
     QTest::newRow("a column nobody writes")
         << QByteArray("name,url,username,password,colour\nx,y,z,w,red\n")
@@ -169,8 +181,9 @@ void TestRecordImport::unknownHeadersRefused_data()
                           "\u201Cname\u201D, \u201Curl\u201D, \u201Cusername\u201D\r\n\r\n")
                + known;
     QTest::newRow("a column twice") << QByteArray("url,username,password,URL\n")
-                                    << QStringLiteral("The column \u201CURL\u201D appears twice in the first row "
-                                                      "of the file, so its values cannot be told apart.");
+                                    << QStringLiteral(
+                                           "The column \u201CURL\u201D appears twice in the first row "
+                                           "of the file, so its values cannot be told apart.");
 }
 
 void TestRecordImport::unknownHeadersRefused()
@@ -197,16 +210,17 @@ void TestRecordImport::rowsThatCannotBeStoredAreListed()
     const ImportResult result = f.import(csv);
     QCOMPARE(result.imported, 2);
     QCOMPARE(importSummary(result),
-             QStringLiteral("2 records imported, 2 skipped.\r\n\r\nSkipped:\r\n"
-                            "Line 3 (Smiley): the password cannot be enciphered. The character \u201C\U0001F600\u201D "
-                            "cannot be stored: it is not in the Windows-1252 character set.\r\n"
-                            "Line 4 (Both): the login name cannot be enciphered. The character \u201C\u6771\u201D "
-                            "cannot be stored: it is not in the Windows-1252 character set. The password cannot be "
-                            "enciphered. The text is too long to be stored: it has 255 characters and at most 254 "
-                            "fit."));
+             QStringLiteral(
+                 "2 records imported, 2 skipped.\r\n\r\nSkipped:\r\n"
+                 "Line 3 (Smiley): the password cannot be enciphered. The character \u201C\U0001F600\u201D "
+                 "cannot be stored: it is not in the Windows-1252 character set.\r\n"
+                 "Line 4 (Both): the login name cannot be enciphered. The character \u201C\u6771\u201D "
+                 "cannot be stored: it is not in the Windows-1252 character set. The password cannot be "
+                 "enciphered. The text is too long to be stored: it has 255 characters and at most 254 "
+                 "fit."));
     // Nothing of a refused row is stored, not even its site.
-    QCOMPARE(clearRecords(f.path), (Records{{"Ann", "Good", "g", "good-pw", "https://good.example", "", ""},
-                                            {"Ann", "Also good", "a", "a-pw", "", "", ""}}));
+    QCOMPARE(clearRecords(f.path), (Records {{"Ann", "Good", "g", "good-pw", "https://good.example", "", ""},
+                                             {"Ann", "Also good", "a", "a-pw", "", "", ""}}));
 }
 
 void TestRecordImport::wrongFieldCountAndEmptyRowsAreListed()
@@ -222,7 +236,7 @@ void TestRecordImport::wrongFieldCountAndEmptyRowsAreListed()
                             "Line 3: the row has 2 fields, but the first row names 3 columns.\r\n"
                             "Line 4: the row is empty.\r\n"
                             "Line 5 (c.example): the row has 4 fields, but the first row names 3 columns."));
-    QCOMPARE(clearRecords(f.path), (Records{{"Ann", "a.example", "a", "1", "https://a.example", "", ""}}));
+    QCOMPARE(clearRecords(f.path), (Records {{"Ann", "a.example", "a", "1", "https://a.example", "", ""}}));
 }
 
 void TestRecordImport::recordsAlreadyThereAreSkipped()
@@ -258,7 +272,7 @@ void TestRecordImport::cancelledImportWritesNothing()
     });
     QVERIFY(result.cancelled);
     QCOMPARE(result.imported, 0);
-    QCOMPARE(seen, (QList<qsizetype>{0, 50, 100, 150, 200}));
+    QCOMPARE(seen, (QList<qsizetype> {0, 50, 100, 150, 200}));
     QCOMPARE(fixture::table(fixture::read(f.path)), fixture::table(before));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytesBefore);
@@ -284,8 +298,10 @@ void TestRecordImport::failedWriteStoresNothing()
     } catch (const AppError& e) {
         message = e.description;
     }
-    QCOMPARE(message, QStringLiteral("Could not import the records; the database engine failed. (no room for this one)"));
-    QCOMPARE(clearRecords(f.path), (Records{{"Cy", "Existing", "cy", "cy-pw", "", "", ""}}));
+    QCOMPARE(
+        message,
+        QStringLiteral("Could not import the records; the database engine failed. (no room for this one)"));
+    QCOMPARE(clearRecords(f.path), (Records {{"Cy", "Existing", "cy", "cy-pw", "", "", ""}}));
     // Nothing stays open: the next write goes through.
     rawsql::Connection(f.path).mustExec(QStringLiteral("DROP TRIGGER refuse"));
     QCOMPARE(importRecords(db, plan, QStringLiteral("Ann")).imported, 2);
@@ -296,23 +312,30 @@ void TestRecordImport::summaryListsAtMostTheFirstReasons()
     ImportResult result;
     result.imported = 1;
     for (int line = 2; line < 6; ++line)
-        result.skipped << SkippedRow{line, {}, QStringLiteral("the row is empty.")};
-    QCOMPARE(importSummary(result, 2), QStringLiteral("1 record imported, 4 skipped.\r\n\r\nSkipped:\r\n"
-                                                      "Line 2: the row is empty.\r\nLine 3: the row is empty.\r\n"
-                                                      "...and 2 more."));
-    QCOMPARE(importSummary(ImportResult{}), QStringLiteral("0 records imported, 0 skipped."));
+        result.skipped << SkippedRow {line, {}, QStringLiteral("the row is empty.")};
+    QCOMPARE(importSummary(result, 2),
+             QStringLiteral("1 record imported, 4 skipped.\r\n\r\nSkipped:\r\n"
+                            "Line 2: the row is empty.\r\nLine 3: the row is empty.\r\n"
+                            "...and 2 more."));
+    QCOMPARE(importSummary(ImportResult {}), QStringLiteral("0 records imported, 0 skipped."));
 }
 
 void TestRecordImport::siteNamesFromAddresses_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("site");
-    QTest::newRow("www dropped") << "https://www.mozilla.org/en/" << "mozilla.org";
-    QTest::newRow("port dropped") << "https://intranet.example:8443/x" << "intranet.example";
-    QTest::newRow("no scheme") << "shop.example/cart" << "shop.example";
-    QTest::newRow("app") << "android://hash@com.example.app/" << "com.example.app";
-    QTest::newRow("not an address") << "my router" << "my router";
-    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("www dropped") << "https://www.mozilla.org/en/"
+                                 << "mozilla.org";
+    QTest::newRow("port dropped") << "https://intranet.example:8443/x"
+                                  << "intranet.example";
+    QTest::newRow("no scheme") << "shop.example/cart"
+                               << "shop.example";
+    QTest::newRow("app") << "android://hash@com.example.app/"
+                         << "com.example.app";
+    QTest::newRow("not an address") << "my router"
+                                    << "my router";
+    QTest::newRow("nothing") << ""
+                             << "";
 }
 
 void TestRecordImport::siteNamesFromAddresses()

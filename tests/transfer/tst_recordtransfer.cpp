@@ -48,7 +48,8 @@ QString panel1(MainWindowHarness& h)
 
 // Runs `act` on the first shown modal window that `wanted` accepts, polling on every turn of
 // the event loop (an import writes between two turns). The poll ends with `owner` at the latest.
-void onModal(QObject* owner, const std::function<bool(QWidget*)>& wanted, const std::function<void(QWidget*)>& act)
+void onModal(QObject* owner, const std::function<bool(QWidget*)>& wanted,
+             const std::function<void(QWidget*)>& act)
 {
     auto* poll = new QTimer(owner);
     poll->setInterval(0);
@@ -65,7 +66,8 @@ void onModal(QObject* owner, const std::function<bool(QWidget*)>& wanted, const 
 
 void onPreview(QObject* owner, const std::function<void(QWidget*)>& act)
 {
-    onModal(owner, [](QWidget* w) { return w->objectName() == QStringLiteral("frmImportPreview"); }, act);
+    onModal(
+        owner, [](QWidget* w) { return w->objectName() == QStringLiteral("frmImportPreview"); }, act);
 }
 
 QString tableCell(QTableWidget* table, int row, int column)
@@ -139,7 +141,8 @@ void TestRecordTransfer::itemsAtTheEndOfTheMaintenanceMenu()
 void TestRecordTransfer::importShowsThePreviewThenTheRecords()
 {
     Started h;
-    const QString csv = writeFile(h.file(QStringLiteral("chrome.csv")), fixtureFile(QStringLiteral("chrome.csv")));
+    const QString csv = writeFile(h.file(QStringLiteral("chrome.csv")),
+                                  fixtureFile(QStringLiteral("chrome.csv")));
     h.prompts.answerNextFile(csv);
 
     bool previewed = false;
@@ -153,7 +156,7 @@ void TestRecordTransfer::importShowsThePreviewThenTheRecords()
         QStringList from;
         for (int row = 0; row < mapping->rowCount(); ++row)
             from << tableCell(mapping, row, 0) + QStringLiteral(" <- ") + tableCell(mapping, row, 1);
-        QCOMPARE(from, (QStringList{
+        QCOMPARE(from, (QStringList {
                            QStringLiteral("User Name <- (the user chosen below)"),
                            QStringLiteral("Web Site Name <- \u201Cname\u201D"),
                            QStringLiteral("Login Name <- \u201Cusername\u201D"),
@@ -166,7 +169,7 @@ void TestRecordTransfer::importShowsThePreviewThenTheRecords()
         QCOMPARE(rows->rowCount(), 2);
         QCOMPARE(tableCell(rows, 0, 1), QStringLiteral("accounts.example.com"));
         QCOMPARE(tableCell(rows, 0, 2), QStringLiteral("ann@example.com"));
-        QCOMPARE(tableCell(rows, 0, 3), QString(8, QChar(0x2022)));   // the password stays hidden
+        QCOMPARE(tableCell(rows, 0, 3), QString(8, QChar(0x2022)));  // the password stays hidden
         QCOMPARE(tableCell(rows, 1, 6), QStringLiteral("Gift card on file"));
         QVERIFY(!child<QListWidget>(preview, "lstSkipped")->isVisible());
 
@@ -188,7 +191,8 @@ void TestRecordTransfer::importShowsThePreviewThenTheRecords()
     const FieldCipher cipher;
     QCOMPARE(rows[12].UserName.toString(), QStringLiteral("Bob"));
     QCOMPARE(rows[13].WebSiteName.toString(), QStringLiteral("shop.example"));
-    QCOMPARE(cipher.DecryptField(cipher.keys().PasswordKey, rows[13].Password.toString()), QStringLiteral("s3cret"));
+    QCOMPARE(cipher.DecryptField(cipher.keys().PasswordKey, rows[13].Password.toString()),
+             QStringLiteral("s3cret"));
     // The record set is read afresh and shown from its first record.
     QCOMPARE(panel1(h), QStringLiteral("Number of records:  14"));
     QCOMPARE(child<QLineEdit>(h.window.get(), "txtWebName")->text(), QStringLiteral("Amazon"));
@@ -200,11 +204,14 @@ void TestRecordTransfer::importShowsThePreviewThenTheRecords()
 void TestRecordTransfer::previewCancelWritesNothing()
 {
     Started h;
-    h.prompts.answerNextFile(writeFile(h.file(QStringLiteral("f.csv")), fixtureFile(QStringLiteral("firefox.csv"))));
-    onPreview(h.window.get(), [](QWidget* preview) { QTest::mouseClick(child<QPushButton>(preview, "cmdCancel"), Qt::LeftButton); });
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("f.csv")), fixtureFile(QStringLiteral("firefox.csv"))));
+    onPreview(h.window.get(), [](QWidget* preview) {
+        QTest::mouseClick(child<QPushButton>(preview, "cmdCancel"), Qt::LeftButton);
+    });
     action(h, "mnuImportRecords")->trigger();
     QCOMPARE(fixture::table(h.rows()), fixture::table(fixture::twelve()));
-    QCOMPARE(h.prompts.records.size(), 1);   // the file dialog, and no message after it
+    QCOMPARE(h.prompts.records.size(), 1);  // the file dialog, and no message after it
 }
 
 void TestRecordTransfer::progressCancelWritesNothing()
@@ -219,18 +226,20 @@ void TestRecordTransfer::progressCancelWritesNothing()
 
     bool cancelled = false;
     onPreview(h.window.get(), [&](QWidget* preview) {
-        onModal(h.window.get(), [](QWidget* w) { return qobject_cast<QProgressDialog*>(w) != nullptr; },
-                [&](QWidget* progress) {
-                    QCOMPARE(progress->windowTitle(), QStringLiteral("Import Records"));
-                    cancelled = true;
-                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-                });
+        onModal(
+            h.window.get(), [](QWidget* w) { return qobject_cast<QProgressDialog*>(w) != nullptr; },
+            [&](QWidget* progress) {
+                QCOMPARE(progress->windowTitle(), QStringLiteral("Import Records"));
+                cancelled = true;
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            });
         QTest::mouseClick(child<QPushButton>(preview, "cmdImport"), Qt::LeftButton);
     });
     action(h, "mnuImportRecords")->trigger();
 
     QVERIFY(cancelled);
-    QCOMPARE(h.prompts.lastMessage().text, QStringLiteral("The import was cancelled. No records were written."));
+    QCOMPARE(h.prompts.lastMessage().text,
+             QStringLiteral("The import was cancelled. No records were written."));
     QCOMPARE(contentsOf(h.dbPath()), before);
     QCOMPARE(h.rows().size(), 12);
 }
@@ -242,35 +251,39 @@ void TestRecordTransfer::filesThatCannotBeImportedAreExplained()
     h.prompts.answerNextFile(path);
     action(h, "mnuImportRecords")->trigger();
     const MessageRequest& box = h.prompts.lastMessage();
-    QCOMPARE(box.text, QStringLiteral("The file %1 cannot be imported.\r\n"
-                                      "The columns of this file are not a layout Kestrine knows:\r\n"
-                                      "\u201CSite;Login;Secret\u201D\r\n\r\n"
-                                      "Kestrine reads the CSV exports of Kestrine; Chrome, Chromium or Edge; "
-                                      "Firefox; Bitwarden; KeePassXC; Safari; 1Password; LastPass, with their "
-                                      "first row of column names as those programs write it.")
-                           .arg(path));
+    QCOMPARE(box.text,
+             QStringLiteral("The file %1 cannot be imported.\r\n"
+                            "The columns of this file are not a layout Kestrine knows:\r\n"
+                            "\u201CSite;Login;Secret\u201D\r\n\r\n"
+                            "Kestrine reads the CSV exports of Kestrine; Chrome, Chromium or Edge; "
+                            "Firefox; Bitwarden; KeePassXC; Safari; 1Password; LastPass, with their "
+                            "first row of column names as those programs write it.")
+                 .arg(path));
     QCOMPARE(box.icon, Icon::Exclamation);
 
     const QString missing = h.file(QStringLiteral("gone.csv"));
     h.prompts.answerNextFile(missing);
     action(h, "mnuImportRecords")->trigger();
-    QCOMPARE(h.prompts.lastMessage().text,
-             QStringLiteral("The file %1 cannot be imported.\r\nIt cannot be read: No such file or directory.")
-                 .arg(missing));
+    QCOMPARE(
+        h.prompts.lastMessage().text,
+        QStringLiteral("The file %1 cannot be imported.\r\nIt cannot be read: No such file or directory.")
+            .arg(missing));
     QCOMPARE(h.rows().size(), 12);
 }
 
 void TestRecordTransfer::importNeedsAUserWhenTheFileNamesNone()
 {
     Started h(fixture::twelve(), {});
-    h.prompts.answerNextFile(writeFile(h.file(QStringLiteral("c.csv")), fixtureFile(QStringLiteral("chrome.csv"))));
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("c.csv")), fixtureFile(QStringLiteral("chrome.csv"))));
     action(h, "mnuImportRecords")->trigger();
     QCOMPARE(h.prompts.lastMessage().text,
              QStringLiteral("The records of this file need a user name, and the user list is empty.\r\n"
                             "Please add your name with \"Add/Review User List\" first."));
 
     // Our own export names its users: no list needed.
-    h.prompts.answerNextFile(writeFile(h.file(QStringLiteral("k.csv")), fixtureFile(QStringLiteral("kestrine.csv"))));
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("k.csv")), fixtureFile(QStringLiteral("kestrine.csv"))));
     onPreview(h.window.get(), [](QWidget* preview) {
         QVERIFY(!child<QComboBox>(preview, "cboUser")->isVisible());
         QTest::mouseClick(child<QPushButton>(preview, "cmdImport"), Qt::LeftButton);
@@ -291,15 +304,15 @@ void TestRecordTransfer::nothingMovesWhileARecordIsEdited()
     QCOMPARE(h.prompts.lastMessage().text,
              QStringLiteral("Please save or cancel the record you are editing before you export records."));
     for (const ScriptedPrompts::Record& r : h.prompts.records)
-        QCOMPARE(r.kind, ScriptedPrompts::Record::Message);   // no file was asked for
+        QCOMPARE(r.kind, ScriptedPrompts::Record::Message);  // no file was asked for
 }
 
 void TestRecordTransfer::previewControlsHaveNames()
 {
     Started h;
-    h.prompts.answerNextFile(writeFile(h.file(QStringLiteral("b.csv")),
-                                       fixtureFile(QStringLiteral("bitwarden.csv"))
-                                           + "Broken,,login,Bad,,,0,,u\xF0\x9F\x98\x80,pw,\n"));
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("b.csv")), fixtureFile(QStringLiteral("bitwarden.csv"))
+                                                       + "Broken,,login,Bad,,,0,,u\xF0\x9F\x98\x80,pw,\n"));
     onPreview(h.window.get(), [](QWidget* preview) {
         QCOMPARE(child<QListWidget>(preview, "lstSkipped")->item(0)->text(),
                  QStringLiteral("Line 4 (Bad): the login name cannot be enciphered. The character "
@@ -326,12 +339,13 @@ void TestRecordTransfer::exportWarnsFirst()
     action(h, "mnuExportRecords")->trigger();
     QCOMPARE(h.prompts.records.size(), 1);
     const MessageRequest& box = h.prompts.lastMessage();
-    QCOMPARE(box.text,
-             QStringLiteral("The exported file will hold every login name and password in clear text, not "
-                            "enciphered: anyone who can read the file can read them all.\r\n\r\n"
-                            "Kestrine makes the file readable only by you. Keep it in a safe place, and delete it "
-                            "when you no longer need it.\r\n\r\n"
-                            "Export all records?"));
+    QCOMPARE(
+        box.text,
+        QStringLiteral("The exported file will hold every login name and password in clear text, not "
+                       "enciphered: anyone who can read the file can read them all.\r\n\r\n"
+                       "Kestrine makes the file readable only by you. Keep it in a safe place, and delete it "
+                       "when you no longer need it.\r\n\r\n"
+                       "Export all records?"));
     QCOMPARE(box.title, QStringLiteral("Kestrine"));
     QCOMPARE(box.buttons, Buttons::YesNo);
     QCOMPARE(box.icon, Icon::Exclamation);
@@ -350,14 +364,14 @@ void TestRecordTransfer::exportWritesAFileOnlyTheOwnerReads()
     QCOMPARE(h.prompts.records[1].file.title, QStringLiteral("Export Records"));
     QCOMPARE(h.prompts.lastMessage().text,
              QStringLiteral("12 records exported to %1.\r\nOnly you can read the file.").arg(path));
-    struct stat st {};
+    struct stat st { };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
     const CsvTable table = readCsv(contentsOf(path));
-    QCOMPARE(table.header, (QStringList{"UserName", "WebSiteName", "LoginName", "Password", "WebSiteAdd",
-                                        "TypeSite", "Comments"}));
+    QCOMPARE(table.header, (QStringList {"UserName", "WebSiteName", "LoginName", "Password", "WebSiteAdd",
+                                         "TypeSite", "Comments"}));
     QCOMPARE(table.records.size(), 12);
-    QCOMPARE(table.records[6].fields, (QStringList{"Ann", "O'Hare Parking", "ann.o", "pw07", "", "", ""}));
+    QCOMPARE(table.records[6].fields, (QStringList {"Ann", "O'Hare Parking", "ann.o", "pw07", "", "", ""}));
 }
 
 void TestRecordTransfer::exportNeverOverwritesTheOpenDatabase()
@@ -367,8 +381,9 @@ void TestRecordTransfer::exportNeverOverwritesTheOpenDatabase()
     h.prompts.answerNext(Answer::Yes);
     h.prompts.answerNextFile(h.dbPath());
     action(h, "mnuExportRecords")->trigger();
-    QCOMPARE(h.prompts.lastMessage().text,
-             QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(h.dbPath()));
+    QCOMPARE(
+        h.prompts.lastMessage().text,
+        QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(h.dbPath()));
     QCOMPARE(contentsOf(h.dbPath()), before);
 }
 
