@@ -12,6 +12,7 @@
 #include "app/icons/ImageList.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
+#include "maintenance/DatabaseMaintenance.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -128,7 +129,8 @@ struct frmMainLogin::Subsystems {
                     .txtUserName = ui.txtUserName,
                     .mnuImportRecords = ui.mnuImportRecords,
                     .mnuExportRecords = ui.mnuExportRecords},
-                   navigation)
+                   navigation),
+          maintenance(state, *ui.Data1, &window)
     {
     }
     PasswordGenerator generator;
@@ -142,6 +144,7 @@ struct frmMainLogin::Subsystems {
     BackupReminders schedule;
     AboutMenu about;
     RecordTransfer transfer;
+    DatabaseMaintenance maintenance;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
@@ -230,6 +233,10 @@ void frmMainLogin::connectSubsystems()
     on(ui.mnuPreviousRecord, [&nav] { nav.mnuPreviousRecord_Click(); });
     on(ui.mnuNextRecord, [&nav] { nav.mnuNextRecord_Click(); });
     on(ui.mnuEOF, [&nav] { nav.mnuEOF_Click(); });
+    DatabaseMaintenance& maint = subsystems_->maintenance;
+    on(ui.mnuBackup, [&maint] { maint.mnuBackup_Click(); });
+    on(ui.mnuChangeDefaultData, [&maint] { maint.mnuChangeDefaultData_Click(); });
+    on(ui.mnuDisplayDefaultData, [&maint] { maint.mnuDisplayDefaultData_Click(); });
     on(ui.mnuContents, [this] { mnuContents_Click(); });
     on(ui.mnuIndex, [this] { mnuIndex_Click(); });
     connect(toolbar_, &KeyedToolbar::buttonClicked, this,
@@ -358,7 +365,12 @@ void frmMainLogin::saveSettingsAtExit()
 
 void frmMainLogin::backupDatabase()
 {
-    // The backup itself belongs to the maintenance window; until it lands there is nothing to run.
+    subsystems_->maintenance.BackupDatabase();
+}
+
+DatabaseMaintenance& frmMainLogin::maintenance()
+{
+    return subsystems_->maintenance;
 }
 
 void frmMainLogin::Form_Unload()

@@ -24,7 +24,7 @@ namespace kestrine {
 
 namespace {
 
-const QString kFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+const QString kFilter = QStringLiteral("CSV files|*.csv|All files|*");
 constexpr qsizetype kListed = 20;
 
 // The main window stays out of the top-most band while our dialogs are open.
@@ -223,6 +223,7 @@ void RecordTransfer::mnuExportRecords_Click()
         request.filter = kFilter;
         request.initialFolder = state_.StartDirectory;
         request.fileName = QStringLiteral("Kestrine records.csv");
+        request.overwritePrompt = true;
         QString path = state_.prompts.saveFile(request);
         if (path.isEmpty())
             return;
