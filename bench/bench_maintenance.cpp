@@ -51,7 +51,8 @@ QString source(int records)
         return path;
     path = folder().filePath(QStringLiteral("Travik-%1.mdb").arg(records));
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
     exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
              "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
     exec(db, "BEGIN");
@@ -61,8 +62,13 @@ QString source(int records)
     const int total = records + records / 9;
     for (int i = 0; i < total; ++i) {
         const std::string site = text(rng, 5, 20);
-        const std::string values[7] = {text(rng, 3, 10), site, text(rng, 6, 12), text(rng, 8, 12),
-                                       "https://" + site + ".example", text(rng, 4, 10), text(rng, 0, 60)};
+        const std::string values[7] = {text(rng, 3, 10),
+                                       site,
+                                       text(rng, 6, 12),
+                                       text(rng, 8, 12),
+                                       "https://" + site + ".example",
+                                       text(rng, 4, 10),
+                                       text(rng, 0, 60)};
         for (int f = 0; f < 7; ++f)
             sqlite3_bind_text(insert, f + 1, values[f].c_str(), int(values[f].size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
@@ -72,14 +78,21 @@ QString source(int records)
     exec(db, "COMMIT");
     exec(db, ("DELETE FROM Data WHERE rowid % 10 = 0 AND rowid <= " + std::to_string(total)).c_str());
     exec(db, ("DELETE FROM Data WHERE rowid > (SELECT rowid FROM Data ORDER BY rowid LIMIT 1 OFFSET "
-              + std::to_string(records - 1) + ")").c_str());
+              + std::to_string(records - 1) + ")")
+                 .c_str());
     sqlite3_close(db);
     return path;
 }
 
-QString target(const char* name) { return folder().filePath(QString::fromLatin1(name)); }
+QString target(const char* name)
+{
+    return folder().filePath(QString::fromLatin1(name));
+}
 
-void keepPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void keepPainted()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 sqlite3* rawOpen(const QString& path, int flags)
 {

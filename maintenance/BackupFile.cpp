@@ -50,7 +50,8 @@ bool onlineBackup(const QString& source, const QString& temp, ProgressPacer& pac
     sqlite3* db = std::exchange(to->db, nullptr);
     if (sqlite3_close(db) != SQLITE_OK) {
         to->db = db;
-        throw AppError(dberr::DiskError, kEngineSource, QStringLiteral("Could not finish the copy of '%1'.").arg(source));
+        throw AppError(dberr::DiskError, kEngineSource,
+                       QStringLiteral("Could not finish the copy of '%1'.").arg(source));
     }
     return true;
 }
@@ -76,11 +77,13 @@ void byteCopy(const QString& source, const QString& temp, ProgressPacer& pacer)
         }
         if (out.write(chunk) != chunk.size())
             throw AppError(out.error() == QFileDevice::ResourceError ? dberr::DiskFull : dberr::DiskError,
-                           kEngineSource, QStringLiteral("Could not write the copy: %1.").arg(out.errorString()));
+                           kEngineSource,
+                           QStringLiteral("Could not write the copy: %1.").arg(out.errorString()));
         pacer.tick();
     }
     if (!out.flush())
-        throw AppError(dberr::DiskError, kEngineSource, QStringLiteral("Could not write the copy: %1.").arg(out.errorString()));
+        throw AppError(dberr::DiskError, kEngineSource,
+                       QStringLiteral("Could not write the copy: %1.").arg(out.errorString()));
 }
 
 }  // namespace
@@ -89,8 +92,9 @@ void backupDatabaseFile(const QString& source, const QString& destination, const
 {
     requireRegularFile(source);
     if (sameFile(source, destination))
-        throw AppError(kFileInUse, kEngineSource,
-                       QStringLiteral("Could not back up '%1' onto itself; choose another name for the copy.").arg(source));
+        throw AppError(
+            kFileInUse, kEngineSource,
+            QStringLiteral("Could not back up '%1' onto itself; choose another name for the copy.").arg(source));
     ProgressPacer pacer(progress);
     TempBeside temp(destination);
     const bool copied = fileKind(source) == FileKind::Database && onlineBackup(source, temp.path(), pacer);

@@ -14,7 +14,8 @@ void compactDatabaseFile(const QString& source, const QString& destination, cons
     requireDatabaseFile(source);
     const QFileInfo target(destination);
     if (target.exists() || target.isSymLink())
-        throw AppError(dberr::DatabaseExists, kEngineSource, QStringLiteral("Database '%1' already exists.").arg(destination));
+        throw AppError(dberr::DatabaseExists, kEngineSource,
+                       QStringLiteral("Database '%1' already exists.").arg(destination));
 
     ProgressPacer pacer(progress);
     pacer.tick();
@@ -23,7 +24,7 @@ void compactDatabaseFile(const QString& source, const QString& destination, cons
         auto from = openForWork(source, true);
         const QString action = QStringLiteral("compact the database");
         detail::Statement vacuum(from->db, "VACUUM INTO ?1", kEngineSource);
-        detail::bindText(vacuum.get(), 1, temp.path());   // a path is data, never SQL text
+        detail::bindText(vacuum.get(), 1, temp.path());  // a path is data, never SQL text
         pacer.attach(from->db);
         const int rc = sqlite3_step(vacuum.get());
         pacer.detach(from->db);

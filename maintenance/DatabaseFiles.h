@@ -25,9 +25,9 @@ void backupDatabaseFile(const QString& source, const QString& destination, const
 void compactDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress = {});
 
 struct RepairReport {
-    bool damaged = false;     // false: the check found the file whole and nothing was changed
-    qint64 rowsKept = 0;      // rows of table Data read back into the rebuilt file
-    QString damagedCopy;      // where the damaged original now lies
+    bool damaged = false;  // false: the check found the file whole and nothing was changed
+    qint64 rowsKept = 0;  // rows of table Data read back into the rebuilt file
+    QString damagedCopy;  // where the damaged original now lies
 };
 
 // Checks a database file and, when it is damaged, rebuilds it from every row of table Data

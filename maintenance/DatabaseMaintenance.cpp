@@ -30,7 +30,10 @@ AppError cancelled()
     return AppError(ErrCancelled, QStringLiteral("CommonDialog"), QStringLiteral("Cancel was selected."));
 }
 
-bool isCancel(const AppError& error) { return error.number == ErrCancelled; }
+bool isCancel(const AppError& error)
+{
+    return error.number == ErrCancelled;
+}
 
 QString loadDefaultOrAnother(const QString& what)
 {
@@ -52,8 +55,7 @@ DatabaseMaintenance::DatabaseMaintenance(AppState& state, DataControl& data, QWi
           std::fflush(nullptr);
           std::_Exit(0);
       })
-{
-}
+{ }
 
 DatabaseMaintenance::~DatabaseMaintenance() = default;
 
@@ -176,13 +178,15 @@ void DatabaseMaintenance::BackupDatabase()
 {
     try {
         closeWindow();
-        state_.prompts.inform(QStringLiteral("This will Backup your database files"), QStringLiteral("Backup Database"));
+        state_.prompts.inform(QStringLiteral("This will Backup your database files"),
+                              QStringLiteral("Backup Database"));
         QString source, destination;
         backUp(source, destination);
         MessageRequest done;
-        done.text = QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ") + CRLF + CRLF
-                    + destination + CRLF + CRLF + QStringLiteral("Click Yes to continue loading with Default Database or")
-                    + CRLF + QStringLiteral("No to open a different Database.");
+        done.text = QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
+                    + CRLF + CRLF + destination + CRLF + CRLF
+                    + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
+                    + QStringLiteral("No to open a different Database.");
         done.title = QStringLiteral("Backup Complete");
         done.buttons = Buttons::YesNo;
         done.icon = Icon::Information;
@@ -208,8 +212,8 @@ void DatabaseMaintenance::DataBaseBackUP()
             return;
         QString source, destination;
         backUp(source, destination);
-        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ") + CRLF
-                                  + CRLF + destination,
+        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
+                                  + QStringLiteral(" Backed Up As ") + CRLF + CRLF + destination,
                               QStringLiteral("Backup Complete"));
     } catch (...) {
         const AppError error = currentError(kSource);
@@ -225,7 +229,8 @@ void DatabaseMaintenance::CompactDatabase()
     try {
         closeWindow();
         MessageRequest sure;
-        sure.text = QStringLiteral("Are you sure you want to Compact") + CRLF + QStringLiteral("this Database?");
+        sure.text = QStringLiteral("Are you sure you want to Compact") + CRLF
+                    + QStringLiteral("this Database?");
         sure.title = QStringLiteral("Compact Database");
         sure.buttons = Buttons::YesNo;
         sure.icon = Icon::Question;
@@ -234,7 +239,8 @@ void DatabaseMaintenance::CompactDatabase()
             showWindow();
             return;
         }
-        state_.prompts.inform(QStringLiteral("The database file's name is Travik.mdb"), QStringLiteral("File Name"));
+        state_.prompts.inform(QStringLiteral("The database file's name is Travik.mdb"),
+                              QStringLiteral("File Name"));
         const QString source = chooseOpen(QStringLiteral("Select the file to Compact"), kFilterA);
         const QString destination = chooseSave(QStringLiteral("Compacted Database File - Save As"), kFilterA,
                                                QStringLiteral("CTravik.mdb"), false);
@@ -242,8 +248,9 @@ void DatabaseMaintenance::CompactDatabase()
             Hourglass hourglass;
             compactDatabaseFile(source, destination, keepPainted);
         }
-        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Compacted to ") + CRLF
-                                  + CRLF + destination + CRLF + CRLF + QStringLiteral("Please select the Database to open"),
+        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
+                                  + QStringLiteral(" Compacted to ") + CRLF + CRLF + destination + CRLF + CRLF
+                                  + QStringLiteral("Please select the Database to open"),
                               QStringLiteral("Database Compaction Complete"));
         DifferentDatabase();
     } catch (...) {
@@ -274,8 +281,8 @@ void DatabaseMaintenance::RepairDatabase()
             refuseBound(path, QStringLiteral("rebuilt"));
             repairDatabaseFile(path, keepPainted);
         }
-        state_.prompts.inform(QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.") + CRLF + CRLF
-                                  + QStringLiteral("Please select the Database to open"),
+        state_.prompts.inform(QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.") + CRLF
+                                  + CRLF + QStringLiteral("Please select the Database to open"),
                               QStringLiteral("Database Repair Complete"));
         DifferentDatabase();
     } catch (...) {
@@ -295,7 +302,8 @@ void DatabaseMaintenance::DifferentDatabase()
             ask.title = QStringLiteral("Select Database");
             ask.buttons = Buttons::OkCancel;
             if (state_.prompts.message(ask) == Answer::Cancel) {
-                state_.prompts.inform(QStringLiteral("Loading default database."), QStringLiteral("Loading default"));
+                state_.prompts.inform(QStringLiteral("Loading default database."),
+                                      QStringLiteral("Loading default"));
                 return;
             }
             const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
@@ -306,8 +314,9 @@ void DatabaseMaintenance::DifferentDatabase()
         } catch (...) {
             const AppError error = currentError(kSource);
             closeWindow();
-            if (isCancel(error) && offerDefault(loadDefaultOrAnother(QStringLiteral("Action")),
-                                                QStringLiteral("Action Canceled"))) {
+            if (isCancel(error)
+                && offerDefault(loadDefaultOrAnother(QStringLiteral("Action")),
+                                QStringLiteral("Action Canceled"))) {
                 MaintCancel();
                 return;
             }
@@ -351,7 +360,9 @@ void DatabaseMaintenance::ChangeDefault()
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();
-        if (isCancel(error) && offerDefault(loadDefaultOrAnother(QStringLiteral("Action")), QStringLiteral("Action Canceled")))
+        if (isCancel(error)
+            && offerDefault(loadDefaultOrAnother(QStringLiteral("Action")),
+                            QStringLiteral("Action Canceled")))
             MaintCancel();
         else
             DifferentDatabase();
@@ -370,8 +381,8 @@ void DatabaseMaintenance::ChangeDatabaseFromProg()
         const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
         state_.DefaultDatabasePath = path;
         state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
-        state_.prompts.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF + CRLF
-                                  + QStringLiteral("This will take effect the next time") + CRLF
+        state_.prompts.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF
+                                  + CRLF + QStringLiteral("This will take effect the next time") + CRLF
                                   + QStringLiteral("you start ") + state_.productName,
                               state_.productName);
     } catch (...) {

@@ -55,7 +55,8 @@ signals:
 private:
     void closeWindow();
     QString chooseOpen(const QString& title, const QString& filter, bool mustExist = false);
-    QString chooseSave(const QString& title, const QString& filter, const QString& fileName, bool overwritePrompt);
+    QString chooseSave(const QString& title, const QString& filter, const QString& fileName,
+                       bool overwritePrompt);
     void backUp(QString& source, QString& destination);
     void load(const QString& path);
     void refuseBound(const QString& path, const QString& what) const;

@@ -14,7 +14,7 @@ constexpr int kStep = 4;
 
 qint16 whole(double value)
 {
-    const double rounded = std::nearbyint(value);   // halves to the even neighbour
+    const double rounded = std::nearbyint(value);  // halves to the even neighbour
     if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
         throw AppError(ErrOverflow, QStringLiteral("Grad"), QStringLiteral("Overflow"));
     return qint16(rounded);

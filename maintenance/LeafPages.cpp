@@ -15,7 +15,7 @@ constexpr quint8 kTableLeaf = 0x0d;
 // The file's bytes with bounds-checked reads; every read past the end fails.
 class Bytes {
 public:
-    Bytes(const uchar* data, qint64 size) : data_(data), size_(size) {}
+    Bytes(const uchar* data, qint64 size) : data_(data), size_(size) { }
     qint64 size() const { return size_; }
     bool has(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at <= size_ && n <= size_ - at; }
     std::optional<quint32> be(qint64 at, int n) const
@@ -59,7 +59,7 @@ struct Layout {
     qint64 pageSize;
     qint64 usable;
     qint64 pages;
-    int encoding;   // 1 UTF-8, 2 UTF-16le, 3 UTF-16be
+    int encoding;  // 1 UTF-8, 2 UTF-16le, 3 UTF-16be
 };
 
 std::optional<Layout> readLayout(const Bytes& file)
@@ -75,7 +75,7 @@ std::optional<Layout> readLayout(const Bytes& file)
     const int encoding = int(*file.be(56, 4));
     if (pageSize - reserved < 480 || encoding < 1 || encoding > 3)
         return std::nullopt;
-    return Layout{pageSize, pageSize - reserved, file.size() / pageSize, encoding};
+    return Layout {pageSize, pageSize - reserved, file.size() / pageSize, encoding};
 }
 
 // Every page on the free list (trunk and leaf pages); nothing when the list does not add up.
@@ -105,7 +105,8 @@ std::optional<std::unordered_set<qint64>> freePages(const Bytes& file, const Lay
 
 class PageReader {
 public:
-    PageReader(const Bytes& file, const Layout& layout, int columns) : f_(file), l_(layout), columns_(columns) {}
+    PageReader(const Bytes& file, const Layout& layout, int columns) : f_(file), l_(layout), columns_(columns)
+    { }
 
     // The cells of one table leaf page.
     void page(qint64 number, const std::function<void(const LeafRow&)>& row) const
@@ -170,7 +171,7 @@ private:
         auto values = record(payload);
         if (!values)
             return std::nullopt;
-        return LeafRow{qint64(*rowid), std::move(*values)};
+        return LeafRow {qint64(*rowid), std::move(*values)};
     }
 
     // The record format, strictly: the header's types must account for every byte.

@@ -12,7 +12,7 @@ namespace kestrine {
 
 struct LeafRow {
     qint64 rowid;
-    QVariantList values;   // Null as an invalid QVariant; texts, whole numbers, reals, blobs
+    QVariantList values;  // Null as an invalid QVariant; texts, whole numbers, reals, blobs
 };
 
 // Calls `row` for each row found on a table leaf page other than the schema's, with at most

@@ -34,9 +34,10 @@ bool isDamage(int rc)
 
 AppError beyondRepair(const QString& path)
 {
-    return AppError(dberr::Corrupt, kEngineSource,
-                    QStringLiteral("The database file '%1' is damaged beyond repair: its table 'Data' cannot be read.")
-                        .arg(path));
+    return AppError(
+        dberr::Corrupt, kEngineSource,
+        QStringLiteral("The database file '%1' is damaged beyond repair: its table 'Data' cannot be read.")
+            .arg(path));
 }
 
 // True when the integrity check finds the file whole.
@@ -51,7 +52,8 @@ bool checkWhole(sqlite3* db, ProgressPacer& pacer, const QString& path)
     }
     bool whole = false;
     if (rc == SQLITE_ROW)
-        whole = sqlite3_column_text(raw, 0) && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)), "ok") == 0;
+        whole = sqlite3_column_text(raw, 0)
+                && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)), "ok") == 0;
     sqlite3_finalize(raw);
     if (rc == SQLITE_ROW)
         return whole;
@@ -62,11 +64,12 @@ bool checkWhole(sqlite3* db, ProgressPacer& pacer, const QString& path)
 
 QString quoted(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+           + QLatin1Char('"');
 }
 
 struct TableShape {
-    QString createSql;     // as the damaged file's schema holds it
+    QString createSql;  // as the damaged file's schema holds it
     QStringList columns;
     // Its leaf pages can be told from all others: Data is the file's one table, and its rows
     // are keyed by rowid alone (no column stands for it).
@@ -87,15 +90,16 @@ TableShape readShape(sqlite3* db, const QString& path)
 {
     TableShape shape;
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND lower(name) = 'data'",
-                                -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND lower(name) = 'data'", -1, &raw, nullptr);
     if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW)
         shape.createSql = detail::columnText(raw, 0);
     sqlite3_finalize(raw);
     if (isDamage(rc))
         throw beyondRepair(path);
     if (shape.createSql.isEmpty())
-        throw AppError(dberr::TableNotFound, kEngineSource, QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
+        throw AppError(dberr::TableNotFound, kEngineSource,
+                       QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
 
     rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('Data')", -1, &raw, nullptr);
     if (rc == SQLITE_OK)
@@ -129,7 +133,8 @@ void createTable(sqlite3* db, const TableShape& shape, const QString& path)
     QStringList columns;
     for (const QString& c : shape.columns)
         columns << quoted(c);
-    const QByteArray plain = QStringLiteral("CREATE TABLE Data (%1)").arg(columns.join(QStringLiteral(", "))).toUtf8();
+    const QByteArray plain =
+        QStringLiteral("CREATE TABLE Data (%1)").arg(columns.join(QStringLiteral(", "))).toUtf8();
     execWork(db, plain.constData(), QStringLiteral("rebuild the database"), path);
 }
 
@@ -143,8 +148,9 @@ public:
             names << quoted(columns[i]);
             marks << QStringLiteral("?%1").arg(i + 2);
         }
-        const QString select = QStringLiteral("SELECT rowid, %1 FROM main.Data WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid")
-                                   .arg(names.join(QStringLiteral(", ")));
+        const QString select =
+            QStringLiteral("SELECT rowid, %1 FROM main.Data WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid")
+                .arg(names.join(QStringLiteral(", ")));
         forward_ = Statement(from, select.toUtf8().constData(), kEngineSource);
         backward_ = Statement(from, (select + QStringLiteral(" DESC")).toUtf8().constData(), kEngineSource);
         const QString insert = QStringLiteral("INSERT INTO main.Data (rowid, %1) VALUES (?1, %2)")
@@ -202,7 +208,8 @@ private:
             if (rc != SQLITE_ROW) {
                 if (isDamage(rc))
                     return false;
-                throw detail::sqliteError(from_, rc, kEngineSource, QStringLiteral("read the damaged database"));
+                throw detail::sqliteError(from_, rc, kEngineSource,
+                                          QStringLiteral("read the damaged database"));
             }
             keep(s.get());
             last = sqlite3_column_int64(s.get(), 0);
@@ -224,7 +231,7 @@ private:
         if (rc == SQLITE_DONE) {
             ++kept_;
             keptIds_.insert(rowid);
-        } else if ((rc & 0xff) != SQLITE_CONSTRAINT) {   // a damaged value the table refuses is lost
+        } else if ((rc & 0xff) != SQLITE_CONSTRAINT) {  // a damaged value the table refuses is lost
             throw detail::sqliteError(to_, rc, kEngineSource, QStringLiteral("rebuild the database"));
         }
     }
@@ -238,13 +245,13 @@ private:
             return;
         if (last && *last == hi)
             return;
-        const qint64 next = last ? *last + 1 : lo;   // reading from here fails
+        const qint64 next = last ? *last + 1 : lo;  // reading from here fails
         std::optional<qint64> first;
         if (scan(backward_, next, hi, first))
             return;
-        const qint64 top = first ? *first - 1 : hi;   // and reading down from here
+        const qint64 top = first ? *first - 1 : hi;  // and reading down from here
         if (top <= next)
-            return;   // the one rowid between is the unreadable row
+            return;  // the one rowid between is the unreadable row
         const qint64 mid = next + qint64((quint64(top) - quint64(next)) / 2);
         range(next, mid);
         range(mid + 1, top);
@@ -280,7 +287,9 @@ QString damagedCopyName(const QString& path)
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
     for (int n = 1;; ++n) {
-        const QString name = stem + (n == 1 ? QStringLiteral(" (damaged)") : QStringLiteral(" (damaged %1)").arg(n)) + suffix;
+        const QString name = stem
+                             + (n == 1 ? QStringLiteral(" (damaged)") : QStringLiteral(" (damaged %1)").arg(n))
+                             + suffix;
         if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
             return QDir::toNativeSeparators(name);
     }
@@ -309,8 +318,9 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
         Salvage salvage(from->db, to->db, shape.columns, pacer);
         salvage.run();
         if (shape.pagesOwnedAlone)
-            readLeafRows(path, int(shape.columns.size()), [&](const LeafRow& row) { salvage.keep(row); },
-                         [&] { pacer.tick(); });
+            readLeafRows(
+                path, int(shape.columns.size()), [&](const LeafRow& row) { salvage.keep(row); },
+                [&] { pacer.tick(); });
         report.rowsKept = salvage.kept();
         execWork(to->db, "COMMIT", action, temp.path());
     }

@@ -31,7 +31,7 @@ void execWork(sqlite3* db, const char* sql, const QString& action, const QString
         throw detail::sqliteError(db, rc, kEngineSource, action, path);
 }
 
-ProgressPacer::ProgressPacer(const WorkProgress& progress) : progress_(progress) {}
+ProgressPacer::ProgressPacer(const WorkProgress& progress) : progress_(progress) { }
 
 void ProgressPacer::tick()
 {
@@ -48,10 +48,13 @@ void ProgressPacer::attach(sqlite3* db)
 {
     if (!progress_)
         return;
-    sqlite3_progress_handler(db, 2000, [](void* self) {
-        static_cast<ProgressPacer*>(self)->tick();
-        return 0;
-    }, this);
+    sqlite3_progress_handler(
+        db, 2000,
+        [](void* self) {
+            static_cast<ProgressPacer*>(self)->tick();
+            return 0;
+        },
+        this);
 }
 
 void ProgressPacer::detach(sqlite3* db)

@@ -18,7 +18,10 @@ namespace kestrine {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 AppError fileError(int error, const QString& action, const QString& path)
 {
@@ -60,7 +63,7 @@ FileKind fileKind(const QString& path)
     if (::stat(native(path).constData(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::NotRegular;
     if (!S_ISREG(st.st_mode))
-        return FileKind::NotRegular;   // a folder, a FIFO, a device: nothing to read whole
+        return FileKind::NotRegular;  // a folder, a FIFO, a device: nothing to read whole
     if (st.st_size == 0)
         return FileKind::Empty;
     QFile file(path);
@@ -73,12 +76,12 @@ void requireRegularFile(const QString& path)
 {
     switch (fileKind(path)) {
     case FileKind::Missing:
-        throw AppError(dberr::FileNotFound, kEngineSource, QStringLiteral("Could not find file '%1'.").arg(path));
+        throw AppError(dberr::FileNotFound, kEngineSource,
+                       QStringLiteral("Could not find file '%1'.").arg(path));
     case FileKind::NotRegular:
         throw AppError(dberr::CannotOpen, kEngineSource,
                        QStringLiteral("Could not open '%1': it is not a file that can be copied.").arg(path));
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -86,12 +89,13 @@ void requireDatabaseFile(const QString& path)
 {
     switch (fileKind(path)) {
     case FileKind::Missing:
-        throw AppError(dberr::FileNotFound, kEngineSource, QStringLiteral("Could not find file '%1'.").arg(path));
-    case FileKind::Database:
-        return;
+        throw AppError(dberr::FileNotFound, kEngineSource,
+                       QStringLiteral("Could not find file '%1'.").arg(path));
+    case FileKind::Database: return;
     default:
-        throw AppError(dberr::UnrecognisedFormat, kEngineSource,
-                       QStringLiteral("Unrecognized database format '%1': it is not a database file.").arg(path));
+        throw AppError(
+            dberr::UnrecognisedFormat, kEngineSource,
+            QStringLiteral("Unrecognized database format '%1': it is not a database file.").arg(path));
     }
 }
 
@@ -102,9 +106,9 @@ TempBeside::TempBeside(const QString& destination)
                         + QStringLiteral(".XXXXXX.part"));
     file.setAutoRemove(false);
     if (!file.open())
-        throw AppError(dberr::CannotOpen, kEngineSource,
-                       QStringLiteral("Could not write in the folder of '%1': %2.")
-                           .arg(destination, file.errorString()));
+        throw AppError(
+            dberr::CannotOpen, kEngineSource,
+            QStringLiteral("Could not write in the folder of '%1': %2.").arg(destination, file.errorString()));
     path_ = file.fileName();
 }
 
@@ -135,7 +139,7 @@ void TempBeside::replace(const QString& destination)
 void TempBeside::placeNew(const QString& destination)
 {
     keepUnder(path_, destination);
-    QFile::remove(path_);   // gone already where the second name was a rename
+    QFile::remove(path_);  // gone already where the second name was a rename
     released_ = true;
     syncFolderOf(destination);
 }
@@ -147,19 +151,22 @@ void keepUnder(const QString& from, const QString& to)
         return;
     const int error = errno;
     if (error == EEXIST)
-        throw AppError(dberr::DatabaseExists, kEngineSource, QStringLiteral("Database '%1' already exists.").arg(to));
+        throw AppError(dberr::DatabaseExists, kEngineSource,
+                       QStringLiteral("Database '%1' already exists.").arg(to));
     if (error != EPERM && error != ENOTSUP && error != EXDEV && error != EMLINK)
         throw fileError(error, QStringLiteral("write"), to);
     // No hard links here (some removable and network disks).
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        throw AppError(dberr::DatabaseExists, kEngineSource, QStringLiteral("Database '%1' already exists.").arg(to));
+        throw AppError(dberr::DatabaseExists, kEngineSource,
+                       QStringLiteral("Database '%1' already exists.").arg(to));
     if (::rename(native(from).constData(), native(to).constData()) != 0)
         throw fileError(errno, QStringLiteral("write"), to);
 }
 
 void syncFolderOf(const QString& path)
 {
-    const int fd = ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(native(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);

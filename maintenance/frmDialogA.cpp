@@ -81,10 +81,10 @@ void frmDialogA::Form_Resize()
         bands_.clear();
         int red = 20, green = 225, blue = 211;
         const QRect outer = frameGeometry();
-        Grad::paint(pixelsToTwips(outer.width(), screen()), pixelsToTwips(outer.height(), screen()), red, green, blue,
-                    Grad::Direction::Down, [this](const Grad::Band& band) { bands_.append(band); });
+        Grad::paint(pixelsToTwips(outer.width(), screen()), pixelsToTwips(outer.height(), screen()), red, green,
+                    blue, Grad::Direction::Down, [this](const Grad::Band& band) { bands_.append(band); });
     });
-    update();   // what was painted before an overflow stays
+    update();  // what was painted before an overflow stays
 }
 
 void frmDialogA::paintEvent(QPaintEvent*)

@@ -19,8 +19,15 @@ class frmDialogA : public QDialog {
     Q_OBJECT
 public:
     // What the window was closed with; the close box chooses nothing.
-    enum Choice { NoChoice = 0, DifferentChoice, CompactChoice, RepairChoice, BackupChoice, CancelChoice,
-                  ChangeDefaultChoice };
+    enum Choice {
+        NoChoice = 0,
+        DifferentChoice,
+        CompactChoice,
+        RepairChoice,
+        BackupChoice,
+        CancelChoice,
+        ChangeDefaultChoice
+    };
 
     explicit frmDialogA(AppState& state, QWidget* parent = nullptr);
     ~frmDialogA() override;

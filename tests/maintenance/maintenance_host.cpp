@@ -31,7 +31,7 @@ namespace {
 
 class Log {
 public:
-    explicit Log(QString path) : path_(std::move(path)) {}
+    explicit Log(QString path) : path_(std::move(path)) { }
     void write(const QJsonObject& line) const
     {
         QFile f(path_);
@@ -47,8 +47,7 @@ class HostPrompts : public Prompts {
 public:
     HostPrompts(const Log& log, QList<Answer> answers, QStringList files)
         : log_(log), answers_(std::move(answers)), files_(std::move(files))
-    {
-    }
+    { }
     Answer message(const MessageRequest& r) override
     {
         log_.write({{"kind", "message"}, {"title", r.title}, {"text", r.text}});
@@ -71,12 +70,13 @@ private:
 // Logs every window when it is first shown, and acts on the maintenance window.
 class Watcher : public QObject {
 public:
-    Watcher(const Log& log, QStringList acts) : log_(log), acts_(std::move(acts)) {}
+    Watcher(const Log& log, QStringList acts) : log_(log), acts_(std::move(acts)) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow()) {
             const QString name = watched->metaObject()->className();
             log_.write({{"kind", "shown"}, {"window", name}});
             if (auto* dialog = qobject_cast<frmDialogA*>(watched))
@@ -96,7 +96,7 @@ private:
             }
             if (auto* button = dialog.findChild<QPushButton*>(name)) {
                 button->click();
-                return;   // the window has closed
+                return;  // the window has closed
             }
             if (auto* label = dialog.findChild<QLabel*>(name))
                 QTest::mouseClick(label, Qt::LeftButton);
@@ -111,7 +111,7 @@ private:
 // The program's own steps but the splash, whose four seconds other tests already take.
 class HostSeams : public ProgramSeams {
 public:
-    void splash(AppState&, frmMainLogin&) override {}
+    void splash(AppState&, frmMainLogin&) override { }
 };
 
 Answer answerNamed(const QString& name)

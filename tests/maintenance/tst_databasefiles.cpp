@@ -37,8 +37,11 @@ QMap<qint64, QVariantList> rowsById(const QString& path)
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
-                           "FROM Data ORDER BY rowid", -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT rowid, UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
+        "FROM Data ORDER BY rowid",
+        -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
         QVariantList v;
         for (int i = 1; i <= 7; ++i)
@@ -58,7 +61,8 @@ QString integrity(const QString& path)
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
     QString result;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
         result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     else
         result = QString::fromUtf8(sqlite3_errmsg(db));
@@ -93,20 +97,21 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
         fixture::writeNumbered(source, 40);
-        auto open = Database::openWithRecordset(source);   // held open as the data control holds it
+        auto open = Database::openWithRecordset(source);  // held open as the data control holds it
         const QString copy = dir.filePath(QStringLiteral("Travik0315.mdb"));
         backupDatabaseFile(source, copy);
         QCOMPARE(rowsById(copy), rowsById(source));
         QCOMPARE(rowsById(copy).size(), 40);
         Database::open(copy);
-        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Travik.mdb"), QStringLiteral("Travik0315.mdb")}));
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("Travik.mdb"), QStringLiteral("Travik0315.mdb")}));
     }
 
     void backupReplacesAnExistingFileOnlyWhenWhole()
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
-        fixture::writeNumbered(source, 6000);   // several steps of the online backup
+        fixture::writeNumbered(source, 6000);  // several steps of the online backup
         const QString copy = dir.filePath(QStringLiteral("Old.mdb"));
         writeBytes(copy, "an older backup");
 
@@ -115,7 +120,8 @@ private slots:
         QCOMPARE(errorNumber([&] {
                      backupDatabaseFile(source, copy, [&] {
                          if (++calls == 1)
-                             throw AppError(ErrCancelled, QStringLiteral("test"), QStringLiteral("interrupted"));
+                             throw AppError(ErrCancelled, QStringLiteral("test"),
+                                            QStringLiteral("interrupted"));
                      });
                  }),
                  int(ErrCancelled));
@@ -178,7 +184,8 @@ private slots:
         QVERIFY(QFileInfo(compacted).size() < QFileInfo(source).size() / 2);
         QCOMPARE(bytes(source), sourceBytes);
         Database::open(compacted);
-        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
     }
 
     void compactionFailuresLeaveEveryFile_data()
@@ -186,14 +193,14 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<int>("number");
-        QTest::newRow("destination exists") << QStringLiteral("Travik.mdb") << QStringLiteral("Taken.mdb")
-                                            << dberr::DatabaseExists;
-        QTest::newRow("onto the source itself") << QStringLiteral("Travik.mdb") << QStringLiteral("Travik.mdb")
-                                                << dberr::DatabaseExists;
-        QTest::newRow("not a database") << QStringLiteral("Taken.mdb") << QStringLiteral("New.mdb")
-                                        << dberr::UnrecognisedFormat;
-        QTest::newRow("missing source") << QStringLiteral("nothing.mdb") << QStringLiteral("New.mdb")
-                                        << dberr::FileNotFound;
+        QTest::newRow("destination exists")
+            << QStringLiteral("Travik.mdb") << QStringLiteral("Taken.mdb") << dberr::DatabaseExists;
+        QTest::newRow("onto the source itself")
+            << QStringLiteral("Travik.mdb") << QStringLiteral("Travik.mdb") << dberr::DatabaseExists;
+        QTest::newRow("not a database")
+            << QStringLiteral("Taken.mdb") << QStringLiteral("New.mdb") << dberr::UnrecognisedFormat;
+        QTest::newRow("missing source")
+            << QStringLiteral("nothing.mdb") << QStringLiteral("New.mdb") << dberr::FileNotFound;
     }
 
     void compactionFailuresLeaveEveryFile()
@@ -206,7 +213,8 @@ private slots:
         writeBytes(dir.filePath(QStringLiteral("Taken.mdb")), "someone else's file");
         const QStringList before = folderEntries(dir);
         const QByteArray database = bytes(dir.filePath(QStringLiteral("Travik.mdb")));
-        QCOMPARE(errorNumber([&] { compactDatabaseFile(dir.filePath(source), dir.filePath(destination)); }), number);
+        QCOMPARE(errorNumber([&] { compactDatabaseFile(dir.filePath(source), dir.filePath(destination)); }),
+                 number);
         QCOMPARE(folderEntries(dir), before);
         QCOMPARE(bytes(dir.filePath(QStringLiteral("Taken.mdb"))), QByteArray("someone else's file"));
         QCOMPARE(bytes(dir.filePath(QStringLiteral("Travik.mdb"))), database);
@@ -228,10 +236,10 @@ private slots:
     void repairRebuildsFromEveryReadableRow_data()
     {
         QTest::addColumn<QList<int>>("leaves");
-        QTest::newRow("one page in the middle") << QList<int>{5};
-        QTest::newRow("the first page") << QList<int>{0};
-        QTest::newRow("the last page") << QList<int>{-1};
-        QTest::newRow("two pages apart") << QList<int>{2, 8};
+        QTest::newRow("one page in the middle") << QList<int> {5};
+        QTest::newRow("the first page") << QList<int> {0};
+        QTest::newRow("the last page") << QList<int> {-1};
+        QTest::newRow("two pages apart") << QList<int> {2, 8};
     }
 
     void repairRebuildsFromEveryReadableRow()
@@ -309,7 +317,7 @@ private slots:
         const QMap<qint64, QVariantList> rebuilt = rowsById(path);
         QCOMPARE(rebuilt.size(), int(report.rowsKept));
         for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
-            QCOMPARE(it.value(), original.value(it.key()));   // nothing made up from damaged bytes
+            QCOMPARE(it.value(), original.value(it.key()));  // nothing made up from damaged bytes
     }
 
     void deletedRecordsStayDeleted()
@@ -319,7 +327,7 @@ private slots:
         fixture::writeNumbered(path, 2000);
         {
             const rawsql::Connection raw(path);
-            raw.mustExec(QStringLiteral("PRAGMA secure_delete=OFF"));   // freed pages keep their old rows
+            raw.mustExec(QStringLiteral("PRAGMA secure_delete=OFF"));  // freed pages keep their old rows
             raw.mustExec(QStringLiteral("DELETE FROM Data WHERE rowid BETWEEN 500 AND 1500"));
         }
         const QMap<qint64, QVariantList> remaining = rowsById(path);
@@ -366,7 +374,7 @@ private slots:
             fixture::writeNumbered(path, 400);
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            f.seek(100);   // the header stays; the schema table's page goes
+            f.seek(100);  // the header stays; the schema table's page goes
             f.write(QByteArray(3996, '\x5a'));
         } else {
             writeBytes(path, content);

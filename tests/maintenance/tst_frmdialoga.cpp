@@ -52,9 +52,18 @@ T* child(QWidget& w, const char* name)
     return found;
 }
 
-QPushButton* button(QWidget& w, int n) { return child<QPushButton>(w, QStringLiteral("cmd%1").arg(n).toLatin1().constData()); }
-QLabel* label(QWidget& w, const char* name) { return child<QLabel>(w, name); }
-QAction* item(QWidget& w, const char* name) { return child<QAction>(w, name); }
+QPushButton* button(QWidget& w, int n)
+{
+    return child<QPushButton>(w, QStringLiteral("cmd%1").arg(n).toLatin1().constData());
+}
+QLabel* label(QWidget& w, const char* name)
+{
+    return child<QLabel>(w, name);
+}
+QAction* item(QWidget& w, const char* name)
+{
+    return child<QAction>(w, name);
+}
 
 // Shows the window from a started program and hands it to `act` while it is open.
 void withWindow(MainWindowHarness& h, std::function<void(frmDialogA&)> act)
@@ -95,19 +104,20 @@ private slots:
             w.close();
         });
         QCOMPARE(title, QStringLiteral("Database Selection and Maintaince"));
-        QCOMPARE(intro, QStringLiteral("              Kestrine\r\n\r\nDatabase Selection and Maintaince Screen\r\n\r\n"
-                                       "Please select from one of the choices below.\r\n\r\n\r\n"
-                                       "See help for instructions prior to Compacting or\r\nRepairing your database."));
+        QCOMPARE(intro, QStringLiteral(
+                            "              Kestrine\r\n\r\nDatabase Selection and Maintaince Screen\r\n\r\n"
+                            "Please select from one of the choices below.\r\n\r\n\r\n"
+                            "See help for instructions prior to Compacting or\r\nRepairing your database."));
         QCOMPARE(caption, QStringLiteral("Database Last Backed-up on:"));
         QCOMPARE(backDate, QStringLiteral("03/01/2024"));
-        QCOMPARE(buttons, QStringList({"Different Database", "Compact Database", "Repair Database", "Backup Database",
-                                       "Cancel"}));
+        QCOMPARE(buttons, QStringList({"Different Database", "Compact Database", "Repair Database",
+                                       "Backup Database", "Cancel"}));
         QCOMPARE(tips, QStringList({"Opens another database", "Compacts the Database", "Repairs Database",
                                     "Performs Backup of Database", "Cancels and loads Default Database"}));
         QVERIFY(cancelIsDefault);
         QCOMPARE(order, QStringList({"cmd5", "cmd1", "cmd2", "cmd3", "cmd4"}));
-        QCOMPARE(menus, QStringList({"&File", "- E&xit", "&Database", "- &Display Default", "- &Change Default",
-                                     "&Help", "- &Contents", "- &Maintaince Help"}));
+        QCOMPARE(menus, QStringList({"&File", "- E&xit", "&Database", "- &Display Default",
+                                     "- &Change Default", "&Help", "- &Contents", "- &Maintaince Help"}));
         // The close box chooses nothing: no box, the default database stays as start-up bound it.
         QVERIFY(h.prompts.records.isEmpty());
     }
@@ -139,11 +149,11 @@ private slots:
         const auto colour = [&](int i) { return QColor(bands[i].red, bands[i].green, bands[i].blue); };
         QCOMPARE(colour(0), QColor(20, 225, 211));
         QCOMPARE(colour(4), QColor(4, 209, 195));
-        QCOMPARE(colour(5), QColor(0, 205, 191));   // red reaches 0 with the sixth band
+        QCOMPARE(colour(5), QColor(0, 205, 191));  // red reaches 0 with the sixth band
         QVERIFY(bands[52].blue > 0);
-        QCOMPARE(bands[53].blue, 0);                 // blue with the 54th
+        QCOMPARE(bands[53].blue, 0);  // blue with the 54th
         QVERIFY(bands[56].green > 0);
-        QCOMPARE(bands[57].green, 0);                // green with the 58th
+        QCOMPARE(bands[57].green, 0);  // green with the 58th
         QCOMPARE(colour(62), QColor(0, 0, 0));
         // What is on screen, at the right edge where no control covers it.
         const int x = picture.width() - 3;
@@ -161,19 +171,20 @@ private slots:
         QCOMPARE(up[0].top, qint16(6200));
         QCOMPARE(up[62].top, qint16(0));
         QCOMPARE(up[0].right, qint16(6000));
-        QCOMPARE((QList<int>{r, g, b}), (QList<int>{0, 0, 0}));   // the caller's colours are changed
+        QCOMPARE((QList<int> {r, g, b}), (QList<int> {0, 0, 0}));  // the caller's colours are changed
 
         QList<Grad::Band> down;
         r = 20, g = 225, b = 211;
         int number = 0;
         try {
-            Grad::paint(6000, 63 * 600, r, g, b, Grad::Direction::Down, [&](const Grad::Band& band) { down << band; });
+            Grad::paint(6000, 63 * 600, r, g, b, Grad::Direction::Down,
+                        [&](const Grad::Band& band) { down << band; });
         } catch (const AppError& e) {
             number = e.number;
         }
         QCOMPARE(number, int(ErrOverflow));
-        QCOMPARE(down.size(), 54);   // 54 * 600 still fits, the next band's bottom does not
-        QCOMPARE((QList<int>{r, g, b}), (QList<int>{0, 9, 0}));
+        QCOMPARE(down.size(), 54);  // 54 * 600 still fits, the next band's bottom does not
+        QCOMPARE((QList<int> {r, g, b}), (QList<int> {0, 9, 0}));
     }
 
     void aWindowTooTallForTheBandsReportsTheOverflowWhenMessagesAreOn()
@@ -212,7 +223,8 @@ private slots:
                               "Kestrine | Error Messages are turned off | Ok Information",
                               "Kestrine | Error Messages are turned on | Ok Information"}));
         QVERIFY(h.state.ErrorMessagesOn);
-        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("ShowErrors")).toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("ShowErrors")).toString(),
+                 QStringLiteral("True"));
     }
 
     void exitEndsTheProgramWithoutStoringTheSwitch()
@@ -225,7 +237,7 @@ private slots:
         h.window->maintenance().setProgramEnd([&] {
             ended = true;
             storedAtEnd = h.settings.stored(kSettings, QStringLiteral("ShowErrors"));
-            h.window->maintenance().window().hide();   // the test goes on; the program would not
+            h.window->maintenance().window().hide();  // the test goes on; the program would not
         });
         withWindow(h, [&](frmDialogA& w) {
             QTest::mouseClick(label(w, "Label1"), Qt::LeftButton);
@@ -234,7 +246,8 @@ private slots:
         QVERIFY(ended);
         QVERIFY(!storedAtEnd.isValid());
         QVERIFY(!h.settings.stored(kSettings, QStringLiteral("ShowErrors")).isValid());
-        QCOMPARE(transcript(h.prompts), QStringList({"Kestrine | Error Messages are turned on | Ok Information"}));
+        QCOMPARE(transcript(h.prompts),
+                 QStringList({"Kestrine | Error Messages are turned on | Ok Information"}));
     }
 
     void escapeAndEnterPressCancelWhichLoadsTheDefault_data()
@@ -256,7 +269,8 @@ private slots:
         withWindow(h, [&](frmDialogA& w) { QTest::keyClick(&w, Qt::Key(key)); });
         QCOMPARE(h.ui().Data1->DatabaseName(), other);
         QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Zoo"));
-        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("ShowErrors")).toString(), QStringLiteral("False"));
+        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("ShowErrors")).toString(),
+                 QStringLiteral("False"));
         QVERIFY(h.prompts.records.isEmpty());
     }
 
@@ -272,13 +286,13 @@ private slots:
             item(w, "mnuFileContents")->trigger();
             item(w, "mnuFileMaintHelp")->trigger();
             stillOpen = w.isVisible();
-            h.prompts.answerNext(Answer::Cancel);   // Change Default's first box
+            h.prompts.answerNext(Answer::Cancel);  // Change Default's first box
             item(w, "mnuChangeDefault")->trigger();
         });
         QVERIFY(stillOpen);
         QCOMPARE(help.size(), 2);
-        QCOMPARE(help[0], (QVariantList{QStringLiteral("Kestrine.hlp"), 15, 0}));
-        QCOMPARE(help[1], (QVariantList{QStringLiteral("Kestrine.hlp"), 1, 51}));
+        QCOMPARE(help[0], (QVariantList {QStringLiteral("Kestrine.hlp"), 15, 0}));
+        QCOMPARE(help[1], (QVariantList {QStringLiteral("Kestrine.hlp"), 1, 51}));
         QCOMPARE(transcript(h.prompts),
                  QStringList({"Kestrine | Current Default Database is\\r\\n" + h.dbPath() + " | Ok Information",
                               "Select Database | Please select the Database | OkCancel NoIcon",

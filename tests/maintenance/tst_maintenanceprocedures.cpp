@@ -19,10 +19,17 @@ using namespace kestrine;
 namespace {
 
 const QString kLoadDefaultOrAnother = QStringLiteral(
-    " canceled, Click Yes to load Default Database\\r\\n\\r\\nor No to load another Database. | YesNo Information");
+    " canceled, Click Yes to load Default Database\\r\\n\\r\\nor No to load another Database. | YesNo "
+    "Information");
 
-QString bound(MainWindowHarness& h) { return h.ui().Data1->DatabaseName(); }
-int records(MainWindowHarness& h) { return h.ui().Data1->recordset() ? h.ui().Data1->recordset()->RecordCount() : -1; }
+QString bound(MainWindowHarness& h)
+{
+    return h.ui().Data1->DatabaseName();
+}
+int records(MainWindowHarness& h)
+{
+    return h.ui().Data1->recordset() ? h.ui().Data1->recordset()->RecordCount() : -1;
+}
 
 // A started program on 15 March with the twelve records as its default database and a
 // second database of one record beside it.
@@ -82,7 +89,7 @@ private slots:
         rs->AddNew();
         rs->setField(QStringLiteral("WebSiteName"), QStringLiteral("Saved Just Now"));
         rs->Update();
-        rs->MoveLast();   // a rebinding shows the first record again
+        rs->MoveLast();  // a rebinding shows the first record again
         QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Saved Just Now"));
         const QString copy = p.h.folder.filePath(QStringLiteral("Travik0315.mdb"));
         p.files({p.h.dbPath(), copy, p.other});
@@ -91,13 +98,13 @@ private slots:
 
         p.maintenance().BackupDatabase();
 
-        QStringList expected{
-            "Backup Database | This will Backup your database files | Ok Information",
-            "open | Select the file to Backup",
-            "save | Backup Database File - Save As",
-            "Backup Complete | Database " + p.h.dbPath() + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n" + copy
-                + "\\r\\n\\r\\nClick Yes to continue loading with Default Database or\\r\\nNo to open a different "
-                  "Database. | YesNo Information"};
+        QStringList expected {"Backup Database | This will Backup your database files | Ok Information",
+                              "open | Select the file to Backup", "save | Backup Database File - Save As",
+                              "Backup Complete | Database " + p.h.dbPath()
+                                  + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n" + copy
+                                  + "\\r\\n\\r\\nClick Yes to continue loading with Default Database "
+                                    "or\\r\\nNo to open a different "
+                                    "Database. | YesNo Information"};
         if (answer == Answer::No)
             expected << "Select Database | Please select the Database | OkCancel NoIcon"
                      << "open | Select Database"
@@ -119,7 +126,8 @@ private slots:
                  toShortDate(QDate::currentDate()));
         QCOMPARE(p.h.state.LastBackupDateText, lastBackupBefore);
         QCOMPARE(bound(p.h), answer == Answer::Yes ? p.h.dbPath() : p.other);
-        QCOMPARE(p.h.ui().txtWebName->text(), answer == Answer::Yes ? QStringLiteral("Amazon") : QStringLiteral("Zoo Tickets"));
+        QCOMPARE(p.h.ui().txtWebName->text(),
+                 answer == Answer::Yes ? QStringLiteral("Amazon") : QStringLiteral("Zoo Tickets"));
         QCOMPARE(p.h.state.OtherDatabaseLoaded, answer == Answer::No);
     }
 
@@ -133,41 +141,49 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("defaultBound");
 
-        const QStringList backupStart{"Backup Database | This will Backup your database files | Ok Information",
-                                      "open | Select the file to Backup"};
+        const QStringList backupStart {
+            "Backup Database | This will Backup your database files | Ok Information",
+            "open | Select the file to Backup"};
         const QString backupCanceled = "Back-up Canceled | Backup" + kLoadDefaultOrAnother;
-        const QStringList chooseNone{"Select Database | Please select the Database | OkCancel NoIcon",
-                                     "Loading default | Loading default database. | Ok Information"};
-        QTest::newRow("backup source, Yes") << "backup" << QStringList{} << QList<Answer>{Answer::Ok, Answer::Yes}
-                                            << backupStart + QStringList{backupCanceled} << true;
+        const QStringList chooseNone {"Select Database | Please select the Database | OkCancel NoIcon",
+                                      "Loading default | Loading default database. | Ok Information"};
+        QTest::newRow("backup source, Yes")
+            << "backup" << QStringList {} << QList<Answer> {Answer::Ok, Answer::Yes}
+            << backupStart + QStringList {backupCanceled} << true;
         QTest::newRow("backup destination, No")
-            << "backup" << QStringList{"SOURCE"} << QList<Answer>{Answer::Ok, Answer::No, Answer::Cancel}
-            << backupStart + QStringList{"save | Backup Database File - Save As", backupCanceled} + chooseNone
+            << "backup" << QStringList {"SOURCE"} << QList<Answer> {Answer::Ok, Answer::No, Answer::Cancel}
+            << backupStart + QStringList {"save | Backup Database File - Save As", backupCanceled} + chooseNone
             << false;
 
-        const QStringList compactStart{"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
-                                       "File Name | The database file's name is Travik.mdb | Ok Information",
-                                       "open | Select the file to Compact"};
-        const QString compactCanceled = "Database Compaction Canceled | Database Compaction" + kLoadDefaultOrAnother;
+        const QStringList compactStart {
+            "Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
+            "File Name | The database file's name is Travik.mdb | Ok Information",
+            "open | Select the file to Compact"};
+        const QString compactCanceled = "Database Compaction Canceled | Database Compaction"
+                                        + kLoadDefaultOrAnother;
         QTest::newRow("compaction source, Yes")
-            << "compact" << QStringList{} << QList<Answer>{Answer::Yes, Answer::Ok, Answer::Yes}
-            << compactStart + QStringList{compactCanceled} << true;
+            << "compact" << QStringList {} << QList<Answer> {Answer::Yes, Answer::Ok, Answer::Yes}
+            << compactStart + QStringList {compactCanceled} << true;
         QTest::newRow("compaction source, No")
-            << "compact" << QStringList{} << QList<Answer>{Answer::Yes, Answer::Ok, Answer::No, Answer::Cancel}
-            << compactStart + QStringList{compactCanceled} + chooseNone << false;
+            << "compact" << QStringList {}
+            << QList<Answer> {Answer::Yes, Answer::Ok, Answer::No, Answer::Cancel}
+            << compactStart + QStringList {compactCanceled} + chooseNone << false;
         QTest::newRow("compaction destination, Yes")
-            << "compact" << QStringList{"SOURCE"} << QList<Answer>{Answer::Yes, Answer::Ok, Answer::Yes}
-            << compactStart + QStringList{"save | Compacted Database File - Save As", compactCanceled} << true;
+            << "compact" << QStringList {"SOURCE"} << QList<Answer> {Answer::Yes, Answer::Ok, Answer::Yes}
+            << compactStart + QStringList {"save | Compacted Database File - Save As", compactCanceled}
+            << true;
 
-        const QStringList repairStart{"Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
-                                      "File Name | The database file's name is DEFAULT | Ok Information",
-                                      "open | Select the file to Repair"};
+        const QStringList repairStart {
+            "Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
+            "File Name | The database file's name is DEFAULT | Ok Information",
+            "open | Select the file to Repair"};
         const QString repairCanceled = "Database Repair Canceled | Database Repair" + kLoadDefaultOrAnother;
-        QTest::newRow("repair, Yes") << "repair" << QStringList{} << QList<Answer>{Answer::Yes, Answer::Ok, Answer::Yes}
-                                     << repairStart + QStringList{repairCanceled} << true;
-        QTest::newRow("repair, No") << "repair" << QStringList{}
-                                    << QList<Answer>{Answer::Yes, Answer::Ok, Answer::No, Answer::Cancel}
-                                    << repairStart + QStringList{repairCanceled} + chooseNone << false;
+        QTest::newRow("repair, Yes") << "repair" << QStringList {}
+                                     << QList<Answer> {Answer::Yes, Answer::Ok, Answer::Yes}
+                                     << repairStart + QStringList {repairCanceled} << true;
+        QTest::newRow("repair, No") << "repair" << QStringList {}
+                                    << QList<Answer> {Answer::Yes, Answer::Ok, Answer::No, Answer::Cancel}
+                                    << repairStart + QStringList {repairCanceled} + chooseNone << false;
     }
 
     void aCancelledDialogOffersTheDefault()
@@ -181,7 +197,7 @@ private slots:
         p.h.window->openAndBind(p.other);
         for (const QString& f : files)
             p.h.prompts.answerNextFile(f == QLatin1String("SOURCE") ? p.h.dbPath() : f);
-        p.h.prompts.answerNextFile(QString());   // the cancel
+        p.h.prompts.answerNextFile(QString());  // the cancel
         p.answers(answers);
         if (procedure == QLatin1String("backup"))
             p.maintenance().BackupDatabase();
@@ -201,15 +217,16 @@ private slots:
         const QString compacted = p.h.folder.filePath(QStringLiteral("CTravik.mdb"));
         p.files({p.h.dbPath(), compacted, compacted});
         p.maintenance().CompactDatabase();
-        QCOMPARE(p.shown(),
-                 QStringList({"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
-                              "File Name | The database file's name is Travik.mdb | Ok Information",
-                              "open | Select the file to Compact", "save | Compacted Database File - Save As",
-                              "Database Compaction Complete | Database " + p.h.dbPath()
-                                  + "\\r\\n\\r\\n Compacted to \\r\\n\\r\\n" + compacted
-                                  + "\\r\\n\\r\\nPlease select the Database to open | Ok Information",
-                              "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
-                              "Loading Database | Loading  " + compacted + " | Ok Information"}));
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is Travik.mdb | Ok Information",
+                 "open | Select the file to Compact", "save | Compacted Database File - Save As",
+                 "Database Compaction Complete | Database " + p.h.dbPath() + "\\r\\n\\r\\n Compacted to \\r\\n\\r\\n"
+                     + compacted + "\\r\\n\\r\\nPlease select the Database to open | Ok Information",
+                 "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
+                 "Loading Database | Loading  " + compacted + " | Ok Information"}));
         const QList<FileRequest> dialogs = fileRequests(p.h.prompts);
         QCOMPARE(dialogs[1].fileName, QStringLiteral("CTravik.mdb"));
         QCOMPARE(dialogs[1].filter, QStringLiteral("(*.mdb)|*.mdb"));
@@ -222,17 +239,19 @@ private slots:
     void compactionOntoAnExistingFileLandsInDifferentDatabaseWithoutABox()
     {
         Program p;
-        p.h.state.ErrorMessagesOn = true;   // even so: these failure steps report nothing
+        p.h.state.ErrorMessagesOn = true;  // even so: these failure steps report nothing
         const QByteArray before = bytes(p.other);
         p.files({p.h.dbPath(), p.other});
         p.answers({Answer::Yes, Answer::Ok, Answer::Cancel});
         p.maintenance().CompactDatabase();
-        QCOMPARE(p.shown(),
-                 QStringList({"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
-                              "File Name | The database file's name is Travik.mdb | Ok Information",
-                              "open | Select the file to Compact", "save | Compacted Database File - Save As",
-                              "Select Database | Please select the Database | OkCancel NoIcon",
-                              "Loading default | Loading default database. | Ok Information"}));
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is Travik.mdb | Ok Information",
+                 "open | Select the file to Compact", "save | Compacted Database File - Save As",
+                 "Select Database | Please select the Database | OkCancel NoIcon",
+                 "Loading default | Loading default database. | Ok Information"}));
         QCOMPARE(bytes(p.other), before);
         QCOMPARE(bound(p.h), p.h.dbPath());
     }
@@ -269,14 +288,16 @@ private slots:
         const QByteArray damagedBytes = bytes(damaged);
         p.files({damaged, damaged});
         p.maintenance().RepairDatabase();
-        QCOMPARE(p.shown(),
-                 QStringList({"Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
-                              "File Name | The database file's name is " + p.h.dbPath() + " | Ok Information",
-                              "open | Select the file to Repair",
-                              "Database Repair Complete | Repair of " + damaged
-                                  + " sucessful.\\r\\n\\r\\nPlease select the Database to open | Ok Information",
-                              "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
-                              "Loading Database | Loading  " + damaged + " | Ok Information"}));
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is " + p.h.dbPath() + " | Ok Information",
+                 "open | Select the file to Repair",
+                 "Database Repair Complete | Repair of " + damaged
+                     + " sucessful.\\r\\n\\r\\nPlease select the Database to open | Ok Information",
+                 "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
+                 "Loading Database | Loading  " + damaged + " | Ok Information"}));
         QCOMPARE(fileRequests(p.h.prompts)[0].filter, QStringLiteral("Database Files: .mdb|*.mdb"));
         QCOMPARE(bound(p.h), damaged);
         QCOMPARE(records(p.h), 400 - page.rows);
@@ -312,11 +333,12 @@ private slots:
         p.files({QString(), p.other});
         p.answers({Answer::Ok, Answer::No, Answer::Ok});
         p.maintenance().DifferentDatabase();
-        QCOMPARE(p.shown(), QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
-                                         "open | Select Database", "Action Canceled | Action" + kLoadDefaultOrAnother,
-                                         "Select Database | Please select the Database | OkCancel NoIcon",
-                                         "open | Select Database",
-                                         "Loading Database | Loading  " + p.other + " | Ok Information"}));
+        QCOMPARE(p.shown(),
+                 QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
+                              "open | Select Database", "Action Canceled | Action" + kLoadDefaultOrAnother,
+                              "Select Database | Please select the Database | OkCancel NoIcon",
+                              "open | Select Database",
+                              "Loading Database | Loading  " + p.other + " | Ok Information"}));
         QCOMPARE(bound(p.h), p.other);
         QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Zoo Tickets"));
         QVERIFY(p.h.state.OtherDatabaseLoaded);
@@ -342,10 +364,11 @@ private slots:
         const QString copy = p.h.folder.filePath(QStringLiteral("Travik0315.mdb"));
         p.files({p.h.dbPath(), copy});
         p.h.ui().mnuBackup->trigger();
-        QCOMPARE(p.shown(), QStringList({"Backup Database | This will Backup your database files | OkCancel NoIcon",
-                                         "open | Select the file to Backup", "save | Backup Database File - Save As",
-                                         "Backup Complete | Database " + p.h.dbPath()
-                                             + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n" + copy + " | Ok Information"}));
+        QCOMPARE(p.shown(),
+                 QStringList({"Backup Database | This will Backup your database files | OkCancel NoIcon",
+                              "open | Select the file to Backup", "save | Backup Database File - Save As",
+                              "Backup Complete | Database " + p.h.dbPath()
+                                  + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n" + copy + " | Ok Information"}));
         QCOMPARE(fixture::table(fixture::read(copy)), fixture::table(fixture::twelve()));
         QCOMPARE(bound(p.h), p.h.dbPath());
         QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Amazon"));
@@ -371,16 +394,19 @@ private slots:
             p.files({p.h.dbPath(), QString()});
             p.h.ui().mnuBackup->trigger();
             expected << "Backup Database | This will Backup your database files | OkCancel NoIcon"
-                     << "open | Select the file to Backup" << "save | Backup Database File - Save As"
+                     << "open | Select the file to Backup"
+                     << "save | Backup Database File - Save As"
                      << "Back-up Canceled | Backup canceled | Ok Information";
         } else {
             p.files({QString()});
             p.h.ui().mnuChangeDefaultData->trigger();
-            expected << "Select Database | Please select Default Database | OkCancel NoIcon" << "open | Select Database"
+            expected << "Select Database | Please select Default Database | OkCancel NoIcon"
+                     << "open | Select Database"
                      << "Kestrine | Action canceled | Ok Information";
         }
         if (messagesOn)
-            expected << "Error  | Error #   32755 was generated by CommonDialog\\rCancel was selected. | Ok NoIcon";
+            expected << "Error  | Error #   32755 was generated by CommonDialog\\rCancel was selected. | Ok "
+                        "NoIcon";
         QCOMPARE(p.shown(), expected);
     }
 
@@ -390,12 +416,13 @@ private slots:
         p.files({p.other});
         p.h.ui().mnuChangeDefaultData->trigger();
         p.h.ui().mnuDisplayDefaultData->trigger();
-        QCOMPARE(p.shown(), QStringList({"Select Database | Please select Default Database | OkCancel NoIcon",
-                                         "open | Select Database",
-                                         "Kestrine | Your new default database is\\r\\n\\r\\n" + p.other
-                                             + "\\r\\n\\r\\nThis will take effect the next time\\r\\nyou start Kestrine"
-                                               " | Ok Information",
-                                         "Kestrine | Current Default Database is\\r\\n" + p.other + " | Ok Information"}));
+        QCOMPARE(p.shown(),
+                 QStringList({"Select Database | Please select Default Database | OkCancel NoIcon",
+                              "open | Select Database",
+                              "Kestrine | Your new default database is\\r\\n\\r\\n" + p.other
+                                  + "\\r\\n\\r\\nThis will take effect the next time\\r\\nyou start Kestrine"
+                                    " | Ok Information",
+                              "Kestrine | Current Default Database is\\r\\n" + p.other + " | Ok Information"}));
         QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).toString(), p.other);
         QCOMPARE(bound(p.h), p.h.dbPath());
     }
@@ -429,7 +456,8 @@ private slots:
         p.files({p.other, p.h.dbPath()});
         p.h.ui().mnuBackup->trigger();
         QCOMPARE(p.shown().size(), 4);
-        QVERIFY(p.shown().last().startsWith(QStringLiteral("Error  | Error #   3045 was generated by Kestrine\\rCould not use '")));
+        QVERIFY(p.shown().last().startsWith(
+            QStringLiteral("Error  | Error #   3045 was generated by Kestrine\\rCould not use '")));
         QCOMPARE(bytes(p.h.dbPath()), before);
         p.h.ui().Data1->recordset()->MoveLast();
         QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Kite Store"));
@@ -510,14 +538,16 @@ private slots:
         QVERIFY(mainHiddenMeanwhile);
         QVERIFY(h.window && h.window->isVisible());
         QCOMPARE(bound(h), otherBound ? other : h.dbPath());
-        QCOMPARE(h.ui().txtWebName->text(), otherBound ? QStringLiteral("Zoo Tickets") : QStringLiteral("Amazon"));
+        QCOMPARE(h.ui().txtWebName->text(),
+                 otherBound ? QStringLiteral("Zoo Tickets") : QStringLiteral("Amazon"));
         QVERIFY(h.ui().mnuRequestMaintaince->isChecked());
         if (action == QLatin1String("mnuChangeDefault"))
             QCOMPARE(transcript(h.prompts),
                      QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
                                   "No Database Selected | No Database will be loaded. | Ok Critical"}));
         h.window->close();
-        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("RequestMaint")).toString(), QStringLiteral("True"));
+        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("RequestMaint")).toString(),
+                 QStringLiteral("True"));
     }
 };
 

@@ -30,7 +30,7 @@ class TestMaintenanceStartup : public QObject {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
         host.setProcessEnvironment(env);
         host.setWorkingDirectory(folder_.path());
-        host.start(QStringLiteral(MAINTENANCE_HOST), QStringList{QStringLiteral("--log"), log} + script);
+        host.start(QStringLiteral(MAINTENANCE_HOST), QStringList {QStringLiteral("--log"), log} + script);
         if (!host.waitForFinished(30000))
             host.kill();
         if (exitCode)
@@ -80,17 +80,18 @@ private slots:
         QFile::remove(folder_.filePath(QStringLiteral("Travik.mdb")));
         QFile::remove(folder_.filePath(QStringLiteral("Other.mdb")));
         fixture::write(folder_.filePath(QStringLiteral("Travik.mdb")), fixture::twelve());
-        fixture::write(folder_.filePath(QStringLiteral("Other.mdb")), {fixture::clear("Zed", "Zoo Tickets", "zed", "pw")});
+        fixture::write(folder_.filePath(QStringLiteral("Other.mdb")),
+                       {fixture::clear("Zed", "Zoo Tickets", "zed", "pw")});
     }
 
     void aDatabaseChosenInTheWindowStaysBound()
     {
         const QString other = folder_.filePath(QStringLiteral("Other.mdb"));
         const QList<QJsonObject> log = run({"--act", "cmd1", "--file", other});
-        QCOMPARE(readable(log), QStringList({"shown kestrine::frmDialogA",
-                                             "Select Database | Please select the Database", "open | Select Database",
-                                             "Loading Database | Loading  " + other, "shown kestrine::frmMainLogin",
-                                             "bound " + other + ", 1 records, Zoo Tickets"}));
+        QCOMPARE(readable(log),
+                 QStringList({"shown kestrine::frmDialogA", "Select Database | Please select the Database",
+                              "open | Select Database", "Loading Database | Loading  " + other,
+                              "shown kestrine::frmMainLogin", "bound " + other + ", 1 records, Zoo Tickets"}));
         // The request stays for the next start; the window's close stored the switch.
         QCOMPARE(stored(QStringLiteral("RequestMaint")).toString(), QStringLiteral("True"));
         QCOMPARE(stored(QStringLiteral("ShowErrors")).toString(), QStringLiteral("False"));
@@ -109,7 +110,8 @@ private slots:
         int exitCode = -2;
         const QList<QJsonObject> log = run({"--act", "Label1", "--act", "mnuFileExit"}, &exitCode);
         QCOMPARE(exitCode, 0);
-        QCOMPARE(readable(log), QStringList({"shown kestrine::frmDialogA", "Kestrine | Error Messages are turned on"}));
+        QCOMPARE(readable(log),
+                 QStringList({"shown kestrine::frmDialogA", "Kestrine | Error Messages are turned on"}));
         QVERIFY(!stored(QStringLiteral("ShowErrors")).isValid());
         QVERIFY(!stored(QStringLiteral("MainLeft")).isValid());
     }

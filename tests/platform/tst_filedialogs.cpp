@@ -45,12 +45,14 @@ private slots:
         QTest::addColumn<bool>("overwritePrompt");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("shownFilters");
-        QTest::newRow("open, must exist") << false << true << false << "(*.mdb)|*.mdb" << QStringList{"(*.mdb)"};
+        QTest::newRow("open, must exist")
+            << false << true << false << "(*.mdb)|*.mdb" << QStringList {"(*.mdb)"};
         QTest::newRow("open") << false << false << false << "Database Files: .mdb|*.mdb"
-                              << QStringList{"Database Files: .mdb"};
-        QTest::newRow("save, overwrite prompt") << true << false << true << "(*.mdb)|*.mdb" << QStringList{"(*.mdb)"};
+                              << QStringList {"Database Files: .mdb"};
+        QTest::newRow("save, overwrite prompt")
+            << true << false << true << "(*.mdb)|*.mdb" << QStringList {"(*.mdb)"};
         QTest::newRow("save") << true << false << false << "(*.mdb)|*.mdb|All files|*.*;*"
-                              << QStringList{"(*.mdb)", "All files"};
+                              << QStringList {"(*.mdb)", "All files"};
     }
 
     void theDialogShowsTheRequest()
@@ -91,7 +93,7 @@ private slots:
             QMetaObject::invokeMethod(dialog, "accept");
         });
         QFile chosen(dir.filePath(QStringLiteral("Chosen.mdb")));
-        QVERIFY(chosen.open(QIODevice::WriteOnly));   // must exist for an open dialog that asks so
+        QVERIFY(chosen.open(QIODevice::WriteOnly));  // must exist for an open dialog that asks so
         chosen.close();
         const QString path = showFileDialog(request, save ? FileDialogKind::Save : FileDialogKind::Open);
         QCOMPARE(title, request.title);

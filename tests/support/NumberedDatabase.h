@@ -31,9 +31,9 @@ inline QList<LeafPage> leafPages(const QString& path)
 {
     QList<LeafPage> pages;
     const rawsql::Connection raw(path, SQLITE_OPEN_READONLY);
-    for (const QStringList& row :
-         raw.rows(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'Data' AND pagetype = 'leaf' ORDER BY path")))
-        pages << LeafPage{row[0].toInt(), row[1].toInt()};
+    for (const QStringList& row : raw.rows(QStringLiteral(
+             "SELECT pageno, ncell FROM dbstat WHERE name = 'Data' AND pagetype = 'leaf' ORDER BY path")))
+        pages << LeafPage {row[0].toInt(), row[1].toInt()};
     return pages;
 }
 

@@ -37,7 +37,8 @@ inline QStringList transcript(const kestrine::ScriptedPrompts& prompts)
     for (const auto& r : prompts.records) {
         if (r.kind == kestrine::ScriptedPrompts::Record::Message)
             lines << r.message.title + QStringLiteral(" | ")
-                         + QString(r.message.text).replace(QStringLiteral("\r"), QStringLiteral("\\r"))
+                         + QString(r.message.text)
+                               .replace(QStringLiteral("\r"), QStringLiteral("\\r"))
                                .replace(QStringLiteral("\n"), QStringLiteral("\\n"))
                          + QStringLiteral(" | ") + buttonsName(r.message.buttons) + QLatin1Char(' ')
                          + iconName(r.message.icon);
