@@ -2,7 +2,9 @@
 // The program's own answers to the start-up steps that belong to other windows.
 #include "about/Splash.h"
 #include "app/Startup.h"
+#include "app/frmMainLogin.h"
 #include "maintenance/BackupReminders.h"
+#include "maintenance/DatabaseMaintenance.h"
 #include "security/LoginStep.h"
 
 namespace kestrine {
@@ -12,6 +14,7 @@ public:
     void backupReminder(AppState& state) override { startupBackupReminder(state); }
     bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
     void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
+    void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }
 };
 
 }  // namespace kestrine

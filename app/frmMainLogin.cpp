@@ -12,6 +12,7 @@
 #include "app/icons/ImageList.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
+#include "maintenance/DatabaseMaintenance.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -30,6 +31,7 @@
 #include "records/RecordNavigation.h"
 #include "records/ToolbarCommands.h"
 #include "search/SearchPanel.h"
+#include "transfer/RecordTransfer.h"
 #include "security/PasswordMenu.h"
 #include "app/Startup.h"
 #include "users/UserList.h"
@@ -121,7 +123,15 @@ struct frmMainLogin::Subsystems {
                   navigation, editing, users),
           passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
           schedule(state, &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
-          about(state, &window, ui.mnuAbout)
+          about(state, &window, ui.mnuAbout),
+          transfer(state,
+                   {.window = &window,
+                    .Data1 = ui.Data1,
+                    .txtUserName = ui.txtUserName,
+                    .mnuImportRecords = ui.mnuImportRecords,
+                    .mnuExportRecords = ui.mnuExportRecords},
+                   navigation),
+          maintenance(state, *ui.Data1, &window)
     {
     }
     PasswordGenerator generator;
@@ -134,6 +144,8 @@ struct frmMainLogin::Subsystems {
     PasswordMenu passwords;
     BackupReminders schedule;
     AboutMenu about;
+    RecordTransfer transfer;
+    DatabaseMaintenance maintenance;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
@@ -222,6 +234,10 @@ void frmMainLogin::connectSubsystems()
     on(ui.mnuPreviousRecord, [&nav] { nav.mnuPreviousRecord_Click(); });
     on(ui.mnuNextRecord, [&nav] { nav.mnuNextRecord_Click(); });
     on(ui.mnuEOF, [&nav] { nav.mnuEOF_Click(); });
+    DatabaseMaintenance& maint = subsystems_->maintenance;
+    on(ui.mnuBackup, [&maint] { maint.mnuBackup_Click(); });
+    on(ui.mnuChangeDefaultData, [&maint] { maint.mnuChangeDefaultData_Click(); });
+    on(ui.mnuDisplayDefaultData, [&maint] { maint.mnuDisplayDefaultData_Click(); });
     on(ui.mnuContents, [this] { mnuContents_Click(); });
     on(ui.mnuIndex, [this] { mnuIndex_Click(); });
     connect(toolbar_, &KeyedToolbar::buttonClicked, this,
@@ -357,7 +373,12 @@ void frmMainLogin::saveSettingsAtExit()
 
 void frmMainLogin::backupDatabase()
 {
-    // The backup itself belongs to the maintenance window; until it lands there is nothing to run.
+    subsystems_->maintenance.BackupDatabase();
+}
+
+DatabaseMaintenance& frmMainLogin::maintenance()
+{
+    return subsystems_->maintenance;
 }
 
 void frmMainLogin::Form_Unload()

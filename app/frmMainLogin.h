@@ -20,6 +20,7 @@ class Clipboard;
 class KeyedToolbar;
 class PasswordGenerator;
 class StatusPanels;
+class DatabaseMaintenance;
 
 class frmMainLogin : public QMainWindow, public MainWindowShell {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
 
     // The generator, so that a test can fix its random sequence.
     PasswordGenerator& generator();
+
+    // The database procedures: the Database menu's, the exit prompt's and start-up's.
+    DatabaseMaintenance& maintenance();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -23,16 +23,20 @@ struct MessageRequest {
 
 struct FileRequest {
     QString title;
-    QString filter;          // "Databases (*.mdb)"
+    // Descriptions and patterns, each followed by "|" but the last: "(*.mdb)|*.mdb".
+    QString filter;
     QString initialFolder;
-    QString fileName;        // proposed name
+    QString fileName;              // proposed name
+    bool mustExist = false;        // open: refuse the name of a file that does not exist
+    bool overwritePrompt = false;  // save: ask before an existing file is chosen
 };
 
 class Prompts {
 public:
     virtual ~Prompts() = default;
     virtual Answer message(const MessageRequest& request) = 0;
-    // Return the chosen path, or an empty text when the user cancels.
+    // Return the chosen path, or an empty text when the user cancels (platform/FileDialogs
+    // shows the real ones).
     virtual QString openFile(const FileRequest& request) = 0;
     virtual QString saveFile(const FileRequest& request) = 0;
 

@@ -1,7 +1,8 @@
 #include "platform/QtPrompts.h"
 
+#include "platform/FileDialogs.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -77,24 +78,14 @@ Answer QtPrompts::message(const MessageRequest& request)
     }
 }
 
-namespace {
-QString startPath(const FileRequest& request)
-{
-    return request.initialFolder.isEmpty() ? request.fileName
-                                           : request.initialFolder + QLatin1Char('/') + request.fileName;
-}
-}  // namespace
-
 QString QtPrompts::openFile(const FileRequest& request)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                        startPath(request), request.filter);
+    return showFileDialog(request, FileDialogKind::Open);
 }
 
 QString QtPrompts::saveFile(const FileRequest& request)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
-                                        startPath(request), request.filter);
+    return showFileDialog(request, FileDialogKind::Save);
 }
 
 }  // namespace kestrine

@@ -9,12 +9,19 @@
 #include "app/AppState.h"
 #include "app/ProgramValues.h"
 #include "app/Startup.h"
+#include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"
 #include "platform/Prompts.h"
 #include "support/FixtureDatabase.h"
 #include "support/MainForm.h"
 #include "support/SettingsSandbox.h"
 #include "support/UiDrivers.h"
+
+// The program's own start-up steps (maintenance window, login, reminder) but the splash, whose
+// four seconds the About tests already take.
+struct ProgramWithoutSplash : kestrine::ProgramSeams {
+    void splash(kestrine::AppState&, kestrine::frmMainLogin&) override {}
+};
 
 struct MainWindowHarness {
     SettingsSandbox settings;
@@ -23,6 +30,7 @@ struct MainWindowHarness {
     kestrine::AppState state{prompts};
     kestrine::StartupSeams seams;
     kestrine::StartupSeams* customSeams = nullptr;   // start-up steps of a test's own, if any
+    QDate today;                                     // the date the program starts on; invalid: today
     std::unique_ptr<kestrine::frmMainLogin> window;
     std::unique_ptr<MainForm> form;
 
@@ -36,6 +44,7 @@ struct MainWindowHarness {
         kestrine::StartupOptions options;
         options.currentDirectory = folder.path();
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
+        options.today = today;
         kestrine::Startup startup(state, customSeams ? *customSeams : seams, options);
         window = startup.run();
         if (window)

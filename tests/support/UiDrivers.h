@@ -2,6 +2,9 @@
 // Driving real widgets as a user does: click a toolbar button, type into a box, read a combo's
 // items, find the window of a class that is on screen.
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <functional>
 #include <QComboBox>
 #include <QtTest>
 
@@ -60,4 +63,26 @@ inline QWidget* shownWindow(const char* className)
         if (w->inherits(className) && w->isVisible())
             return w;
     return nullptr;
+}
+
+// Runs `act` on the next modal window of class T as soon as it is shown; gives up after 20 s
+// so that a window that never came cannot be acted on by a later test.
+template <typename T>
+void whenModal(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, since = QDeadlineTimer(20000)] {
+        if (since.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(*w);
+        }
+    });
+    timer->start();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Whole-file work on database files: backup, compaction and repair. No window is involved;
+// long work calls `progress` now and then so that the caller can keep its windows painted.
+// Every operation leaves every file whole whatever fails: new files are written beside their
+// destination and take its name only when complete.
+#include <QString>
+#include <functional>
+
+namespace kestrine {
+
+using WorkProgress = std::function<void()>;
+
+// The component named in the errors of this work.
+inline const QString kEngineSource = QStringLiteral("DBEngine");
+// A file that this program holds open cannot be replaced or rebuilt under it.
+inline constexpr int kFileInUse = 3045;
+
+// Copies `source` over `destination` as one consistent snapshot: through SQLite's online
+// backup when the source is a database (also while this program has it open), byte for byte
+// otherwise. An existing destination is replaced only once the copy is complete.
+void backupDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress = {});
+
+// Writes a compacted copy of the database `source` to the new file `destination`. Fails with
+// 3204 when `destination` exists, 3343 when `source` is not a database.
+void compactDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress = {});
+
+struct RepairReport {
+    bool damaged = false;  // false: the check found the file whole and nothing was changed
+    qint64 rowsKept = 0;  // rows of table Data read back into the rebuilt file
+    QString damagedCopy;  // where the damaged original now lies
+};
+
+// Checks a database file and, when it is damaged, rebuilds it from every row of table Data
+// that can still be read; the damaged original is kept beside it under a name that says so.
+// Fails with 3343 for a file that is not a database, 3049 when not even the table can be read.
+RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progress = {});
+
+// The name the damaged original of `path` is kept under: "Travik (damaged).mdb", then
+// "Travik (damaged 2).mdb" and so on, the first one that is free.
+QString damagedCopyName(const QString& path);
+
+}  // namespace kestrine

@@ -1,0 +1,404 @@
+#include "maintenance/DatabaseMaintenance.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AppState.h"
+#include "maintenance/DatabaseFiles.h"
+#include "maintenance/WorkFiles.h"
+#include "maintenance/frmDialogA.h"
+#include "platform/Errors.h"
+#include "platform/Hourglass.h"
+#include "platform/Prompts.h"
+#include "platform/TextConvert.h"
+#include "platform/db/DataControl.h"
+#include "records/RecordBinding.h"
+
+namespace kestrine {
+
+namespace {
+
+const QString kSource = QStringLiteral("Kestrine");
+const QString CRLF = QStringLiteral("\r\n");
+const QString kFilterA = QStringLiteral("(*.mdb)|*.mdb");
+const QString kFilterB = QStringLiteral("Database Files: .mdb|*.mdb");
+const QString kSuggestedName = QStringLiteral("Travik.mdb");
+
+AppError cancelled()
+{
+    return AppError(ErrCancelled, QStringLiteral("CommonDialog"), QStringLiteral("Cancel was selected."));
+}
+
+bool isCancel(const AppError& error)
+{
+    return error.number == ErrCancelled;
+}
+
+QString loadDefaultOrAnother(const QString& what)
+{
+    return what + QStringLiteral(" canceled, Click Yes to load Default Database") + CRLF + CRLF
+           + QStringLiteral("or No to load another Database.");
+}
+
+// The window stays painted while a long piece of work runs; what the user types waits.
+void keepPainted()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+DatabaseMaintenance::DatabaseMaintenance(AppState& state, DataControl& data, QWidget* owner)
+    : state_(state), data_(data), owner_(owner), programEnd_([] {
+          // At once: no window's close step runs, nothing reaches the settings.
+          std::fflush(nullptr);
+          std::_Exit(0);
+      })
+{ }
+
+DatabaseMaintenance::~DatabaseMaintenance() = default;
+
+frmDialogA& DatabaseMaintenance::window()
+{
+    if (!window_) {
+        window_ = std::make_unique<frmDialogA>(state_, owner_);
+        connect(window_.get(), &frmDialogA::displayDefaultRequested, this, [this] { DisplayDefault(); });
+        connect(window_.get(), &frmDialogA::helpRequested, this, &DatabaseMaintenance::helpRequested);
+        connect(window_.get(), &frmDialogA::programEndRequested, this, [this] { programEnd_(); });
+    }
+    return *window_;
+}
+
+void DatabaseMaintenance::showWindow()
+{
+    frmDialogA& w = window();
+    w.Form_Load();
+    switch (w.exec()) {
+    case frmDialogA::DifferentChoice: DifferentDatabase(); break;
+    case frmDialogA::CompactChoice: CompactDatabase(); break;
+    case frmDialogA::RepairChoice: RepairDatabase(); break;
+    case frmDialogA::BackupChoice: BackupDatabase(); break;
+    case frmDialogA::CancelChoice: MaintCancel(); break;
+    case frmDialogA::ChangeDefaultChoice: ChangeDefault(); break;
+    default: break;
+    }
+}
+
+void DatabaseMaintenance::closeWindow()
+{
+    if (window_)
+        window_->closeWindow();
+}
+
+QString DatabaseMaintenance::chooseOpen(const QString& title, const QString& filter, bool mustExist)
+{
+    FileRequest request;
+    request.title = title;
+    request.filter = filter;
+    request.initialFolder = state_.StartDirectory;
+    request.fileName = kSuggestedName;
+    request.mustExist = mustExist;
+    const QString path = state_.prompts.openFile(request);
+    if (path.isEmpty())
+        throw cancelled();
+    return path;
+}
+
+QString DatabaseMaintenance::chooseSave(const QString& title, const QString& filter, const QString& fileName,
+                                        bool overwritePrompt)
+{
+    FileRequest request;
+    request.title = title;
+    request.filter = filter;
+    request.initialFolder = state_.StartDirectory;
+    request.fileName = fileName;
+    request.overwritePrompt = overwritePrompt;
+    const QString path = state_.prompts.saveFile(request);
+    if (path.isEmpty())
+        throw cancelled();
+    return path;
+}
+
+// Open-and-bind; a file that fails leaves the binding that worked before.
+void DatabaseMaintenance::load(const QString& path)
+{
+    const QString before = data_.recordset() ? data_.DatabaseName() : QString();
+    try {
+        openAndBind(data_, path);
+    } catch (...) {
+        if (!before.isEmpty() && !data_.recordset())
+            ignoreError([&] { openAndBind(data_, before); });
+        throw;
+    }
+}
+
+// The bound file is open: replacing or rebuilding it would leave the data control writing
+// into a file that no longer has a name.
+void DatabaseMaintenance::refuseBound(const QString& path, const QString& what) const
+{
+    if (data_.recordset() && sameFile(path, data_.DatabaseName()))
+        throw AppError(kFileInUse, kSource,
+                       QStringLiteral("Could not use '%1'; it is the database now open, which cannot be %2.")
+                           .arg(path, what));
+}
+
+bool DatabaseMaintenance::offerDefault(const QString& text, const QString& title)
+{
+    MessageRequest ask;
+    ask.text = text;
+    ask.title = title;
+    ask.buttons = Buttons::YesNo;
+    ask.icon = Icon::Information;
+    ask.defaultButton = Answer::Yes;
+    return state_.prompts.message(ask) == Answer::Yes;
+}
+
+void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title)
+{
+    closeWindow();
+    if (isCancel(error) && offerDefault(text, title))
+        MaintCancel();
+    else
+        DifferentDatabase();
+}
+
+void DatabaseMaintenance::backUp(QString& source, QString& destination)
+{
+    source = chooseOpen(QStringLiteral("Select the file to Backup"), kFilterA, true);
+    destination = chooseSave(QStringLiteral("Backup Database File - Save As"), kFilterA,
+                             QStringLiteral("Travik") + state_.BackupStamp + QStringLiteral(".mdb"), true);
+    Hourglass hourglass;
+    refuseBound(destination, QStringLiteral("replaced"));
+    backupDatabaseFile(source, destination, keepPainted);
+    state_.settings.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
+}
+
+void DatabaseMaintenance::BackupDatabase()
+{
+    try {
+        closeWindow();
+        state_.prompts.inform(QStringLiteral("This will Backup your database files"),
+                              QStringLiteral("Backup Database"));
+        QString source, destination;
+        backUp(source, destination);
+        MessageRequest done;
+        done.text = QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
+                    + CRLF + CRLF + destination + CRLF + CRLF
+                    + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
+                    + QStringLiteral("No to open a different Database.");
+        done.title = QStringLiteral("Backup Complete");
+        done.buttons = Buttons::YesNo;
+        done.icon = Icon::Information;
+        done.defaultButton = Answer::Yes;
+        if (state_.prompts.message(done) == Answer::Yes)
+            load(state_.DefaultDatabasePath);
+        else
+            DifferentDatabase();
+    } catch (...) {
+        cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Backup")),
+                      QStringLiteral("Back-up Canceled"));
+    }
+}
+
+void DatabaseMaintenance::DataBaseBackUP()
+{
+    try {
+        MessageRequest ask;
+        ask.text = QStringLiteral("This will Backup your database files");
+        ask.title = QStringLiteral("Backup Database");
+        ask.buttons = Buttons::OkCancel;
+        if (state_.prompts.message(ask) == Answer::Cancel)
+            return;
+        QString source, destination;
+        backUp(source, destination);
+        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
+                                  + QStringLiteral(" Backed Up As ") + CRLF + CRLF + destination,
+                              QStringLiteral("Backup Complete"));
+    } catch (...) {
+        const AppError error = currentError(kSource);
+        closeWindow();
+        if (isCancel(error))
+            state_.prompts.inform(QStringLiteral("Backup canceled"), QStringLiteral("Back-up Canceled"));
+        state_.errors.report(error);
+    }
+}
+
+void DatabaseMaintenance::CompactDatabase()
+{
+    try {
+        closeWindow();
+        MessageRequest sure;
+        sure.text = QStringLiteral("Are you sure you want to Compact") + CRLF
+                    + QStringLiteral("this Database?");
+        sure.title = QStringLiteral("Compact Database");
+        sure.buttons = Buttons::YesNo;
+        sure.icon = Icon::Question;
+        sure.defaultButton = Answer::Yes;
+        if (state_.prompts.message(sure) == Answer::No) {
+            showWindow();
+            return;
+        }
+        state_.prompts.inform(QStringLiteral("The database file's name is Travik.mdb"),
+                              QStringLiteral("File Name"));
+        const QString source = chooseOpen(QStringLiteral("Select the file to Compact"), kFilterA);
+        const QString destination = chooseSave(QStringLiteral("Compacted Database File - Save As"), kFilterA,
+                                               QStringLiteral("CTravik.mdb"), false);
+        {
+            Hourglass hourglass;
+            compactDatabaseFile(source, destination, keepPainted);
+        }
+        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
+                                  + QStringLiteral(" Compacted to ") + CRLF + CRLF + destination + CRLF + CRLF
+                                  + QStringLiteral("Please select the Database to open"),
+                              QStringLiteral("Database Compaction Complete"));
+        DifferentDatabase();
+    } catch (...) {
+        cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Compaction")),
+                      QStringLiteral("Database Compaction Canceled"));
+    }
+}
+
+void DatabaseMaintenance::RepairDatabase()
+{
+    try {
+        closeWindow();
+        MessageRequest sure;
+        sure.text = QStringLiteral("Are you sure you want to Repair") + CRLF + QStringLiteral("this Database?");
+        sure.title = QStringLiteral("Repair Database");
+        sure.buttons = Buttons::YesNo;
+        sure.icon = Icon::Question;
+        sure.defaultButton = Answer::Yes;
+        if (state_.prompts.message(sure) == Answer::No) {
+            showWindow();
+            return;
+        }
+        state_.prompts.inform(QStringLiteral("The database file's name is ") + state_.DefaultDatabasePath,
+                              QStringLiteral("File Name"));
+        const QString path = chooseOpen(QStringLiteral("Select the file to Repair"), kFilterB);
+        {
+            Hourglass hourglass;
+            refuseBound(path, QStringLiteral("rebuilt"));
+            repairDatabaseFile(path, keepPainted);
+        }
+        state_.prompts.inform(QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.") + CRLF
+                                  + CRLF + QStringLiteral("Please select the Database to open"),
+                              QStringLiteral("Database Repair Complete"));
+        DifferentDatabase();
+    } catch (...) {
+        cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Repair")),
+                      QStringLiteral("Database Repair Canceled"));
+    }
+}
+
+void DatabaseMaintenance::DifferentDatabase()
+{
+    // Every failure but a cancel answered with Yes starts it over: a loop, not a call in a call.
+    for (;;) {
+        try {
+            closeWindow();
+            MessageRequest ask;
+            ask.text = QStringLiteral("Please select the Database");
+            ask.title = QStringLiteral("Select Database");
+            ask.buttons = Buttons::OkCancel;
+            if (state_.prompts.message(ask) == Answer::Cancel) {
+                state_.prompts.inform(QStringLiteral("Loading default database."),
+                                      QStringLiteral("Loading default"));
+                return;
+            }
+            const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
+            load(path);
+            state_.prompts.inform(QStringLiteral("Loading  ") + path, QStringLiteral("Loading Database"));
+            state_.OtherDatabaseLoaded = true;
+            return;
+        } catch (...) {
+            const AppError error = currentError(kSource);
+            closeWindow();
+            if (isCancel(error)
+                && offerDefault(loadDefaultOrAnother(QStringLiteral("Action")),
+                                QStringLiteral("Action Canceled"))) {
+                MaintCancel();
+                return;
+            }
+        }
+    }
+}
+
+void DatabaseMaintenance::MaintCancel()
+{
+    try {
+        closeWindow();
+        load(state_.DefaultDatabasePath);
+    } catch (...) {
+        const AppError error = currentError(kSource);
+        closeWindow();
+        state_.errors.report(error);
+    }
+}
+
+void DatabaseMaintenance::ChangeDefault()
+{
+    try {
+        closeWindow();
+        MessageRequest ask;
+        ask.text = QStringLiteral("Please select the Database");
+        ask.title = QStringLiteral("Select Database");
+        ask.buttons = Buttons::OkCancel;
+        if (state_.prompts.message(ask) == Answer::Cancel) {
+            MessageRequest none;
+            none.text = QStringLiteral("No Database will be loaded.");
+            none.title = QStringLiteral("No Database Selected");
+            none.icon = Icon::Critical;
+            state_.prompts.message(none);
+            return;
+        }
+        const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
+        state_.DefaultDatabasePath = path;
+        state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
+        load(path);
+        state_.prompts.inform(QStringLiteral("Loading  ") + path, QStringLiteral("Loading Database"));
+    } catch (...) {
+        const AppError error = currentError(kSource);
+        closeWindow();
+        if (isCancel(error)
+            && offerDefault(loadDefaultOrAnother(QStringLiteral("Action")),
+                            QStringLiteral("Action Canceled")))
+            MaintCancel();
+        else
+            DifferentDatabase();
+    }
+}
+
+void DatabaseMaintenance::ChangeDatabaseFromProg()
+{
+    try {
+        MessageRequest ask;
+        ask.text = QStringLiteral("Please select Default Database");
+        ask.title = QStringLiteral("Select Database");
+        ask.buttons = Buttons::OkCancel;
+        if (state_.prompts.message(ask) == Answer::Cancel)
+            return;
+        const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
+        state_.DefaultDatabasePath = path;
+        state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
+        state_.prompts.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF
+                                  + CRLF + QStringLiteral("This will take effect the next time") + CRLF
+                                  + QStringLiteral("you start ") + state_.productName,
+                              state_.productName);
+    } catch (...) {
+        const AppError error = currentError(kSource);
+        if (isCancel(error))
+            state_.prompts.inform(QStringLiteral("Action canceled"), state_.productName);
+        state_.errors.report(error);
+    }
+}
+
+void DatabaseMaintenance::DisplayDefault()
+{
+    trapCommon(state_.errors, [this] {
+        state_.prompts.inform(QStringLiteral("Current Default Database is") + CRLF + state_.DefaultDatabasePath,
+                              state_.productName);
+    });
+}
+
+}  // namespace kestrine

@@ -1,0 +1,75 @@
+#pragma once
+// Choosing, backing up, compacting and repairing database files: the procedures that the
+// maintenance window, the main window's Database menu and the exit-time backup prompt run.
+// Each talks to the user through message boxes and file dialogs and ends through its own
+// failure steps; the file work itself is done by the whole-file operations beside it.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kestrine {
+
+struct AppState;
+class AppError;
+class DataControl;
+class frmDialogA;
+
+class DatabaseMaintenance : public QObject {
+    Q_OBJECT
+public:
+    // `data` is the main window's data control, which every load rebinds; `owner` the main
+    // window, over which the maintenance window opens.
+    DatabaseMaintenance(AppState& state, DataControl& data, QWidget* owner);
+    ~DatabaseMaintenance() override;
+
+    void BackupDatabase();
+    void CompactDatabase();
+    void DifferentDatabase();
+    void MaintCancel();
+    void RepairDatabase();
+    void ChangeDefault();
+    void DataBaseBackUP();
+    void ChangeDatabaseFromProg();
+    void DisplayDefault();
+
+    // The main window's Database menu.
+    void mnuBackup_Click() { DataBaseBackUP(); }
+    void mnuChangeDefaultData_Click() { ChangeDatabaseFromProg(); }
+    void mnuDisplayDefaultData_Click() { DisplayDefault(); }
+
+    // Shows the maintenance window modally, then runs what it was closed with.
+    void showWindow();
+    // The window, created on first use.
+    frmDialogA& window();
+    bool windowCreated() const { return window_ != nullptr; }
+
+    // What File, Exit of the window does: end the program at once. Tests put their own here.
+    void setProgramEnd(std::function<void()> end) { programEnd_ = std::move(end); }
+
+signals:
+    void helpRequested(const QString& helpFile, int command, int context);
+
+private:
+    void closeWindow();
+    QString chooseOpen(const QString& title, const QString& filter, bool mustExist = false);
+    QString chooseSave(const QString& title, const QString& filter, const QString& fileName,
+                       bool overwritePrompt);
+    void backUp(QString& source, QString& destination);
+    void load(const QString& path);
+    void refuseBound(const QString& path, const QString& what) const;
+    // Backup, compaction and repair end alike: a cancel offers the default database.
+    void cancelledOrOn(const AppError& error, const QString& text, const QString& title);
+    // The Yes/No box after a cancel: true when the user chose the default database.
+    bool offerDefault(const QString& text, const QString& title);
+
+    AppState& state_;
+    DataControl& data_;
+    QWidget* owner_;
+    std::unique_ptr<frmDialogA> window_;
+    std::function<void()> programEnd_;
+};
+
+}  // namespace kestrine

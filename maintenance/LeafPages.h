@@ -1,0 +1,24 @@
+#pragma once
+// The rows of a damaged database that its own b-tree can no longer reach: a damaged inner page
+// hides every intact leaf page below it. This reads the file's pages directly, after SQLite has
+// read all it can, and decodes the cells of every live table leaf page. Pages on the free list
+// are never read, so deleted records stay deleted.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace kestrine {
+
+struct LeafRow {
+    qint64 rowid;
+    QVariantList values;  // Null as an invalid QVariant; texts, whole numbers, reals, blobs
+};
+
+// Calls `row` for each row found on a table leaf page other than the schema's, with at most
+// `columns` values, decoded strictly (a cell that does not add up is skipped). Returns false,
+// having called nothing, when the file's header or free list cannot be trusted.
+bool readLeafRows(const QString& path, int columns, const std::function<void(const LeafRow&)>& row,
+                  const std::function<void()>& progress = {});
+
+}  // namespace kestrine

@@ -1,0 +1,390 @@
+// Backup, compaction and repair of real files, without windows: what lands on disk, and that a
+// failure leaves every file as it was.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <random>
+#include <sqlite3.h>
+
+#include "maintenance/DatabaseFiles.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "support/FixtureDatabase.h"
+#include "support/NumberedDatabase.h"
+
+using namespace kestrine;
+
+namespace {
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Every row of Data by rowid, read with the raw API.
+QMap<qint64, QVariantList> rowsById(const QString& path)
+{
+    QMap<qint64, QVariantList> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT rowid, UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
+        "FROM Data ORDER BY rowid",
+        -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        QVariantList v;
+        for (int i = 1; i <= 7; ++i)
+            v << (sqlite3_column_type(s, i) == SQLITE_NULL
+                      ? QVariant()
+                      : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)))));
+        rows.insert(sqlite3_column_int64(s, 0), v);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
+QString integrity(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    QString result;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    else
+        result = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return result;
+}
+
+int errorNumber(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const AppError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+QStringList folderEntries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace
+
+class TestDatabaseFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupOfAnOpenDatabaseHoldsEveryRow()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 40);
+        auto open = Database::openWithRecordset(source);  // held open as the data control holds it
+        const QString copy = dir.filePath(QStringLiteral("Travik0315.mdb"));
+        backupDatabaseFile(source, copy);
+        QCOMPARE(rowsById(copy), rowsById(source));
+        QCOMPARE(rowsById(copy).size(), 40);
+        Database::open(copy);
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("Travik.mdb"), QStringLiteral("Travik0315.mdb")}));
+    }
+
+    void backupReplacesAnExistingFileOnlyWhenWhole()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 6000);  // several steps of the online backup
+        const QString copy = dir.filePath(QStringLiteral("Old.mdb"));
+        writeBytes(copy, "an older backup");
+
+        // Interrupted after its first step (the first progress call comes after it): the old file stays, nothing is left beside it.
+        int calls = 0;
+        QCOMPARE(errorNumber([&] {
+                     backupDatabaseFile(source, copy, [&] {
+                         if (++calls == 1)
+                             throw AppError(ErrCancelled, QStringLiteral("test"),
+                                            QStringLiteral("interrupted"));
+                     });
+                 }),
+                 int(ErrCancelled));
+        QCOMPARE(bytes(copy), QByteArray("an older backup"));
+        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Old.mdb"), QStringLiteral("Travik.mdb")}));
+
+        calls = 0;
+        backupDatabaseFile(source, copy, [&] { ++calls; });
+        QVERIFY(calls >= 1);
+        QCOMPARE(rowsById(copy).size(), 6000);
+        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Old.mdb"), QStringLiteral("Travik.mdb")}));
+    }
+
+    void backupOfAFileThatIsNotADatabaseCopiesItsBytes()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("notes.mdb"));
+        const QByteArray text = QByteArray("plain text, not a database\n").repeated(50000);
+        writeBytes(source, text);
+        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+        backupDatabaseFile(source, copy);
+        QCOMPARE(bytes(copy), text);
+    }
+
+    void backupFailuresLeaveTheDestination_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing source") << QStringLiteral("nothing.mdb") << dberr::FileNotFound;
+        QTest::newRow("a folder") << QStringLiteral("folder") << dberr::CannotOpen;
+        QTest::newRow("onto itself") << QStringLiteral("Copy.mdb") << kFileInUse;
+    }
+
+    void backupFailuresLeaveTheDestination()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("folder"));
+        const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
+        fixture::writeNumbered(copy, 3);
+        const QByteArray before = bytes(copy);
+        QCOMPARE(errorNumber([&] { backupDatabaseFile(dir.filePath(source), copy); }), number);
+        QCOMPARE(bytes(copy), before);
+        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Copy.mdb")}));
+    }
+
+    void compactionWritesASmallerCopyWithEveryRow()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 3000);
+        rawsql::Connection(source).mustExec(QStringLiteral("DELETE FROM Data WHERE rowid % 3 <> 0"));
+        const QByteArray sourceBytes = bytes(source);
+
+        const QString compacted = dir.filePath(QStringLiteral("CTravik.mdb"));
+        compactDatabaseFile(source, compacted);
+        QCOMPARE(rowsById(compacted).values(), rowsById(source).values());
+        QCOMPARE(rowsById(compacted).size(), 1000);
+        QVERIFY(QFileInfo(compacted).size() < QFileInfo(source).size() / 2);
+        QCOMPARE(bytes(source), sourceBytes);
+        Database::open(compacted);
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
+    }
+
+    void compactionFailuresLeaveEveryFile_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<int>("number");
+        QTest::newRow("destination exists")
+            << QStringLiteral("Travik.mdb") << QStringLiteral("Taken.mdb") << dberr::DatabaseExists;
+        QTest::newRow("onto the source itself")
+            << QStringLiteral("Travik.mdb") << QStringLiteral("Travik.mdb") << dberr::DatabaseExists;
+        QTest::newRow("not a database")
+            << QStringLiteral("Taken.mdb") << QStringLiteral("New.mdb") << dberr::UnrecognisedFormat;
+        QTest::newRow("missing source")
+            << QStringLiteral("nothing.mdb") << QStringLiteral("New.mdb") << dberr::FileNotFound;
+    }
+
+    void compactionFailuresLeaveEveryFile()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        fixture::writeNumbered(dir.filePath(QStringLiteral("Travik.mdb")), 20);
+        writeBytes(dir.filePath(QStringLiteral("Taken.mdb")), "someone else's file");
+        const QStringList before = folderEntries(dir);
+        const QByteArray database = bytes(dir.filePath(QStringLiteral("Travik.mdb")));
+        QCOMPARE(errorNumber([&] { compactDatabaseFile(dir.filePath(source), dir.filePath(destination)); }),
+                 number);
+        QCOMPARE(folderEntries(dir), before);
+        QCOMPARE(bytes(dir.filePath(QStringLiteral("Taken.mdb"))), QByteArray("someone else's file"));
+        QCOMPARE(bytes(dir.filePath(QStringLiteral("Travik.mdb"))), database);
+    }
+
+    void repairOfAWholeFileChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(path, 50);
+        const QByteArray before = bytes(path);
+        const RepairReport report = repairDatabaseFile(path);
+        QVERIFY(!report.damaged);
+        QCOMPARE(bytes(path), before);
+        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Travik.mdb")}));
+    }
+
+    // Pages given by their place among the leaves of table Data: 0 the first, -1 the last.
+    void repairRebuildsFromEveryReadableRow_data()
+    {
+        QTest::addColumn<QList<int>>("leaves");
+        QTest::newRow("one page in the middle") << QList<int> {5};
+        QTest::newRow("the first page") << QList<int> {0};
+        QTest::newRow("the last page") << QList<int> {-1};
+        QTest::newRow("two pages apart") << QList<int> {2, 8};
+    }
+
+    void repairRebuildsFromEveryReadableRow()
+    {
+        QFETCH(QList<int>, leaves);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(path, 400);
+        const QMap<qint64, QVariantList> original = rowsById(path);
+        const QList<fixture::LeafPage> pages = fixture::leafPages(path);
+        QVERIFY(pages.size() > 10);
+        int lost = 0;
+        for (int leaf : leaves) {
+            const fixture::LeafPage& page = pages[leaf < 0 ? pages.size() + leaf : leaf];
+            fixture::damagePage(path, page.page);
+            lost += page.rows;
+        }
+        QVERIFY(integrity(path) != QStringLiteral("ok"));
+        const QByteArray damaged = bytes(path);
+
+        const RepairReport report = repairDatabaseFile(path);
+        QVERIFY(report.damaged);
+        QCOMPARE(report.rowsKept, qint64(400 - lost));
+        QCOMPARE(report.damagedCopy, dir.filePath(QStringLiteral("Travik (damaged).mdb")));
+        QCOMPARE(bytes(report.damagedCopy), damaged);
+        QCOMPARE(integrity(path), QStringLiteral("ok"));
+        const QMap<qint64, QVariantList> rebuilt = rowsById(path);
+        QCOMPARE(rebuilt.size(), 400 - lost);
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+            QCOMPARE(it.value(), original.value(it.key()));
+        Database::open(path);
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("Travik (damaged).mdb"), QStringLiteral("Travik.mdb")}));
+    }
+
+    // Damage that SQLite cannot read past: the leaf pages below a damaged inner page, and
+    // the intact cells of a partly overwritten page, are read from the file itself.
+    void repairReadsWhatTheTreeNoLongerReaches_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("randomBytes");
+        QTest::addColumn<int>("atLeast");
+        QTest::newRow("the root page") << qint64(4096) << 4096 << false << 400;
+        QTest::newRow("600 bytes into the first leaf") << qint64(8200) << 600 << false << 360;
+        QTest::newRow("random bytes into the first leaf") << qint64(8300) << 900 << true << 360;
+    }
+
+    void repairReadsWhatTheTreeNoLongerReaches()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(int, length);
+        QFETCH(bool, randomBytes);
+        QFETCH(int, atLeast);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(path, 400);
+        const QMap<qint64, QVariantList> original = rowsById(path);
+        QByteArray junk(length, '\x5a');
+        if (randomBytes) {
+            std::mt19937 rng(14);
+            for (char& c : junk)
+                c = char(rng());
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(offset);
+        f.write(junk);
+        f.close();
+
+        const RepairReport report = repairDatabaseFile(path);
+        QVERIFY(report.damaged);
+        QVERIFY2(report.rowsKept >= atLeast, QByteArray::number(report.rowsKept));
+        QCOMPARE(integrity(path), QStringLiteral("ok"));
+        const QMap<qint64, QVariantList> rebuilt = rowsById(path);
+        QCOMPARE(rebuilt.size(), int(report.rowsKept));
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+            QCOMPARE(it.value(), original.value(it.key()));  // nothing made up from damaged bytes
+    }
+
+    void deletedRecordsStayDeleted()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(path, 2000);
+        {
+            const rawsql::Connection raw(path);
+            raw.mustExec(QStringLiteral("PRAGMA secure_delete=OFF"));  // freed pages keep their old rows
+            raw.mustExec(QStringLiteral("DELETE FROM Data WHERE rowid BETWEEN 500 AND 1500"));
+        }
+        const QMap<qint64, QVariantList> remaining = rowsById(path);
+        const QList<fixture::LeafPage> pages = fixture::leafPages(path);
+        fixture::damagePage(path, pages[pages.size() / 2].page);
+
+        const RepairReport report = repairDatabaseFile(path);
+        QCOMPARE(report.rowsKept, qint64(remaining.size() - pages[pages.size() / 2].rows));
+        const QMap<qint64, QVariantList> rebuilt = rowsById(path);
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+            QVERIFY2(remaining.contains(it.key()), QByteArray::number(it.key()));
+    }
+
+    void aSecondDamagedCopyTakesTheNextName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        writeBytes(dir.filePath(QStringLiteral("Travik (damaged).mdb")), "the first one");
+        fixture::writeNumbered(path, 400);
+        fixture::damagePage(path, fixture::leafPages(path)[3].page);
+        const RepairReport report = repairDatabaseFile(path);
+        QCOMPARE(report.damagedCopy, dir.filePath(QStringLiteral("Travik (damaged 2).mdb")));
+        QCOMPARE(bytes(dir.filePath(QStringLiteral("Travik (damaged).mdb"))), QByteArray("the first one"));
+    }
+
+    void repairFailuresLeaveTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("damagedPage");
+        QTest::addColumn<int>("number");
+        QTest::newRow("not a database") << QByteArray("just some text") << 0 << dberr::UnrecognisedFormat;
+        QTest::newRow("an empty file") << QByteArray() << 0 << dberr::UnrecognisedFormat;
+        QTest::newRow("the schema page damaged") << QByteArray() << 1 << dberr::Corrupt;
+    }
+
+    void repairFailuresLeaveTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, damagedPage);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        if (damagedPage) {
+            fixture::writeNumbered(path, 400);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(100);  // the header stays; the schema table's page goes
+            f.write(QByteArray(3996, '\x5a'));
+        } else {
+            writeBytes(path, content);
+        }
+        const QByteArray before = bytes(path);
+        QCOMPARE(errorNumber([&] { repairDatabaseFile(path); }), number);
+        QCOMPARE(bytes(path), before);
+        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Travik.mdb")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseFiles)
+#include "tst_databasefiles.moc"

@@ -1,0 +1,555 @@
+// The database procedures on a real main window with real files: the boxes and dialogs in the
+// order the user meets them, what is bound afterwards and what lands on disk.
+#include <QCursor>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/StartupSeams.h"
+#include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/frmDialogA.h"
+#include "platform/TextConvert.h"
+#include "platform/db/DataControl.h"
+#include "support/MainWindowHarness.h"
+#include "support/PromptTranscript.h"
+#include "support/NumberedDatabase.h"
+
+using namespace kestrine;
+
+namespace {
+
+const QString kLoadDefaultOrAnother = QStringLiteral(
+    " canceled, Click Yes to load Default Database\\r\\n\\r\\nor No to load another Database. | YesNo "
+    "Information");
+
+QString bound(MainWindowHarness& h)
+{
+    return h.ui().Data1->DatabaseName();
+}
+int records(MainWindowHarness& h)
+{
+    return h.ui().Data1->recordset() ? h.ui().Data1->recordset()->RecordCount() : -1;
+}
+
+// A started program on 15 March with the twelve records as its default database and a
+// second database of one record beside it.
+struct Program {
+    MainWindowHarness h;
+    QString other;
+    DatabaseMaintenance& maintenance() { return h.window->maintenance(); }
+
+    explicit Program(StartupSeams* seams = nullptr)
+    {
+        h.writeDatabase(fixture::twelve());
+        other = h.folder.filePath(QStringLiteral("Other.mdb"));
+        fixture::write(other, {fixture::clear("Zed", "Zoo Tickets", "zed", "pw")});
+        h.customSeams = seams;
+        h.today = QDate(2023, 3, 15);
+        h.start();
+        h.prompts.clear();
+    }
+    void files(const QStringList& paths)
+    {
+        for (const QString& p : paths)
+            h.prompts.answerNextFile(p);
+    }
+    void answers(const QList<Answer>& list)
+    {
+        for (Answer a : list)
+            h.prompts.answerNext(a);
+    }
+    QStringList shown() const { return transcript(h.prompts); }
+};
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestMaintenanceProcedures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupOfTheBoundDatabaseOnTheFifteenthOfMarch_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("Yes loads the default") << Answer::Yes;
+        QTest::newRow("No opens a different one") << Answer::No;
+    }
+
+    void backupOfTheBoundDatabaseOnTheFifteenthOfMarch()
+    {
+        QFETCH(Answer, answer);
+        Program p;
+        // A record saved through the bound data control just before: the copy must hold it.
+        Recordset* rs = p.h.ui().Data1->recordset();
+        rs->AddNew();
+        rs->setField(QStringLiteral("WebSiteName"), QStringLiteral("Saved Just Now"));
+        rs->Update();
+        rs->MoveLast();  // a rebinding shows the first record again
+        QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Saved Just Now"));
+        const QString copy = p.h.folder.filePath(QStringLiteral("Travik0315.mdb"));
+        p.files({p.h.dbPath(), copy, p.other});
+        p.answers({Answer::Ok, answer, Answer::Ok});
+        const QString lastBackupBefore = p.h.state.LastBackupDateText;
+
+        p.maintenance().BackupDatabase();
+
+        QStringList expected {"Backup Database | This will Backup your database files | Ok Information",
+                              "open | Select the file to Backup", "save | Backup Database File - Save As",
+                              "Backup Complete | Database " + p.h.dbPath()
+                                  + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n" + copy
+                                  + "\\r\\n\\r\\nClick Yes to continue loading with Default Database "
+                                    "or\\r\\nNo to open a different "
+                                    "Database. | YesNo Information"};
+        if (answer == Answer::No)
+            expected << "Select Database | Please select the Database | OkCancel NoIcon"
+                     << "open | Select Database"
+                     << "Loading Database | Loading  " + p.other + " | Ok Information";
+        QCOMPARE(p.shown(), expected);
+        const QList<FileRequest> dialogs = fileRequests(p.h.prompts);
+        QCOMPARE(dialogs[0].filter, QStringLiteral("(*.mdb)|*.mdb"));
+        QCOMPARE(dialogs[0].fileName, QStringLiteral("Travik.mdb"));
+        QCOMPARE(dialogs[0].initialFolder, p.h.folder.path());
+        QVERIFY(dialogs[0].mustExist);
+        QCOMPARE(dialogs[1].filter, QStringLiteral("(*.mdb)|*.mdb"));
+        QCOMPARE(dialogs[1].fileName, QStringLiteral("Travik0315.mdb"));
+        QCOMPARE(dialogs[1].initialFolder, p.h.folder.path());
+        QVERIFY(dialogs[1].overwritePrompt);
+
+        QCOMPARE(fixture::read(copy).size(), 13);
+        QCOMPARE(fixture::read(copy).last().WebSiteName.toString(), QStringLiteral("Saved Just Now"));
+        QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("BackDate")).toString(),
+                 toShortDate(QDate::currentDate()));
+        QCOMPARE(p.h.state.LastBackupDateText, lastBackupBefore);
+        QCOMPARE(bound(p.h), answer == Answer::Yes ? p.h.dbPath() : p.other);
+        QCOMPARE(p.h.ui().txtWebName->text(),
+                 answer == Answer::Yes ? QStringLiteral("Amazon") : QStringLiteral("Zoo Tickets"));
+        QCOMPARE(p.h.state.OtherDatabaseLoaded, answer == Answer::No);
+    }
+
+    // Cancel at one of the file dialogs of backup, compaction and repair; then Yes loads the
+    // default database and No runs Different Database (cancelled at its first box here).
+    void aCancelledDialogOffersTheDefault_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("defaultBound");
+
+        const QStringList backupStart {
+            "Backup Database | This will Backup your database files | Ok Information",
+            "open | Select the file to Backup"};
+        const QString backupCanceled = "Back-up Canceled | Backup" + kLoadDefaultOrAnother;
+        const QStringList chooseNone {"Select Database | Please select the Database | OkCancel NoIcon",
+                                      "Loading default | Loading default database. | Ok Information"};
+        QTest::newRow("backup source, Yes")
+            << "backup" << QStringList {} << QList<Answer> {Answer::Ok, Answer::Yes}
+            << backupStart + QStringList {backupCanceled} << true;
+        QTest::newRow("backup destination, No")
+            << "backup" << QStringList {"SOURCE"} << QList<Answer> {Answer::Ok, Answer::No, Answer::Cancel}
+            << backupStart + QStringList {"save | Backup Database File - Save As", backupCanceled} + chooseNone
+            << false;
+
+        const QStringList compactStart {
+            "Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
+            "File Name | The database file's name is Travik.mdb | Ok Information",
+            "open | Select the file to Compact"};
+        const QString compactCanceled = "Database Compaction Canceled | Database Compaction"
+                                        + kLoadDefaultOrAnother;
+        QTest::newRow("compaction source, Yes")
+            << "compact" << QStringList {} << QList<Answer> {Answer::Yes, Answer::Ok, Answer::Yes}
+            << compactStart + QStringList {compactCanceled} << true;
+        QTest::newRow("compaction source, No")
+            << "compact" << QStringList {}
+            << QList<Answer> {Answer::Yes, Answer::Ok, Answer::No, Answer::Cancel}
+            << compactStart + QStringList {compactCanceled} + chooseNone << false;
+        QTest::newRow("compaction destination, Yes")
+            << "compact" << QStringList {"SOURCE"} << QList<Answer> {Answer::Yes, Answer::Ok, Answer::Yes}
+            << compactStart + QStringList {"save | Compacted Database File - Save As", compactCanceled}
+            << true;
+
+        const QStringList repairStart {
+            "Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
+            "File Name | The database file's name is DEFAULT | Ok Information",
+            "open | Select the file to Repair"};
+        const QString repairCanceled = "Database Repair Canceled | Database Repair" + kLoadDefaultOrAnother;
+        QTest::newRow("repair, Yes") << "repair" << QStringList {}
+                                     << QList<Answer> {Answer::Yes, Answer::Ok, Answer::Yes}
+                                     << repairStart + QStringList {repairCanceled} << true;
+        QTest::newRow("repair, No") << "repair" << QStringList {}
+                                    << QList<Answer> {Answer::Yes, Answer::Ok, Answer::No, Answer::Cancel}
+                                    << repairStart + QStringList {repairCanceled} + chooseNone << false;
+    }
+
+    void aCancelledDialogOffersTheDefault()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QStringList, files);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, defaultBound);
+        Program p;
+        p.h.window->openAndBind(p.other);
+        for (const QString& f : files)
+            p.h.prompts.answerNextFile(f == QLatin1String("SOURCE") ? p.h.dbPath() : f);
+        p.h.prompts.answerNextFile(QString());  // the cancel
+        p.answers(answers);
+        if (procedure == QLatin1String("backup"))
+            p.maintenance().BackupDatabase();
+        else if (procedure == QLatin1String("compact"))
+            p.maintenance().CompactDatabase();
+        else
+            p.maintenance().RepairDatabase();
+        expected.replaceInStrings(QStringLiteral("DEFAULT"), p.h.dbPath());
+        QCOMPARE(p.shown(), expected);
+        QCOMPARE(bound(p.h), defaultBound ? p.h.dbPath() : p.other);
+        QVERIFY(!QFileInfo::exists(p.h.folder.filePath(QStringLiteral("CTravik.mdb"))));
+    }
+
+    void compactionThenChoosingTheCompactedFile()
+    {
+        Program p;
+        const QString compacted = p.h.folder.filePath(QStringLiteral("CTravik.mdb"));
+        p.files({p.h.dbPath(), compacted, compacted});
+        p.maintenance().CompactDatabase();
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is Travik.mdb | Ok Information",
+                 "open | Select the file to Compact", "save | Compacted Database File - Save As",
+                 "Database Compaction Complete | Database " + p.h.dbPath() + "\\r\\n\\r\\n Compacted to \\r\\n\\r\\n"
+                     + compacted + "\\r\\n\\r\\nPlease select the Database to open | Ok Information",
+                 "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
+                 "Loading Database | Loading  " + compacted + " | Ok Information"}));
+        const QList<FileRequest> dialogs = fileRequests(p.h.prompts);
+        QCOMPARE(dialogs[1].fileName, QStringLiteral("CTravik.mdb"));
+        QCOMPARE(dialogs[1].filter, QStringLiteral("(*.mdb)|*.mdb"));
+        QVERIFY(!dialogs[0].mustExist && !dialogs[1].overwritePrompt);
+        QCOMPARE(bound(p.h), compacted);
+        QCOMPARE(fixture::table(fixture::read(compacted)), fixture::table(fixture::twelve()));
+        QVERIFY(p.h.state.OtherDatabaseLoaded);
+    }
+
+    void compactionOntoAnExistingFileLandsInDifferentDatabaseWithoutABox()
+    {
+        Program p;
+        p.h.state.ErrorMessagesOn = true;  // even so: these failure steps report nothing
+        const QByteArray before = bytes(p.other);
+        p.files({p.h.dbPath(), p.other});
+        p.answers({Answer::Yes, Answer::Ok, Answer::Cancel});
+        p.maintenance().CompactDatabase();
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Compact Database | Are you sure you want to Compact\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is Travik.mdb | Ok Information",
+                 "open | Select the file to Compact", "save | Compacted Database File - Save As",
+                 "Select Database | Please select the Database | OkCancel NoIcon",
+                 "Loading default | Loading default database. | Ok Information"}));
+        QCOMPARE(bytes(p.other), before);
+        QCOMPARE(bound(p.h), p.h.dbPath());
+    }
+
+    void answeringNoToTheQuestionShowsTheWindowAgain_data()
+    {
+        QTest::addColumn<bool>("repair");
+        QTest::newRow("compaction") << false;
+        QTest::newRow("repair") << true;
+    }
+
+    void answeringNoToTheQuestionShowsTheWindowAgain()
+    {
+        QFETCH(bool, repair);
+        Program p;
+        p.answers({Answer::No});
+        bool shownAgain = false;
+        whenModal<frmDialogA>([&](frmDialogA& w) {
+            shownAgain = true;
+            w.close();
+        });
+        repair ? p.maintenance().RepairDatabase() : p.maintenance().CompactDatabase();
+        QVERIFY(shownAgain);
+        QCOMPARE(p.shown().size(), 1);
+    }
+
+    void repairOfAFileWithOneDamagedPage()
+    {
+        Program p;
+        const QString damaged = p.h.folder.filePath(QStringLiteral("Damaged.mdb"));
+        fixture::writeNumbered(damaged, 400);
+        const fixture::LeafPage page = fixture::leafPages(damaged)[5];
+        fixture::damagePage(damaged, page.page);
+        const QByteArray damagedBytes = bytes(damaged);
+        p.files({damaged, damaged});
+        p.maintenance().RepairDatabase();
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is " + p.h.dbPath() + " | Ok Information",
+                 "open | Select the file to Repair",
+                 "Database Repair Complete | Repair of " + damaged
+                     + " sucessful.\\r\\n\\r\\nPlease select the Database to open | Ok Information",
+                 "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
+                 "Loading Database | Loading  " + damaged + " | Ok Information"}));
+        QCOMPARE(fileRequests(p.h.prompts)[0].filter, QStringLiteral("Database Files: .mdb|*.mdb"));
+        QCOMPARE(bound(p.h), damaged);
+        QCOMPARE(records(p.h), 400 - page.rows);
+        QCOMPARE(bytes(p.h.folder.filePath(QStringLiteral("Damaged (damaged).mdb"))), damagedBytes);
+    }
+
+    void aFileThatIsNotADatabaseStartsDifferentDatabaseOver()
+    {
+        Program p;
+        const QString notes = p.h.folder.filePath(QStringLiteral("notes.mdb"));
+        {
+            QFile f(notes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database");
+        }
+        p.h.state.ErrorMessagesOn = true;
+        p.files({notes});
+        p.answers({Answer::Ok, Answer::Cancel});
+        p.maintenance().DifferentDatabase();
+        QCOMPARE(p.shown(), QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
+                                         "open | Select Database",
+                                         "Select Database | Please select the Database | OkCancel NoIcon",
+                                         "Loading default | Loading default database. | Ok Information"}));
+        QCOMPARE(bytes(notes), QByteArray("not a database"));
+        QCOMPARE(bound(p.h), p.h.dbPath());
+        QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Amazon"));
+        QVERIFY(!p.h.state.OtherDatabaseLoaded);
+    }
+
+    void differentDatabaseLoadsTheChosenFileOrOffersTheDefaultOnCancel()
+    {
+        Program p;
+        p.files({QString(), p.other});
+        p.answers({Answer::Ok, Answer::No, Answer::Ok});
+        p.maintenance().DifferentDatabase();
+        QCOMPARE(p.shown(),
+                 QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
+                              "open | Select Database", "Action Canceled | Action" + kLoadDefaultOrAnother,
+                              "Select Database | Please select the Database | OkCancel NoIcon",
+                              "open | Select Database",
+                              "Loading Database | Loading  " + p.other + " | Ok Information"}));
+        QCOMPARE(bound(p.h), p.other);
+        QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Zoo Tickets"));
+        QVERIFY(p.h.state.OtherDatabaseLoaded);
+    }
+
+    void changeDefaultStoresAndLoadsTheChosenFile()
+    {
+        Program p;
+        p.files({p.other});
+        p.maintenance().ChangeDefault();
+        QCOMPARE(p.shown(), QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
+                                         "open | Select Database",
+                                         "Loading Database | Loading  " + p.other + " | Ok Information"}));
+        QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).toString(), p.other);
+        QCOMPARE(p.h.state.DefaultDatabasePath, p.other);
+        QCOMPARE(bound(p.h), p.other);
+        QVERIFY(!p.h.state.OtherDatabaseLoaded);
+    }
+
+    void mainMenuBackUpLeavesTheBindingAlone()
+    {
+        Program p;
+        const QString copy = p.h.folder.filePath(QStringLiteral("Travik0315.mdb"));
+        p.files({p.h.dbPath(), copy});
+        p.h.ui().mnuBackup->trigger();
+        QCOMPARE(p.shown(),
+                 QStringList({"Backup Database | This will Backup your database files | OkCancel NoIcon",
+                              "open | Select the file to Backup", "save | Backup Database File - Save As",
+                              "Backup Complete | Database " + p.h.dbPath()
+                                  + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n" + copy + " | Ok Information"}));
+        QCOMPARE(fixture::table(fixture::read(copy)), fixture::table(fixture::twelve()));
+        QCOMPARE(bound(p.h), p.h.dbPath());
+        QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Amazon"));
+    }
+
+    void mainMenuCancelsReportTheCancelWhenMessagesAreOn_data()
+    {
+        QTest::addColumn<bool>("messagesOn");
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("Back Up, messages on") << true << true;
+        QTest::newRow("Back Up, messages off") << false << true;
+        QTest::newRow("Change Default Database, messages on") << true << false;
+    }
+
+    void mainMenuCancelsReportTheCancelWhenMessagesAreOn()
+    {
+        QFETCH(bool, messagesOn);
+        QFETCH(bool, backup);
+        Program p;
+        p.h.state.ErrorMessagesOn = messagesOn;
+        QStringList expected;
+        if (backup) {
+            p.files({p.h.dbPath(), QString()});
+            p.h.ui().mnuBackup->trigger();
+            expected << "Backup Database | This will Backup your database files | OkCancel NoIcon"
+                     << "open | Select the file to Backup"
+                     << "save | Backup Database File - Save As"
+                     << "Back-up Canceled | Backup canceled | Ok Information";
+        } else {
+            p.files({QString()});
+            p.h.ui().mnuChangeDefaultData->trigger();
+            expected << "Select Database | Please select Default Database | OkCancel NoIcon"
+                     << "open | Select Database"
+                     << "Kestrine | Action canceled | Ok Information";
+        }
+        if (messagesOn)
+            expected << "Error  | Error #   32755 was generated by CommonDialog\\rCancel was selected. | Ok "
+                        "NoIcon";
+        QCOMPARE(p.shown(), expected);
+    }
+
+    void mainMenuChangeDefaultTakesEffectAtTheNextStart()
+    {
+        Program p;
+        p.files({p.other});
+        p.h.ui().mnuChangeDefaultData->trigger();
+        p.h.ui().mnuDisplayDefaultData->trigger();
+        QCOMPARE(p.shown(),
+                 QStringList({"Select Database | Please select Default Database | OkCancel NoIcon",
+                              "open | Select Database",
+                              "Kestrine | Your new default database is\\r\\n\\r\\n" + p.other
+                                  + "\\r\\n\\r\\nThis will take effect the next time\\r\\nyou start Kestrine"
+                                    " | Ok Information",
+                              "Kestrine | Current Default Database is\\r\\n" + p.other + " | Ok Information"}));
+        QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).toString(), p.other);
+        QCOMPARE(bound(p.h), p.h.dbPath());
+    }
+
+    void requestMaintenanceFlipsItsMarkAndTheCloseStoresIt_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("once") << 1 << "True";
+        QTest::newRow("twice") << 2 << "False";
+    }
+
+    void requestMaintenanceFlipsItsMarkAndTheCloseStoresIt()
+    {
+        QFETCH(int, clicks);
+        QFETCH(QString, stored);
+        Program p;
+        QVERIFY(!p.h.ui().mnuRequestMaintaince->isChecked());
+        for (int i = 0; i < clicks; ++i)
+            p.h.ui().mnuRequestMaintaince->trigger();
+        QVERIFY(p.shown().isEmpty());
+        p.h.window->close();
+        QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("RequestMaint")).toString(), stored);
+    }
+
+    void aBackupOverTheOpenDatabaseIsRefused()
+    {
+        Program p;
+        p.h.state.ErrorMessagesOn = true;
+        const QByteArray before = bytes(p.h.dbPath());
+        p.files({p.other, p.h.dbPath()});
+        p.h.ui().mnuBackup->trigger();
+        QCOMPARE(p.shown().size(), 4);
+        QVERIFY(p.shown().last().startsWith(
+            QStringLiteral("Error  | Error #   3045 was generated by Kestrine\\rCould not use '")));
+        QCOMPARE(bytes(p.h.dbPath()), before);
+        p.h.ui().Data1->recordset()->MoveLast();
+        QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Kite Store"));
+    }
+
+    void maintCancelReportsAMissingDefaultWhenMessagesAreOn()
+    {
+        Program p;
+        p.h.state.ErrorMessagesOn = true;
+        p.h.state.DefaultDatabasePath = p.h.folder.filePath(QStringLiteral("Gone.mdb"));
+        p.maintenance().MaintCancel();
+        QCOMPARE(p.shown().size(), 1);
+        QVERIFY(p.shown()[0].startsWith(QStringLiteral("Error  | Error #   3024 was generated by ")));
+        QCOMPARE(bound(p.h), p.h.dbPath());
+        QVERIFY(!QFileInfo::exists(p.h.state.DefaultDatabasePath));
+    }
+
+    void longWorkShowsTheHourglassAndKeepsProcessingEvents()
+    {
+        Program p;
+        fixture::writeNumbered(p.other, 2000);
+        const QString compacted = p.h.folder.filePath(QStringLiteral("CTravik.mdb"));
+        p.files({p.other, compacted});
+        p.answers({Answer::Yes, Answer::Ok, Answer::Ok, Answer::Cancel});
+        bool ranDuringWork = false;
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        QTimer::singleShot(0, [&] {
+            ranDuringWork = true;
+            shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        });
+        p.maintenance().CompactDatabase();
+        QVERIFY(ranDuringWork);
+        QCOMPARE(shape, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(QFileInfo::exists(compacted));
+    }
+
+    // Start-up with maintenance asked for: the window comes before the main window, and what
+    // it loads stays bound.
+    void requestedMaintenanceComesFirstAtStartUp_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("otherBound");
+        QTest::newRow("Different Database") << "cmd1" << true;
+        QTest::newRow("close box") << "close" << false;
+        QTest::newRow("Change Default cancelled") << "mnuChangeDefault" << false;
+    }
+
+    void requestedMaintenanceComesFirstAtStartUp()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, otherBound);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        const QString other = h.folder.filePath(QStringLiteral("Other.mdb"));
+        fixture::write(other, {fixture::clear("Zed", "Zoo Tickets", "zed", "pw")});
+        h.settings.store(kSettings, QStringLiteral("FirstStartDone"), QStringLiteral("True"));
+        h.settings.store(kSettings, QStringLiteral("RequestMaint"), QStringLiteral("True"));
+        h.prompts.answerNextFile(other);
+        if (action == QLatin1String("mnuChangeDefault"))
+            h.prompts.answerNext(Answer::Cancel);
+        bool mainHiddenMeanwhile = false;
+        whenModal<frmDialogA>([&](frmDialogA& w) {
+            mainHiddenMeanwhile = true;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("kestrine::frmMainLogin") && top->isVisible())
+                    mainHiddenMeanwhile = false;
+            if (action == QLatin1String("close"))
+                w.close();
+            else if (action == QLatin1String("cmd1"))
+                w.findChild<QPushButton*>(QStringLiteral("cmd1"))->click();
+            else
+                w.findChild<QAction*>(action)->trigger();
+        });
+        ProgramWithoutSplash seams;
+        h.customSeams = &seams;
+        h.start();
+        QVERIFY(mainHiddenMeanwhile);
+        QVERIFY(h.window && h.window->isVisible());
+        QCOMPARE(bound(h), otherBound ? other : h.dbPath());
+        QCOMPARE(h.ui().txtWebName->text(),
+                 otherBound ? QStringLiteral("Zoo Tickets") : QStringLiteral("Amazon"));
+        QVERIFY(h.ui().mnuRequestMaintaince->isChecked());
+        if (action == QLatin1String("mnuChangeDefault"))
+            QCOMPARE(transcript(h.prompts),
+                     QStringList({"Select Database | Please select the Database | OkCancel NoIcon",
+                                  "No Database Selected | No Database will be loaded. | Ok Critical"}));
+        h.window->close();
+        QCOMPARE(h.settings.stored(kSettings, QStringLiteral("RequestMaint")).toString(),
+                 QStringLiteral("True"));
+    }
+};
+
+QTEST_MAIN(TestMaintenanceProcedures)
+#include "tst_maintenanceprocedures.moc"
