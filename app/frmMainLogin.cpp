@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"
+#include "browser/BrowserMenu.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/DatabaseMaintenance.h"
@@ -131,7 +132,8 @@ struct frmMainLogin::Subsystems {
                     .mnuImportRecords = ui.mnuImportRecords,
                     .mnuExportRecords = ui.mnuExportRecords},
                    navigation),
-          maintenance(state, *ui.Data1, &window)
+          maintenance(state, *ui.Data1, &window),
+          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite)
     {
     }
     PasswordGenerator generator;
@@ -146,6 +148,7 @@ struct frmMainLogin::Subsystems {
     AboutMenu about;
     RecordTransfer transfer;
     DatabaseMaintenance maintenance;
+    BrowserMenu browser;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)

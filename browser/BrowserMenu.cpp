@@ -1,0 +1,78 @@
+#include "browser/BrowserMenu.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "app/AppState.h"
+#include "browser/BrowserLoader.h"
+#include "browser/BrowserPages.h"
+#include "platform/Errors.h"
+#include "platform/WindowStacking.h"
+
+namespace kestrine {
+
+BrowserMenu::BrowserMenu(AppState& state, QWidget* mainWindow, QAction* mnuPLHomeSite,
+                         QAction* mnuLogInWeb, QAction* mnuFaqSite)
+    : state_(state), mainWindow_(mainWindow)
+{
+    connect(mnuPLHomeSite, &QAction::triggered, this, [this] { mnuPLHomeSite_Click(); });
+    connect(mnuLogInWeb, &QAction::triggered, this, [this] { mnuLogInWeb_Click(); });
+    connect(mnuFaqSite, &QAction::triggered, this, [this] { mnuFaqSite_Click(); });
+}
+
+void BrowserMenu::mnuPLHomeSite_Click()
+{
+    ignoreErrors({
+        [&] { showBrowser(pageAddress(state_.settings, kMakerPage)); },
+        [&] { SetTopmost(mainWindow_, HWND_NOTOPMOST); },
+    });
+}
+
+void BrowserMenu::mnuLogInWeb_Click()
+{
+    ignoreErrors({
+        [&] { showBrowser(pageAddress(state_.settings, kProductPage)); },
+        [&] { SetTopmost(mainWindow_, HWND_NOTOPMOST); },
+    });
+}
+
+void BrowserMenu::mnuFaqSite_Click()
+{
+    ignoreError([&] { showBrowser(pageAddress(state_.settings, kFaqPage)); });
+}
+
+void BrowserMenu::showBrowser(const QString& address)
+{
+    if (widget_) {
+        window_->setStartingAddress(address);
+        widget_->show();
+        widget_->raise();
+        widget_->activateWindow();
+        return;
+    }
+    BrowserWindow* window = nullptr;
+    try {
+        window = browserFactory().createBrowser(readBrowserPages(state_.settings, state_.productName), *this);
+    } catch (const AppError& error) {
+        // The menu goes on without a window; the reason is for whoever installed the program.
+        qWarning("%s", qPrintable(error.description));
+        throw;
+    }
+    window_ = window;
+    widget_ = window->widget();
+    window_->setStartingAddress(address);
+    window_->Form_Load();
+}
+
+QString BrowserMenu::startingAddress() const
+{
+    return widget_ ? window_->startingAddress() : QString();
+}
+
+void BrowserMenu::putMainWindowOnTop()
+{
+    if (!mainWindow_->isMinimized())
+        SetTopmost(mainWindow_, HWND_TOPMOST);
+}
+
+}  // namespace kestrine

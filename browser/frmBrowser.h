@@ -1,0 +1,61 @@
+#pragma once
+// The browser window: a page view under an address bar, a toolbar of six buttons and two
+// menus. Not modal; it deletes itself when it closes.
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+#include "browser/BrowserInterface.h"
+
+namespace Ui {
+class frmBrowser;
+}
+
+namespace kestrine {
+
+class WebBrowser;
+
+class frmBrowser : public QMainWindow, public BrowserWindow {
+    Q_OBJECT
+    Q_PROPERTY(QString StartingAddress MEMBER StartingAddress)
+public:
+    frmBrowser(const BrowserPages& pages, BrowserHost& host, QWidget* parent = nullptr);
+    ~frmBrowser() override;
+
+    // The address to show when the window loads.
+    QString StartingAddress;
+
+    QWidget* widget() override { return this; }
+    void setStartingAddress(const QString& address) override { StartingAddress = address; }
+    QString startingAddress() const override { return StartingAddress; }
+
+    void Form_Load() override;
+    void Form_Resize();
+    void timTimer_Timer();
+    void brwWebBrowser_DownloadComplete();
+    void cboAddress_KeyPress(int keyAscii);
+    void cboAddress_Click();
+    void tbToolBar_ButtonClick(const QString& key);
+    void mnuclose_Click();
+    void mnuPLHome_Click();
+    void mnuwebfaq_Click();
+    void mnusnipwell_Click();
+
+    Ui::frmBrowser& ui() { return *ui_; }
+    QTimer& timTimer() { return timTimer_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Enter in the address box and a choice from its list.
+    void chooseAddress();
+    void showPage(const QString& address);
+
+    std::unique_ptr<Ui::frmBrowser> ui_;
+    BrowserPages pages_;
+    BrowserHost& host_;
+    QTimer timTimer_;
+};
+
+}  // namespace kestrine

@@ -1,0 +1,204 @@
+// The main window's three Help-menu items that open the browser: the window comes from its
+// plug-in only then, each item shows its own page, and each treats the main window's place in
+// the top-most band in its own way; so do the browser's "&Close" and its close box.
+#include <QComboBox>
+#include <QFile>
+#include <QtTest>
+
+#include "browser/BrowserPages.h"
+#include "platform/WindowStacking.h"
+#include "support/LocalHttpServer.h"
+#include "support/MainWindowHarness.h"
+#include "support/UiDrivers.h"
+#include "support/WebEngineTestSetup.h"
+
+using namespace kestrine;
+
+namespace {
+
+bool pageEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+QWidget* browserWindow() { return shownWindow("kestrine::frmBrowser"); }
+
+QString addressText(QWidget* browser)
+{
+    auto* box = browser->findChild<QComboBox*>(QStringLiteral("cboAddress"));
+    return box ? box->currentText() : QStringLiteral("<no address box>");
+}
+
+void trigger(QWidget* window, const char* item)
+{
+    auto* action = window->findChild<QAction*>(QString::fromLatin1(item));
+    QVERIFY2(action, item);
+    action->trigger();
+}
+
+void closeBrowsers()
+{
+    QList<QPointer<QWidget>> browsers;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmBrowser"))
+            browsers.append(w);
+    for (const QPointer<QWidget>& w : browsers)
+        delete w.data();
+}
+
+}  // namespace
+
+class TestBrowserMenu : public QObject {
+    Q_OBJECT
+    LocalHttpServer web;
+
+private slots:
+    void initTestCase()
+    {
+        // The program loads the plug-in from beside itself; this test lives elsewhere.
+        QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
+        prepareWebEngineForTests();
+        QVERIFY(web.listening());
+        web.addPage(QStringLiteral("/faq"), QStringLiteral("FAQ From The Web"));
+    }
+
+    void cleanup() { closeBrowsers(); }
+
+    // First: nothing before it may have opened the browser in this process.
+    void pageEngineIsLoadedOnlyWhenTheWindowOpens()
+    {
+        MainWindowHarness h;
+        startActive(h);
+        QVERIFY(!pageEngineMapped());
+        trigger(h.window.get(), "mnuFaqSite");
+        QVERIFY(browserWindow());
+        QVERIFY(pageEngineMapped());
+    }
+
+    void builtInFaqLoadsWithoutNetwork()
+    {
+        MainWindowHarness h;
+        startActive(h);
+        trigger(h.window.get(), "mnuFaqSite");
+        QWidget* browser = browserWindow();
+        QVERIFY(browser);
+        QCOMPARE(addressText(browser), QStringLiteral("kestrine:faq"));
+        QVERIFY(waitInEventLoop([&] { return browser->windowTitle() == QStringLiteral("Kestrine FAQ"); }));
+    }
+
+    void helpMenuItemsAndTheTopMostBand_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("mainStaysOnTop");
+        QTest::newRow("Pellucor Web Site") << "mnuPLHomeSite" << "kestrine:pellucor" << false;
+        QTest::newRow("Kestrine Web Page") << "mnuLogInWeb" << "kestrine:kestrine" << false;
+        QTest::newRow("FAQ Web Page") << "mnuFaqSite" << "kestrine:faq" << true;
+    }
+    void helpMenuItemsAndTheTopMostBand()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        QFETCH(bool, mainStaysOnTop);
+        MainWindowHarness h;
+        startActive(h);
+        QVERIFY(isTopmost(h.window.get()));
+        trigger(h.window.get(), qPrintable(item));
+        QWidget* browser = browserWindow();
+        QVERIFY(browser);
+        QCOMPARE(addressText(browser), page);
+        QCOMPARE(isTopmost(h.window.get()), mainStaysOnTop);
+        QVERIFY(!isTopmost(browser));
+        QVERIFY(h.window->isVisible());
+        QVERIFY(h.window->isEnabled());   // not modal: the main window stays usable
+        QVERIFY(!browser->isModal());
+    }
+
+    void helpMenuOnAnOpenBrowserBringsItForwardOnItsPage()
+    {
+        MainWindowHarness h;
+        startActive(h);
+        trigger(h.window.get(), "mnuPLHomeSite");
+        QWidget* browser = browserWindow();
+        QVERIFY(browser);
+        QVERIFY(waitInEventLoop([&] { return browser->windowTitle() == QStringLiteral("Pellucor"); }));
+        trigger(h.window.get(), "mnuFaqSite");
+        QCOMPARE(browserWindow(), browser);
+        QCOMPARE(browser->property("StartingAddress").toString(), QStringLiteral("kestrine:faq"));
+        runEventLoopFor(300);
+        QCOMPARE(browser->windowTitle(), QStringLiteral("Pellucor"));
+        QCOMPARE(addressText(browser), QStringLiteral("kestrine:pellucor"));
+        auto* box = browser->findChild<QComboBox*>(QStringLiteral("cboAddress"));
+        QCOMPARE(box->count(), 1);
+    }
+
+    void closingTheBrowser_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<bool>("mainMinimised");
+        QTest::addColumn<bool>("mainOnTopAfter");
+        QTest::newRow("Close") << true << false << true;
+        QTest::newRow("Close, main window minimised") << true << true << false;
+        QTest::newRow("close box") << false << false << false;
+    }
+    void closingTheBrowser()
+    {
+        QFETCH(bool, byMenu);
+        QFETCH(bool, mainMinimised);
+        QFETCH(bool, mainOnTopAfter);
+        MainWindowHarness h;
+        startActive(h);
+        trigger(h.window.get(), "mnuLogInWeb");
+        QPointer<QWidget> browser = browserWindow();
+        QVERIFY(browser);
+        QVERIFY(!isTopmost(h.window.get()));
+        if (mainMinimised) {
+            h.window->showMinimized();
+            QVERIFY(waitInEventLoop([&] { return h.window->isMinimized(); }));
+        }
+        if (byMenu)
+            trigger(browser, "mnuclose");
+        else
+            browser->close();
+        QVERIFY(waitInEventLoop([&] { return !browser; }));   // closed is gone: the next opening loads afresh
+        QCOMPARE(isTopmost(h.window.get()), mainOnTopAfter);
+    }
+
+    void reopenedBrowserLoadsItsNewPage()
+    {
+        MainWindowHarness h;
+        startActive(h);
+        trigger(h.window.get(), "mnuFaqSite");
+        QPointer<QWidget> first = browserWindow();
+        QVERIFY(first);
+        trigger(first, "mnuclose");
+        QVERIFY(waitInEventLoop([&] { return !first; }));
+        trigger(h.window.get(), "mnuLogInWeb");
+        QWidget* second = browserWindow();
+        QVERIFY(second);
+        QCOMPARE(addressText(second), QStringLiteral("kestrine:kestrine"));
+        auto* box = second->findChild<QComboBox*>(QStringLiteral("cboAddress"));
+        QCOMPARE(box->count(), 1);
+        QVERIFY(waitInEventLoop([&] { return second->windowTitle() == QStringLiteral("Kestrine"); }));
+    }
+
+    void pageSettingsPointTheItemsElsewhere()
+    {
+        MainWindowHarness h;
+        h.settings.store(QStringLiteral("Settings"), kFaqPage.key, web.url(QStringLiteral("/faq")));
+        startActive(h);
+        trigger(h.window.get(), "mnuFaqSite");
+        QWidget* browser = browserWindow();
+        QVERIFY(browser);
+        QCOMPARE(addressText(browser), web.url(QStringLiteral("/faq")));
+        QVERIFY(waitInEventLoop([&] { return browser->windowTitle() == QStringLiteral("FAQ From The Web"); }));
+        QCOMPARE(web.hits(QStringLiteral("/faq")), 1);
+        // The browser's own FAQ item follows the same setting.
+        trigger(browser, "mnuwebfaq");
+        QVERIFY(waitInEventLoop([&] { return web.hits(QStringLiteral("/faq")) == 2; }));
+    }
+};
+
+QTEST_MAIN(TestBrowserMenu)
+#include "tst_browsermenu.moc"
