@@ -81,7 +81,7 @@ QString searchResults(const QString& words)
     const QString shown = words.toHtmlEscaped();
     if (found.isEmpty())
         return QStringLiteral("<p>No answer in the FAQ holds all of the words \"%1\".</p>").arg(shown);
-    return QStringLiteral("<p>Answers in the FAQ that hold \"%1\":</p>\n<ul>\n%2\n</ul>")
+    return QStringLiteral("<p>Answers in the FAQ with all of the words \"%1\":</p>\n<ul>\n%2\n</ul>")
         .arg(shown, found.join(QLatin1Char('\n')));
 }
 
