@@ -18,15 +18,9 @@ struct BrowserPages {
     QString searchPage;    // the Search button's page
 };
 
-// The window's owner: the browser asks it for what lies outside the window.
-class BrowserHost {
-public:
-    virtual ~BrowserHost() = default;
-    // "&Close" asks this before the window closes; the close box does not.
-    virtual void putMainWindowOnTop() = 0;
-};
-
-// One browser window. It is a top-level widget that deletes itself when closed.
+// One browser window. It is a top-level widget that deletes itself when closed. Its "&Close"
+// emits the signal putMainWindowOnTop() before the window closes (its close box does not); the
+// owner connects to it by name, as the window's class is the plug-in's own.
 class BrowserWindow {
 public:
     virtual ~BrowserWindow() = default;
@@ -42,7 +36,7 @@ public:
 class BrowserFactory {
 public:
     virtual ~BrowserFactory() = default;
-    virtual BrowserWindow* createBrowser(const BrowserPages& pages, BrowserHost& host) = 0;
+    virtual BrowserWindow* createBrowser(const BrowserPages& pages) = 0;
 };
 
 }  // namespace kestrine

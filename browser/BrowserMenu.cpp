@@ -52,7 +52,7 @@ void BrowserMenu::showBrowser(const QString& address)
     }
     BrowserWindow* window = nullptr;
     try {
-        window = browserFactory().createBrowser(readBrowserPages(state_.settings, state_.productName), *this);
+        window = browserFactory().createBrowser(readBrowserPages(state_.settings, state_.productName));
     } catch (const AppError& error) {
         // The menu goes on without a window; the reason is for whoever installed the program.
         qWarning("%s", qPrintable(error.description));
@@ -60,6 +60,7 @@ void BrowserMenu::showBrowser(const QString& address)
     }
     window_ = window;
     widget_ = window->widget();
+    connect(widget_, SIGNAL(putMainWindowOnTop()), this, SLOT(putMainWindowOnTop()));
     window_->setStartingAddress(address);
     window_->Form_Load();
 }

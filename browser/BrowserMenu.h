@@ -15,7 +15,7 @@ namespace kestrine {
 
 struct AppState;
 
-class BrowserMenu : public QObject, public BrowserHost {
+class BrowserMenu : public QObject {
     Q_OBJECT
 public:
     BrowserMenu(AppState& state, QWidget* mainWindow, QAction* mnuPLHomeSite, QAction* mnuLogInWeb,
@@ -25,12 +25,14 @@ public:
     void mnuLogInWeb_Click();
     void mnuFaqSite_Click();
 
-    // The browser's "&Close": the main window goes back on top unless it is minimised.
-    void putMainWindowOnTop() override;
 
     // The open browser window, or nullptr.
     QWidget* browserWindow() const { return widget_; }
     QString startingAddress() const;
+
+public slots:
+    // The browser's "&Close": the main window goes back on top unless it is minimised.
+    void putMainWindowOnTop();
 
 private:
     // Stores the address and shows the window: a new one loads on it, an open one only comes

@@ -4,9 +4,9 @@
 
 namespace kestrine {
 
-BrowserWindow* BrowserPlugin::createBrowser(const BrowserPages& pages, BrowserHost& host)
+BrowserWindow* BrowserPlugin::createBrowser(const BrowserPages& pages)
 {
-    return new frmBrowser(pages, host);
+    return new frmBrowser(pages);
 }
 
 }  // namespace kestrine

@@ -11,7 +11,7 @@ class BrowserPlugin : public QObject, public BrowserFactory {
     Q_PLUGIN_METADATA(IID KESTRINE_BROWSER_FACTORY_IID)
     Q_INTERFACES(kestrine::BrowserFactory)
 public:
-    BrowserWindow* createBrowser(const BrowserPages& pages, BrowserHost& host) override;
+    BrowserWindow* createBrowser(const BrowserPages& pages) override;
 };
 
 }  // namespace kestrine

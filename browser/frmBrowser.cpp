@@ -3,12 +3,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 #include "browser/BrowserImages.h"
 #include "browser/PageScheme.h"
 #include "browser/WebBrowser.h"
-#include "browser/frmBrowserUi.h"
+#include "ui_frmBrowser.h"
 #include "platform/Errors.h"
 #include "platform/Twips.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -23,8 +24,8 @@ constexpr double kBelowLabel = 15;        // between lblAddress and cboAddress
 constexpr double kMargin = 100;           // taken from the inner width and height
 }  // namespace
 
-frmBrowser::frmBrowser(const BrowserPages& pages, BrowserHost& host, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::frmBrowser>()), pages_(pages), host_(host)
+frmBrowser::frmBrowser(const BrowserPages& pages, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::frmBrowser>()), pages_(pages), timTimer_(new QTimer(this))
 {
     // Before the first page view: the engine starts with it.
     PageScheme::registerScheme();
@@ -47,10 +48,10 @@ frmBrowser::frmBrowser(const BrowserPages& pages, BrowserHost& host, QWidget* pa
     ui_->cboAddress->setFixedHeight(ui_->cboAddress->sizeHint().height());
     ui_->picAddress->setFixedHeight(boxTop + ui_->cboAddress->height() + label.top());
 
-    timTimer_.setObjectName(QStringLiteral("timTimer"));
-    timTimer_.setInterval(5);
+    timTimer_->setObjectName(QStringLiteral("timTimer"));
+    timTimer_->setInterval(5);
 
-    connect(&timTimer_, &QTimer::timeout, this, [this] { timTimer_Timer(); });
+    connect(timTimer_, &QTimer::timeout, this, [this] { timTimer_Timer(); });
     connect(ui_->brwWebBrowser, &WebBrowser::DownloadComplete, this, [this] { brwWebBrowser_DownloadComplete(); });
     connect(ui_->cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
     connect(ui_->tbToolBar, &KeyedToolbar::buttonClicked, this,
@@ -97,7 +98,7 @@ void frmBrowser::Form_Load()
                 return;
             ui_->cboAddress->setEditText(StartingAddress);
             ui_->cboAddress->addItem(StartingAddress);
-            timTimer_.start();
+            timTimer_->start();
             ui_->brwWebBrowser->Navigate(StartingAddress);
         },
     });
@@ -127,7 +128,7 @@ void frmBrowser::timTimer_Timer()
     if (ui_->brwWebBrowser->Busy()) {
         setWindowTitle(QStringLiteral("Working..."));
     } else {
-        timTimer_.stop();
+        timTimer_->stop();
         setWindowTitle(ui_->brwWebBrowser->LocationName());
     }
 }
@@ -147,7 +148,7 @@ void frmBrowser::cboAddress_Click() { chooseAddress(); }
 
 void frmBrowser::chooseAddress()
 {
-    timTimer_.start();
+    timTimer_->start();
     ui_->brwWebBrowser->Navigate(ui_->cboAddress->currentText());
 }
 
@@ -155,7 +156,7 @@ void frmBrowser::tbToolBar_ButtonClick(const QString& key)
 {
     WebBrowser& page = *ui_->brwWebBrowser;
     ignoreErrors({
-        [&] { timTimer_.start(); },
+        [&] { timTimer_->start(); },
         [&] {
             if (key == QLatin1String("Back"))
                 page.GoBack();
@@ -171,7 +172,7 @@ void frmBrowser::tbToolBar_ButtonClick(const QString& key)
         [&] {
             if (key != QLatin1String("Stop"))
                 return;
-            timTimer_.stop();
+            timTimer_->stop();
             page.Stop();
             setWindowTitle(page.LocationName());
         },
@@ -192,7 +193,7 @@ void frmBrowser::mnusnipwell_Click() { showPage(pages_.productPage); }
 
 void frmBrowser::mnuclose_Click()
 {
-    host_.putMainWindowOnTop();
+    emit putMainWindowOnTop();
     close();
 }
 

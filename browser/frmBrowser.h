@@ -2,10 +2,11 @@
 // The browser window: a page view under an address bar, a toolbar of six buttons and two
 // menus. Not modal; it deletes itself when it closes.
 #include <QMainWindow>
-#include <QTimer>
 #include <memory>
 
 #include "browser/BrowserInterface.h"
+
+class QTimer;
 
 namespace Ui {
 class frmBrowser;
@@ -19,7 +20,7 @@ class frmBrowser : public QMainWindow, public BrowserWindow {
     Q_OBJECT
     Q_PROPERTY(QString StartingAddress MEMBER StartingAddress)
 public:
-    frmBrowser(const BrowserPages& pages, BrowserHost& host, QWidget* parent = nullptr);
+    explicit frmBrowser(const BrowserPages& pages, QWidget* parent = nullptr);
     ~frmBrowser() override;
 
     // The address to show when the window loads.
@@ -41,8 +42,9 @@ public:
     void mnuwebfaq_Click();
     void mnusnipwell_Click();
 
-    Ui::frmBrowser& ui() { return *ui_; }
-    QTimer& timTimer() { return timTimer_; }
+signals:
+    // "&Close" asks the owner to put the main window back on top, unless it is minimised.
+    void putMainWindowOnTop();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,8 +56,7 @@ private:
 
     std::unique_ptr<Ui::frmBrowser> ui_;
     BrowserPages pages_;
-    BrowserHost& host_;
-    QTimer timTimer_;
+    QTimer* timTimer_;
 };
 
 }  // namespace kestrine

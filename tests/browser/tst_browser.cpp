@@ -11,18 +11,14 @@
 #include <QWebEnginePage>
 #include <QtTest>
 
-#include "app/AppState.h"
-#include "browser/BrowserImages.h"
-#include "browser/BrowserMenu.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
-#include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/widgets/KeyedToolbar.h"
+#include "support/BrowserForm.h"
 #include "support/LocalHttpServer.h"
 #include "support/UiDrivers.h"
 #include "support/WebEngineTestSetup.h"
-#include "browser/frmBrowserUi.h"
 
 using namespace kestrine;
 
@@ -47,12 +43,8 @@ QString pageText(WebBrowser* view)
 class TestBrowser : public QObject {
     Q_OBJECT
     LocalHttpServer web;
-    ScriptedPrompts prompts;
-    AppState state{prompts};
-    QWidget owner;   // stands where the main window stands
-    QAction home, product, faq;
-    BrowserMenu host{state, &owner, &home, &product, &faq};
     QPointer<frmBrowser> window;
+    std::unique_ptr<BrowserForm> form;
 
     BrowserPages pages() const
     {
@@ -66,17 +58,24 @@ class TestBrowser : public QObject {
         return p;
     }
 
+    // A new window on the pages, not loaded yet.
+    frmBrowser& create(const QString& start, const BrowserPages& p)
+    {
+        window = new frmBrowser(p);
+        window->StartingAddress = start;
+        form = std::make_unique<BrowserForm>(window);
+        return *window;
+    }
     frmBrowser& open(const QString& start, const BrowserPages& p)
     {
-        window = new frmBrowser(p, host);
-        window->StartingAddress = start;
-        window->Form_Load();
+        create(start, p).Form_Load();
         return *window;
     }
     frmBrowser& open(const QString& start) { return open(start, pages()); }
-    Ui::frmBrowser& ui() { return window->ui(); }
-    WebBrowser* view() { return window->ui().brwWebBrowser; }
-    void click(const char* key) { clickToolbar(*ui().tbToolBar, QString::fromLatin1(key)); }
+    BrowserForm& ui() { return *form; }
+    WebBrowser* view() { return qobject_cast<WebBrowser*>(form->brwWebBrowser); }
+    KeyedToolbar* toolbar() { return qobject_cast<KeyedToolbar*>(form->tbToolBar); }
+    void click(const char* key) { clickToolbar(*toolbar(), QString::fromLatin1(key)); }
     void typeAndEnter(const QString& text)
     {
         QLineEdit* box = ui().cboAddress->lineEdit();
@@ -87,7 +86,7 @@ class TestBrowser : public QObject {
     // The page has loaded and the busy title has given way to its title.
     bool shows(const QString& title)
     {
-        return waitInEventLoop([&] { return window->windowTitle() == title && !window->timTimer().isActive(); });
+        return waitInEventLoop([&] { return window->windowTitle() == title && !ui().timTimer->isActive(); });
     }
 
 private slots:
@@ -103,6 +102,7 @@ private slots:
 
     void cleanup()
     {
+        form.reset();
         delete window;
     }
 
@@ -112,8 +112,8 @@ private slots:
         open(first);
         QCOMPARE(window->windowTitle(), QStringLiteral("Kestrine  Web Browser"));
         QVERIFY(window->isVisible());
-        QVERIFY(window->timTimer().isActive());
-        QCOMPARE(window->timTimer().interval(), 5);
+        QVERIFY(ui().timTimer->isActive());
+        QCOMPARE(ui().timTimer->interval(), 5);
         QVERIFY(shows(QStringLiteral("First Page")));
         QCOMPARE(ui().cboAddress->currentText(), first);
         QCOMPARE(comboItems(ui().cboAddress), QStringList{first});
@@ -124,7 +124,7 @@ private slots:
         open(QString());
         QCOMPARE(window->windowTitle(), QStringLiteral("Kestrine  Web Browser"));
         QCOMPARE(ui().cboAddress->count(), 0);
-        QVERIFY(!window->timTimer().isActive());
+        QVERIFY(!ui().timTimer->isActive());
         QVERIFY(view()->url().isEmpty());
     }
 
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(view()->Busy());
         click("Stop");
         QCOMPARE(window->windowTitle(), QStringLiteral("Slow Page"));
-        QVERIFY(!window->timTimer().isActive());
+        QVERIFY(!ui().timTimer->isActive());
         QVERIFY(waitInEventLoop([&] { return !view()->Busy(); }));
         runEventLoopFor(100);
         QCOMPARE(window->windowTitle(), QStringLiteral("Slow Page"));
@@ -255,12 +255,12 @@ private slots:
         QCOMPARE(menus, QStringList({QStringLiteral("&File: &Close"),
                                      QStringLiteral("&PL Connections: PL &Home, FA&Q's, &Kestrine Web Page")}));
         QStringList buttons;
-        for (int i = 1; i <= ui().tbToolBar->buttonCount(); ++i) {
-            QAction* a = ui().tbToolBar->button(i);
-            QWidget* w = ui().tbToolBar->widgetForAction(a);
+        for (int i = 1; i <= toolbar()->buttonCount(); ++i) {
+            QAction* a = toolbar()->button(i);
+            QWidget* w = toolbar()->widgetForAction(a);
             QVERIFY(!a->icon().pixmap(24, 24).isNull());
             QCOMPARE(static_cast<QToolButton*>(w)->toolButtonStyle(), Qt::ToolButtonIconOnly);
-            buttons << ui().tbToolBar->keyAt(i) + QLatin1Char('=') + a->toolTip() + QLatin1Char('/')
+            buttons << toolbar()->keyAt(i) + QLatin1Char('=') + a->toolTip() + QLatin1Char('/')
                            + w->accessibleName();
         }
         QCOMPARE(buttons, QStringList({"Back=Back/Back", "Forward=Forward/Forward", "Stop=Stop/Stop",
@@ -278,7 +278,7 @@ private slots:
         open(QString());
         window->resize(700, 520);
         QVERIFY(waitInEventLoop([&] { return window->size() == QSize(700, 520); }));
-        const QWidget* inner = ui().centralwidget;
+        const QWidget* inner = ui().inner;
         const double innerWidth = pixelsToTwips(inner->width());
         const double innerHeight = pixelsToTwips(inner->height());
         const QWidget* bar = ui().picAddress;
@@ -358,20 +358,37 @@ private slots:
         QSignalSpy loaded(view0(address), &QWebEngineView::loadFinished);
         QVERIFY(waitInEventLoop([&] { return loaded.count() == 1; }));
         QCOMPARE(loaded.first().first().toBool(), false);
-        QVERIFY(waitInEventLoop([&] { return !window->timTimer().isActive(); }));
+        QVERIFY(waitInEventLoop([&] { return !ui().timTimer->isActive(); }));
         QVERIFY(!pageText(view()).contains(QStringLiteral("frequently asked questions")));
     }
 
+    void closeAsksForTheMainWindowOnlyFromTheMenu_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("Close") << true;
+        QTest::newRow("close box") << false;
+    }
+    void closeAsksForTheMainWindowOnlyFromTheMenu()
+    {
+        QFETCH(bool, byMenu);
+        open(QString());
+        QSignalSpy asked(window.data(), &frmBrowser::putMainWindowOnTop);
+        if (byMenu)
+            ui().mnuclose->trigger();
+        else
+            window->close();
+        QVERIFY(waitInEventLoop([&] { return !window; }));
+        QCOMPARE(asked.count(), byMenu ? 1 : 0);
+        form.reset();
+    }
+
 private:
-    // Opens on the built-in pages' own defaults and returns the view before it loads.
+    // A window on the address that loads once the caller has watched its view.
     WebBrowser* view0(const QString& address)
     {
-        BrowserPages p = pages();
-        window = new frmBrowser(p, host);
-        window->StartingAddress = address;
-        WebBrowser* v = window->ui().brwWebBrowser;
+        create(address, pages());
         QMetaObject::invokeMethod(window, [w = window] { w->Form_Load(); }, Qt::QueuedConnection);
-        return v;
+        return view();
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "browser/BrowserPages.h"
 #include "platform/WindowStacking.h"
+#include "support/BrowserForm.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowHarness.h"
 #include "support/UiDrivers.h"
@@ -24,11 +25,7 @@ bool pageEngineMapped()
 
 QWidget* browserWindow() { return shownWindow("kestrine::frmBrowser"); }
 
-QString addressText(QWidget* browser)
-{
-    auto* box = browser->findChild<QComboBox*>(QStringLiteral("cboAddress"));
-    return box ? box->currentText() : QStringLiteral("<no address box>");
-}
+QString addressText(QWidget* browser) { return BrowserForm(browser).cboAddress->currentText(); }
 
 void trigger(QWidget* window, const char* item)
 {
@@ -129,8 +126,7 @@ private slots:
         runEventLoopFor(300);
         QCOMPARE(browser->windowTitle(), QStringLiteral("Pellucor"));
         QCOMPARE(addressText(browser), QStringLiteral("kestrine:pellucor"));
-        auto* box = browser->findChild<QComboBox*>(QStringLiteral("cboAddress"));
-        QCOMPARE(box->count(), 1);
+        QCOMPARE(comboItems(BrowserForm(browser).cboAddress), QStringList{QStringLiteral("kestrine:pellucor")});
     }
 
     void closingTheBrowser_data()
@@ -158,7 +154,7 @@ private slots:
             QVERIFY(waitInEventLoop([&] { return h.window->isMinimized(); }));
         }
         if (byMenu)
-            trigger(browser, "mnuclose");
+            BrowserForm(browser).mnuclose->trigger();
         else
             browser->close();
         QVERIFY(waitInEventLoop([&] { return !browser; }));   // closed is gone: the next opening loads afresh
@@ -172,14 +168,13 @@ private slots:
         trigger(h.window.get(), "mnuFaqSite");
         QPointer<QWidget> first = browserWindow();
         QVERIFY(first);
-        trigger(first, "mnuclose");
+        BrowserForm(first).mnuclose->trigger();
         QVERIFY(waitInEventLoop([&] { return !first; }));
         trigger(h.window.get(), "mnuLogInWeb");
         QWidget* second = browserWindow();
         QVERIFY(second);
         QCOMPARE(addressText(second), QStringLiteral("kestrine:kestrine"));
-        auto* box = second->findChild<QComboBox*>(QStringLiteral("cboAddress"));
-        QCOMPARE(box->count(), 1);
+        QCOMPARE(comboItems(BrowserForm(second).cboAddress), QStringList{QStringLiteral("kestrine:kestrine")});
         QVERIFY(waitInEventLoop([&] { return second->windowTitle() == QStringLiteral("Kestrine"); }));
     }
 
@@ -195,7 +190,7 @@ private slots:
         QVERIFY(waitInEventLoop([&] { return browser->windowTitle() == QStringLiteral("FAQ From The Web"); }));
         QCOMPARE(web.hits(QStringLiteral("/faq")), 1);
         // The browser's own FAQ item follows the same setting.
-        trigger(browser, "mnuwebfaq");
+        BrowserForm(browser).mnuwebfaq->trigger();
         QVERIFY(waitInEventLoop([&] { return web.hits(QStringLiteral("/faq")) == 2; }));
     }
 };
