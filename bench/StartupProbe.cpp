@@ -25,7 +25,7 @@ namespace {
 
 class ProbeSeams : public ProgramSeams {
 public:
-    void splash(AppState&, frmMainLogin&) override {}
+    void splash(AppState&, frmMainLogin&) override { }
 };
 
 qint64 statusKb(const QString& file, const QByteArray& field)
@@ -43,7 +43,8 @@ qint64 statusKb(const QString& file, const QByteArray& field)
 qint64 helpersPssKb(const QString& pid)
 {
     qint64 total = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(pid, task));
         if (!children.open(QIODevice::ReadOnly))
             continue;
@@ -63,7 +64,10 @@ int engineMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore") ? 1 : 0;
 }
 
-qint64 rssKb() { return statusKb(QStringLiteral("/proc/self/status"), "VmRSS:"); }
+qint64 rssKb()
+{
+    return statusKb(QStringLiteral("/proc/self/status"), "VmRSS:");
+}
 
 QWidget* browserWindow()
 {

@@ -12,8 +12,8 @@
 namespace {
 
 struct ProbeRun {
-    qint64 shownNs = 0;                           // process start to main window shown
-    QMap<QString, QMap<QString, qint64>> lines;   // "shown"/"opened" -> field -> value
+    qint64 shownNs = 0;  // process start to main window shown
+    QMap<QString, QMap<QString, qint64>> lines;  // "shown"/"opened" -> field -> value
     bool ok = false;
 };
 
@@ -32,7 +32,7 @@ ProbeRun runProbe(bool openBrowser)
     QElapsedTimer clock;
     clock.start();
     probe.start(QStringLiteral(KESTRINE_STARTUP_PROBE),
-                openBrowser ? QStringList{QStringLiteral("--open-browser")} : QStringList{});
+                openBrowser ? QStringList {QStringLiteral("--open-browser")} : QStringList {});
     static const QRegularExpression field(QStringLiteral("(\\w+)=(\\d+)"));
     while (probe.state() != QProcess::NotRunning || probe.canReadLine()) {
         if (!probe.canReadLine() && !probe.waitForReadyRead(60000))
@@ -91,7 +91,15 @@ void BM_Browser_FirstOpening(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Startup_ToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Browser_FirstOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Startup_ToMainWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Browser_FirstOpening)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);

@@ -1,7 +1,10 @@
 #include "browser/BrowserImages.h"
 
 // The pictures live in a static library; the reference keeps the linker from dropping them.
-static void registerPictures() { Q_INIT_RESOURCE(browser); }
+static void registerPictures()
+{
+    Q_INIT_RESOURCE(browser);
+}
 
 namespace kestrine {
 

@@ -10,12 +10,12 @@ namespace kestrine {
 
 // The pages the window shows, each from a setting with a built-in default.
 struct BrowserPages {
-    QString productName;   // the window's title begins with it
-    QString makerPage;     // the maker's home page
-    QString productPage;   // the product's own page
-    QString faqPage;       // the support FAQ
-    QString homePage;      // the Home button's page
-    QString searchPage;    // the Search button's page
+    QString productName;  // the window's title begins with it
+    QString makerPage;  // the maker's home page
+    QString productPage;  // the product's own page
+    QString faqPage;  // the support FAQ
+    QString homePage;  // the Home button's page
+    QString searchPage;  // the Search button's page
 };
 
 // One browser window. It is a top-level widget that deletes itself when closed. Its "&Close"
@@ -27,7 +27,6 @@ public:
     virtual QWidget* widget() = 0;
     // The address shown when the window loads; read only by the load.
     virtual void setStartingAddress(const QString& address) = 0;
-    virtual QString startingAddress() const = 0;
     // Titles the window, shows it and navigates to the starting address.
     virtual void Form_Load() = 0;
 };

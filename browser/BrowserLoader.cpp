@@ -67,7 +67,8 @@ BrowserFactory& browserFactory()
                             .arg(QStringLiteral(KESTRINE_BROWSER_PLUGIN_FILE),
                                  controlPluginFolders().join(QStringLiteral(", "))));
     throw AppError(429, QStringLiteral("Kestrine"),
-                   QStringLiteral("The browser window cannot be loaded: ") + problems.join(QStringLiteral("; ")));
+                   QStringLiteral("The browser window cannot be loaded: ")
+                       + problems.join(QStringLiteral("; ")));
 }
 
 }  // namespace kestrine

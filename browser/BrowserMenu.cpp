@@ -11,8 +11,8 @@
 
 namespace kestrine {
 
-BrowserMenu::BrowserMenu(AppState& state, QWidget* mainWindow, QAction* mnuPLHomeSite,
-                         QAction* mnuLogInWeb, QAction* mnuFaqSite)
+BrowserMenu::BrowserMenu(AppState& state, QWidget* mainWindow, QAction* mnuPLHomeSite, QAction* mnuLogInWeb,
+                         QAction* mnuFaqSite)
     : state_(state), mainWindow_(mainWindow)
 {
     connect(mnuPLHomeSite, &QAction::triggered, this, [this] { mnuPLHomeSite_Click(); });
@@ -63,11 +63,6 @@ void BrowserMenu::showBrowser(const QString& address)
     connect(widget_, SIGNAL(putMainWindowOnTop()), this, SLOT(putMainWindowOnTop()));
     window_->setStartingAddress(address);
     window_->Form_Load();
-}
-
-QString BrowserMenu::startingAddress() const
-{
-    return widget_ ? window_->startingAddress() : QString();
 }
 
 void BrowserMenu::putMainWindowOnTop()

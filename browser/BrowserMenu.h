@@ -9,7 +9,6 @@
 #include "browser/BrowserInterface.h"
 
 class QAction;
-class QWidget;
 
 namespace kestrine {
 
@@ -24,11 +23,6 @@ public:
     void mnuPLHomeSite_Click();
     void mnuLogInWeb_Click();
     void mnuFaqSite_Click();
-
-
-    // The open browser window, or nullptr.
-    QWidget* browserWindow() const { return widget_; }
-    QString startingAddress() const;
 
 public slots:
     // The browser's "&Close": the main window goes back on top unless it is minimised.

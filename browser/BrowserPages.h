@@ -15,11 +15,15 @@ struct BrowserPageSetting {
     QString builtIn;
 };
 
-inline const BrowserPageSetting kMakerPage{QStringLiteral("MakerWebPage"), QStringLiteral("kestrine:pellucor")};
-inline const BrowserPageSetting kProductPage{QStringLiteral("ProductWebPage"), QStringLiteral("kestrine:kestrine")};
-inline const BrowserPageSetting kFaqPage{QStringLiteral("FaqWebPage"), QStringLiteral("kestrine:faq")};
-inline const BrowserPageSetting kHomePage{QStringLiteral("BrowserHomePage"), QStringLiteral("kestrine:kestrine")};
-inline const BrowserPageSetting kSearchPage{QStringLiteral("BrowserSearchPage"), QStringLiteral("kestrine:search")};
+inline const BrowserPageSetting kMakerPage {QStringLiteral("MakerWebPage"),
+                                            QStringLiteral("kestrine:pellucor")};
+inline const BrowserPageSetting kProductPage {QStringLiteral("ProductWebPage"),
+                                              QStringLiteral("kestrine:kestrine")};
+inline const BrowserPageSetting kFaqPage {QStringLiteral("FaqWebPage"), QStringLiteral("kestrine:faq")};
+inline const BrowserPageSetting kHomePage {QStringLiteral("BrowserHomePage"),
+                                           QStringLiteral("kestrine:kestrine")};
+inline const BrowserPageSetting kSearchPage {QStringLiteral("BrowserSearchPage"),
+                                             QStringLiteral("kestrine:search")};
 
 // The stored address, or the built-in one when the setting is missing or empty.
 QString pageAddress(const CRegSettings& settings, const BrowserPageSetting& page);

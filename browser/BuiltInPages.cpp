@@ -6,7 +6,10 @@
 #include <QUrlQuery>
 
 // The pages live in a static library; the reference keeps the linker from dropping them.
-static void registerPages() { Q_INIT_RESOURCE(pages); }
+static void registerPages()
+{
+    Q_INIT_RESOURCE(pages);
+}
 
 namespace kestrine {
 
@@ -101,7 +104,7 @@ std::optional<BuiltInPage> builtInPage(const QUrl& url)
             text.replace(QStringLiteral("{{query}}"), words.toHtmlEscaped());
             text.replace(QStringLiteral("{{results}}"), searchResults(words));
         }
-        return BuiltInPage{text.toUtf8(), entry.mimeType};
+        return BuiltInPage {text.toUtf8(), entry.mimeType};
     }
     return std::nullopt;
 }

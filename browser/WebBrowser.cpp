@@ -9,7 +9,7 @@ namespace {
 // A request that the engine has not begun within this time never will (an address it hands
 // to another program, say); it no longer counts as busy then.
 constexpr qint64 kRequestGraceMs = 3000;
-}
+}  // namespace
 
 WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent)
 {
@@ -59,9 +59,15 @@ void WebBrowser::GoForward()
     forward();
 }
 
-void WebBrowser::GoHome() { Navigate(homePage_); }
+void WebBrowser::GoHome()
+{
+    Navigate(homePage_);
+}
 
-void WebBrowser::GoSearch() { Navigate(searchPage_); }
+void WebBrowser::GoSearch()
+{
+    Navigate(searchPage_);
+}
 
 void WebBrowser::Stop()
 {
@@ -82,6 +88,9 @@ bool WebBrowser::Busy() const
     return loading_ || (requested_ && requestedAt_.elapsed() < kRequestGraceMs);
 }
 
-QString WebBrowser::LocationName() const { return title(); }
+QString WebBrowser::LocationName() const
+{
+    return title();
+}
 
 }  // namespace kestrine

@@ -27,7 +27,7 @@ public:
     void Refresh();
 
     bool Busy() const;
-    QString LocationName() const;   // the page's title; its address when it has none
+    QString LocationName() const;  // the page's title; its address when it has none
 
 signals:
     void DownloadComplete();

@@ -17,11 +17,11 @@
 namespace kestrine {
 
 namespace {
-constexpr double kWindowWidth = 11400;    // twips
+constexpr double kWindowWidth = 11400;  // twips
 constexpr double kWindowHeight = 8400;
-constexpr double kAddressLeft = 50;       // from picAddress' left edge
-constexpr double kBelowLabel = 15;        // between lblAddress and cboAddress
-constexpr double kMargin = 100;           // taken from the inner width and height
+constexpr double kAddressLeft = 50;  // from picAddress' left edge
+constexpr double kBelowLabel = 15;  // between lblAddress and cboAddress
+constexpr double kMargin = 100;  // taken from the inner width and height
 }  // namespace
 
 frmBrowser::frmBrowser(const BrowserPages& pages, QWidget* parent)
@@ -52,7 +52,8 @@ frmBrowser::frmBrowser(const BrowserPages& pages, QWidget* parent)
     timTimer_->setInterval(5);
 
     connect(timTimer_, &QTimer::timeout, this, [this] { timTimer_Timer(); });
-    connect(ui_->brwWebBrowser, &WebBrowser::DownloadComplete, this, [this] { brwWebBrowser_DownloadComplete(); });
+    connect(ui_->brwWebBrowser, &WebBrowser::DownloadComplete, this,
+            [this] { brwWebBrowser_DownloadComplete(); });
     connect(ui_->cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
     connect(ui_->tbToolBar, &KeyedToolbar::buttonClicked, this,
             [this](const QString& key) { tbToolBar_ButtonClick(key); });
@@ -74,7 +75,7 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             cboAddress_KeyPress(13);
-            return true;   // the box neither adds the text to its list nor picks an entry
+            return true;  // the box neither adds the text to its list nor picks an entry
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -144,7 +145,10 @@ void frmBrowser::cboAddress_KeyPress(int keyAscii)
         ignoreError([&] { chooseAddress(); });
 }
 
-void frmBrowser::cboAddress_Click() { chooseAddress(); }
+void frmBrowser::cboAddress_Click()
+{
+    chooseAddress();
+}
 
 void frmBrowser::chooseAddress()
 {
@@ -185,11 +189,20 @@ void frmBrowser::showPage(const QString& address)
     ui_->brwWebBrowser->Navigate(ui_->cboAddress->currentText());
 }
 
-void frmBrowser::mnuPLHome_Click() { showPage(pages_.makerPage); }
+void frmBrowser::mnuPLHome_Click()
+{
+    showPage(pages_.makerPage);
+}
 
-void frmBrowser::mnuwebfaq_Click() { showPage(pages_.faqPage); }
+void frmBrowser::mnuwebfaq_Click()
+{
+    showPage(pages_.faqPage);
+}
 
-void frmBrowser::mnusnipwell_Click() { showPage(pages_.productPage); }
+void frmBrowser::mnusnipwell_Click()
+{
+    showPage(pages_.productPage);
+}
 
 void frmBrowser::mnuclose_Click()
 {

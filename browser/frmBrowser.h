@@ -14,8 +14,6 @@ class frmBrowser;
 
 namespace kestrine {
 
-class WebBrowser;
-
 class frmBrowser : public QMainWindow, public BrowserWindow {
     Q_OBJECT
     Q_PROPERTY(QString StartingAddress MEMBER StartingAddress)
@@ -28,7 +26,6 @@ public:
 
     QWidget* widget() override { return this; }
     void setStartingAddress(const QString& address) override { StartingAddress = address; }
-    QString startingAddress() const override { return StartingAddress; }
 
     void Form_Load() override;
     void Form_Resize();

@@ -96,7 +96,8 @@ private slots:
         QVERIFY(web.listening());
         for (const char* page : {"first", "second", "maker", "product", "faq", "home", "search"})
             web.addPage(QLatin1Char('/') + QLatin1String(page),
-                        QLatin1String(page).left(1).toString().toUpper() + QLatin1String(page).mid(1) + QStringLiteral(" Page"));
+                        QLatin1String(page).left(1).toString().toUpper() + QLatin1String(page).mid(1)
+                            + QStringLiteral(" Page"));
         web.addSlowPage(QStringLiteral("/slow"), QStringLiteral("Slow Page"));
     }
 
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(ui().timTimer->interval(), 5);
         QVERIFY(shows(QStringLiteral("First Page")));
         QCOMPARE(ui().cboAddress->currentText(), first);
-        QCOMPARE(comboItems(ui().cboAddress), QStringList{first});
+        QCOMPARE(comboItems(ui().cboAddress), QStringList {first});
     }
 
     void withoutStartingAddressNothingLoads()
@@ -132,7 +133,7 @@ private slots:
     {
         open(web.url(QStringLiteral("/first")));
         QVERIFY(shows(QStringLiteral("First Page")));
-        click("Back");   // nothing before the first page: the title stays
+        click("Back");  // nothing before the first page: the title stays
         QVERIFY(shows(QStringLiteral("First Page")));
         typeAndEnter(web.url(QStringLiteral("/second")));
         QVERIFY(shows(QStringLiteral("Second Page")));
@@ -164,8 +165,9 @@ private slots:
     void enterNavigatesToExactlyTheTypedText_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("target");   // as the server saw it
-        QTest::newRow("full address") << web.url(QStringLiteral("/second?a=1&b=two%20words")) << "/second?a=1&b=two%20words";
+        QTest::addColumn<QString>("target");  // as the server saw it
+        QTest::newRow("full address")
+            << web.url(QStringLiteral("/second?a=1&b=two%20words")) << "/second?a=1&b=two%20words";
         QTest::newRow("no scheme") << web.url(QStringLiteral("/second?plain")).mid(7) << "/second?plain";
     }
     void enterNavigatesToExactlyTheTypedText()
@@ -180,7 +182,7 @@ private slots:
         QVERIFY(shows(QStringLiteral("Second Page")));
         QCOMPARE(web.hits(target), before + 1);
         QCOMPARE(ui().cboAddress->currentText(), typed);
-        QCOMPARE(comboItems(ui().cboAddress), QStringList{first});
+        QCOMPARE(comboItems(ui().cboAddress), QStringList {first});
     }
 
     void choosingTheListEntryGoesBackToIt()
@@ -199,7 +201,7 @@ private slots:
         QVERIFY(shows(QStringLiteral("First Page")));
         QCOMPARE(web.hits(QStringLiteral("/first")), before + 1);
         QCOMPARE(box->currentText(), first);
-        QCOMPARE(comboItems(box), QStringList{first});
+        QCOMPARE(comboItems(box), QStringList {first});
     }
 
     void toolbarRefreshHomeAndSearch()
@@ -223,9 +225,15 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("PL Home") << "mnuPLHome" << "/maker" << "Maker Page";
-        QTest::newRow("FAQ's") << "mnuwebfaq" << "/faq" << "Faq Page";
-        QTest::newRow("Kestrine Web Page") << "mnusnipwell" << "/product" << "Product Page";
+        QTest::newRow("PL Home") << "mnuPLHome"
+                                 << "/maker"
+                                 << "Maker Page";
+        QTest::newRow("FAQ's") << "mnuwebfaq"
+                               << "/faq"
+                               << "Faq Page";
+        QTest::newRow("Kestrine Web Page") << "mnusnipwell"
+                                           << "/product"
+                                           << "Product Page";
     }
     void menuItemsShowTheirPages()
     {
@@ -252,8 +260,9 @@ private slots:
                 items << a->text();
             menus << top->text() + QStringLiteral(": ") + items.join(QStringLiteral(", "));
         }
-        QCOMPARE(menus, QStringList({QStringLiteral("&File: &Close"),
-                                     QStringLiteral("&PL Connections: PL &Home, FA&Q's, &Kestrine Web Page")}));
+        QCOMPARE(menus,
+                 QStringList({QStringLiteral("&File: &Close"),
+                              QStringLiteral("&PL Connections: PL &Home, FA&Q's, &Kestrine Web Page")}));
         QStringList buttons;
         for (int i = 1; i <= toolbar()->buttonCount(); ++i) {
             QAction* a = toolbar()->button(i);
@@ -305,13 +314,20 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("says");
-        QTest::newRow("FAQ") << "kestrine:faq" << "Kestrine FAQ"
-                             << QStringList{"Travik.mdb", "~/.config/Pellucor/Kestrine.conf", "Back Up",
-                                            "It is not strong encryption.", "LoginNameKey", "Login=",
-                                            "This unlocks nothing else."};
-        QTest::newRow("product") << "kestrine:kestrine" << "Kestrine" << QStringList{"Generate passwords"};
-        QTest::newRow("maker") << "kestrine:pellucor" << "Pellucor" << QStringList{"Pellucor makes Kestrine"};
-        QTest::newRow("search") << "kestrine:search" << "Search Kestrine's pages" << QStringList{"Words to find:"};
+        QTest::newRow("FAQ") << "kestrine:faq"
+                             << "Kestrine FAQ" << QStringList {"Travik.mdb",
+                                                               "~/.config/Pellucor/Kestrine.conf",
+                                                               "Back Up",
+                                                               "It is not strong encryption.",
+                                                               "LoginNameKey",
+                                                               "Login=",
+                                                               "This unlocks nothing else."};
+        QTest::newRow("product") << "kestrine:kestrine"
+                                 << "Kestrine" << QStringList {"Generate passwords"};
+        QTest::newRow("maker") << "kestrine:pellucor"
+                               << "Pellucor" << QStringList {"Pellucor makes Kestrine"};
+        QTest::newRow("search") << "kestrine:search"
+                                << "Search Kestrine's pages" << QStringList {"Words to find:"};
     }
     void builtInPagesLoadWithoutNetwork()
     {
@@ -342,7 +358,8 @@ private slots:
         // What the user typed comes back as text, never as markup.
         typeAndEnter(QStringLiteral("kestrine:search?q=%3Cb%3Ebold%3C%2Fb%3E"));
         QVERIFY(waitInEventLoop([&] { return !view()->Busy(); }));
-        QVERIFY(pageText(view()).contains(QStringLiteral("No answer in the FAQ holds all of the words \"<b>bold</b>\".")));
+        QVERIFY(pageText(view()).contains(
+            QStringLiteral("No answer in the FAQ holds all of the words \"<b>bold</b>\".")));
     }
 
     void unknownBuiltInPagesAreNotServed_data()
@@ -387,7 +404,8 @@ private:
     WebBrowser* view0(const QString& address)
     {
         create(address, pages());
-        QMetaObject::invokeMethod(window, [w = window] { w->Form_Load(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [w = window] { w->Form_Load(); }, Qt::QueuedConnection);
         return view();
     }
 };

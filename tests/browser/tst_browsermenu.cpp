@@ -23,9 +23,15 @@ bool pageEngineMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 }
 
-QWidget* browserWindow() { return shownWindow("kestrine::frmBrowser"); }
+QWidget* browserWindow()
+{
+    return shownWindow("kestrine::frmBrowser");
+}
 
-QString addressText(QWidget* browser) { return BrowserForm(browser).cboAddress->currentText(); }
+QString addressText(QWidget* browser)
+{
+    return BrowserForm(browser).cboAddress->currentText();
+}
 
 void trigger(QWidget* window, const char* item)
 {
@@ -89,9 +95,12 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("mainStaysOnTop");
-        QTest::newRow("Pellucor Web Site") << "mnuPLHomeSite" << "kestrine:pellucor" << false;
-        QTest::newRow("Kestrine Web Page") << "mnuLogInWeb" << "kestrine:kestrine" << false;
-        QTest::newRow("FAQ Web Page") << "mnuFaqSite" << "kestrine:faq" << true;
+        QTest::newRow("Pellucor Web Site") << "mnuPLHomeSite"
+                                           << "kestrine:pellucor" << false;
+        QTest::newRow("Kestrine Web Page") << "mnuLogInWeb"
+                                           << "kestrine:kestrine" << false;
+        QTest::newRow("FAQ Web Page") << "mnuFaqSite"
+                                      << "kestrine:faq" << true;
     }
     void helpMenuItemsAndTheTopMostBand()
     {
@@ -108,7 +117,7 @@ private slots:
         QCOMPARE(isTopmost(h.window.get()), mainStaysOnTop);
         QVERIFY(!isTopmost(browser));
         QVERIFY(h.window->isVisible());
-        QVERIFY(h.window->isEnabled());   // not modal: the main window stays usable
+        QVERIFY(h.window->isEnabled());  // not modal: the main window stays usable
         QVERIFY(!browser->isModal());
     }
 
@@ -126,7 +135,8 @@ private slots:
         runEventLoopFor(300);
         QCOMPARE(browser->windowTitle(), QStringLiteral("Pellucor"));
         QCOMPARE(addressText(browser), QStringLiteral("kestrine:pellucor"));
-        QCOMPARE(comboItems(BrowserForm(browser).cboAddress), QStringList{QStringLiteral("kestrine:pellucor")});
+        QCOMPARE(comboItems(BrowserForm(browser).cboAddress),
+                 QStringList {QStringLiteral("kestrine:pellucor")});
     }
 
     void closingTheBrowser_data()
@@ -157,7 +167,7 @@ private slots:
             BrowserForm(browser).mnuclose->trigger();
         else
             browser->close();
-        QVERIFY(waitInEventLoop([&] { return !browser; }));   // closed is gone: the next opening loads afresh
+        QVERIFY(waitInEventLoop([&] { return !browser; }));  // closed is gone: the next opening loads afresh
         QCOMPARE(isTopmost(h.window.get()), mainOnTopAfter);
     }
 
@@ -174,8 +184,21 @@ private slots:
         QWidget* second = browserWindow();
         QVERIFY(second);
         QCOMPARE(addressText(second), QStringLiteral("kestrine:kestrine"));
-        QCOMPARE(comboItems(BrowserForm(second).cboAddress), QStringList{QStringLiteral("kestrine:kestrine")});
+        QCOMPARE(comboItems(BrowserForm(second).cboAddress),
+                 QStringList {QStringLiteral("kestrine:kestrine")});
         QVERIFY(waitInEventLoop([&] { return second->windowTitle() == QStringLiteral("Kestrine"); }));
+    }
+
+    void closingTheProgramClosesTheBrowser()
+    {
+        MainWindowHarness h;
+        startActive(h);
+        trigger(h.window.get(), "mnuFaqSite");
+        QPointer<QWidget> browser = browserWindow();
+        QVERIFY(browser);
+        QVERIFY(waitInEventLoop([&] { return browser->windowTitle() == QStringLiteral("Kestrine FAQ"); }));
+        h.window->close();
+        QVERIFY(waitInEventLoop([&] { return !browser; }));
     }
 
     void pageSettingsPointTheItemsElsewhere()

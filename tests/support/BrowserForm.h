@@ -11,7 +11,7 @@
 
 class BrowserForm {
 public:
-    explicit BrowserForm(QWidget* window) : window_(window) {}
+    explicit BrowserForm(QWidget* window) : window_(window) { }
 
 private:
     QWidget* window_;

@@ -29,13 +29,17 @@ public:
     void addPage(const QString& path, const QString& title)
     {
         pages_.insert(path, QStringLiteral("<!DOCTYPE html><html><head><title>%1</title></head>"
-                                           "<body><h1>%1</h1></body></html>").arg(title).toUtf8());
+                                           "<body><h1>%1</h1></body></html>")
+                                .arg(title)
+                                .toUtf8());
     }
     // A page that shows its title and then never finishes loading.
     void addSlowPage(const QString& path, const QString& title)
     {
         slow_.insert(path, QStringLiteral("<!DOCTYPE html><html><head><title>%1</title></head>"
-                                          "<body><p>Loading").arg(title).toUtf8());
+                                          "<body><p>Loading")
+                               .arg(title)
+                               .toUtf8());
     }
     // How often a path (with its query) was asked for.
     int hits(const QString& target) const { return hits_.value(target); }
@@ -56,7 +60,8 @@ private:
         const QString path = target.section(QLatin1Char('?'), 0, 0);
         if (slow_.contains(path)) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                          "Cache-Control: no-store\r\n\r\n" + slow_.value(path));
+                          "Cache-Control: no-store\r\n\r\n"
+                          + slow_.value(path));
             // 1 KB of blanks so that the engine starts to show the page.
             socket->write(QByteArray(1024, ' '));
             return;
@@ -65,8 +70,8 @@ private:
         const QByteArray body = found ? pages_.value(path) : QByteArray("<html><body>Not here</body></html>");
         socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
                       + QByteArray("Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n")
-                      + "Content-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+                      + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                      + body);
         socket->disconnectFromHost();
     }
 
