@@ -8,15 +8,18 @@
 
 #include "about/AboutMenu.h"
 #include "app/AppState.h"
+#include "app/ContextHelp.h"
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"
 #include "browser/BrowserMenu.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/DatabaseMaintenance.h"
+#include "help/BookViewer.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
+#include "platform/ContextHelpPress.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
@@ -133,7 +136,9 @@ struct frmMainLogin::Subsystems {
                     .mnuExportRecords = ui.mnuExportRecords},
                    navigation),
           maintenance(state, *ui.Data1, &window),
-          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite)
+          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite),
+          contextHelp(&window),
+          help(state.prompts, &window)
     {
     }
     PasswordGenerator generator;
@@ -149,6 +154,8 @@ struct frmMainLogin::Subsystems {
     RecordTransfer transfer;
     DatabaseMaintenance maintenance;
     BrowserMenu browser;
+    ContextHelp contextHelp;
+    BookViewer help;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
@@ -245,8 +252,21 @@ void frmMainLogin::connectSubsystems()
     on(ui.mnuIndex, [this] { mnuIndex_Click(); });
     connect(toolbar_, &KeyedToolbar::buttonClicked, this,
             [this](const QString& key) { subsystems_->toolbar.Toolbar1_ButtonClick(key); });
-    connect(&subsystems_->schedule, &BackupReminders::contextHelpRequested, this,
-            [this](QWidget* control) { showContextHelp(control); });
+    // Right-click explanations: the main window's own controls here, those of the windows it
+    // opens through their owners. The record navigator asks from its own press handler.
+    auto* rightPress = new ContextHelpPress(this);
+    rightPress->watch({ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6, ui.Label7,
+                       ui.cmdCopyName, ui.cmdCopyPass, ui.cmdCopyWebAdd, ui.cmdRequestPass, ui.Frame1,
+                       ui.Frame2, ui.optBrowse, ui.optSiteName, ui.optUserName});
+    const auto explain = [this](QWidget* control) { showContextHelp(control); };
+    connect(rightPress, &ContextHelpPress::requested, this, explain);
+    connect(&subsystems_->schedule, &BackupReminders::contextHelpRequested, this, explain);
+    connect(&subsystems_->passwords, &PasswordMenu::contextHelpRequested, this, explain);
+    // The maintenance window's Help menu asks the same help viewer.
+    connect(&maint, &DatabaseMaintenance::helpRequested, this,
+            [this](const QString& file, int command, int context) {
+                subsystems_->help.ShowHelp(file, command, context);
+            });
     connect(ui.Data1, &DataControl::mouseDown, this,
             [&nav](Qt::MouseButton button) { nav.Data1_MouseDown(button); });
     // A record that cannot be read because the file is damaged is always reported: it is never
@@ -416,14 +436,17 @@ void frmMainLogin::mnuKeepMeOnTop_Click()
 
 void frmMainLogin::mnuContents_Click()
 {
-    // The help pages arrive with their own window; the request is the help file's contents.
+    trapCommon(state_.errors, [&] { subsystems_->help.ShowHelp(kHelpFile, HELP_TAB); });
 }
 
-void frmMainLogin::mnuIndex_Click() {}
-
-void frmMainLogin::showContextHelp(QWidget*)
+void frmMainLogin::mnuIndex_Click()
 {
-    // Right-click explanations arrive with their popup window.
+    subsystems_->help.ShowHelp(kHelpFile, HELP_KEY);
+}
+
+void frmMainLogin::showContextHelp(QWidget* control)
+{
+    subsystems_->contextHelp.request(control);
 }
 
 bool frmMainLogin::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -3,13 +3,13 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
 
 #include "app/AppState.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
+#include "platform/ContextHelpPress.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 
@@ -46,7 +46,10 @@ frmDays::frmDays(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
 
     ui_.txtReminderDays->installEventFilter(this);
     connect(ui_.txtReminderDays, &QLineEdit::textEdited, this, [this] { entryRejected_ = false; });
-    ui_.Frame1->installEventFilter(this);
+    // The right button explains these instead of opening the box's own menu or moving the focus.
+    auto* rightPress = new ContextHelpPress(this);
+    rightPress->watch({ui_.Frame1, ui_.txtReminderDays});
+    connect(rightPress, &ContextHelpPress::requested, this, &frmDays::contextHelpRequested);
     connect(ui_.cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
@@ -156,17 +159,6 @@ bool frmDays::eventFilter(QObject* watched, QEvent* event)
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 txtReminderDays_LostFocus();
         }
-        break;
-    case QEvent::MouseButtonPress:
-        if ((watched == box || watched == ui_.Frame1)
-            && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            emit contextHelpRequested(static_cast<QWidget*>(watched));
-            return true;
-        }
-        break;
-    case QEvent::ContextMenu:
-        if (watched == box || watched == ui_.Frame1)
-            return true;   // the right click explains the control instead
         break;
     default:
         break;

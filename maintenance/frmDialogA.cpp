@@ -6,6 +6,7 @@
 
 #include "app/AppState.h"
 #include "platform/Errors.h"
+#include "platform/HelpViewer.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/Twips.h"
@@ -15,10 +16,7 @@ namespace kestrine {
 
 namespace {
 
-const QString kHelpFile = QStringLiteral("Kestrine.hlp");
-constexpr int kHelpContents = 15;
-constexpr int kHelpContext = 1;
-constexpr int kMaintenanceTopic = 51;
+constexpr int kMaintenanceTopic = 51;   // the maintenance topic of the help file
 
 QString introduction()
 {
@@ -116,12 +114,12 @@ void frmDialogA::Label1_Click()
 
 void frmDialogA::mnuFileContents_Click()
 {
-    trapCommon(state_.errors, [this] { emit helpRequested(kHelpFile, kHelpContents, 0); });
+    trapCommon(state_.errors, [this] { emit helpRequested(kHelpFile, HELP_TAB, 0); });
 }
 
 void frmDialogA::mnuFileMaintHelp_Click()
 {
-    trapCommon(state_.errors, [this] { emit helpRequested(kHelpFile, kHelpContext, kMaintenanceTopic); });
+    trapCommon(state_.errors, [this] { emit helpRequested(kHelpFile, HELP_CONTEXT, kMaintenanceTopic); });
 }
 
 void frmDialogA::closeWindow()

@@ -30,6 +30,7 @@ std::unique_ptr<frmNewPassword> PasswordMenu::createWindow()
         restoreMainOnTop();
     });
     connect(window.get(), &frmNewPassword::cancelled, this, [this] { restoreMainOnTop(); });
+    connect(window.get(), &frmNewPassword::contextHelpRequested, this, &PasswordMenu::contextHelpRequested);
     window->Form_Load();
     return window;
 }

@@ -22,6 +22,10 @@ public:
     void mnuAddNewPassword_Click();
     void mnuChangeDeletePass_Click();
 
+signals:
+    // A right click on a control of the password window that explains itself.
+    void contextHelpRequested(QWidget* control);
+
 private:
     // The window with its load done and its outcomes wired.
     std::unique_ptr<frmNewPassword> createWindow();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/AppState.h"
+#include "platform/ContextHelpPress.h"
 #include "platform/Errors.h"
 #include "platform/ForeColour.h"
 #include "platform/Hourglass.h"
@@ -46,6 +47,10 @@ frmNewPassword::frmNewPassword(AppState& state, QWidget* parent) : QDialog(paren
     connect(ui_.chkNoPassWord, &QCheckBox::toggled, this, [this] { chkNoPassWord_Click(); });
     connect(ui_.cmdSaveSecond, &QPushButton::clicked, this, [this] { cmdSaveSecond_Click(); });
     connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // The right button explains these; it neither checks the box nor moves the focus.
+    auto* rightPress = new ContextHelpPress(this);
+    rightPress->watch({ui_.chkNoPassWord, ui_.Label1, ui_.Label2, ui_.Label3});
+    connect(rightPress, &ContextHelpPress::requested, this, &frmNewPassword::contextHelpRequested);
 }
 
 void frmNewPassword::Form_Load()

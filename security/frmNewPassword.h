@@ -33,6 +33,8 @@ signals:
     void passwordSaved();
     void passwordRemoved();
     void cancelled();
+    // A right click on a control that explains itself.
+    void contextHelpRequested(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
