@@ -1,7 +1,7 @@
 #include "help/BookViewer.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QRegularExpression>
 
 #include "help/HelpBook.h"
 #include "help/frmHelp.h"
@@ -51,8 +51,10 @@ frmHelp& BookViewer::open()
 
 void BookViewer::ShowHelp(const QString& helpFile, int command, int context)
 {
-    // The file is named without a folder; ours is the one help file there is.
-    if (QFileInfo(helpFile).fileName().compare(kHelpFile, Qt::CaseInsensitive) != 0) {
+    // The file is named without a folder; ours is the one help file there is, under either
+    // system's way of writing a folder.
+    const QString name = helpFile.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    if (name.compare(kHelpFile, Qt::CaseInsensitive) != 0) {
         MessageRequest missing;
         missing.text = QStringLiteral("Cannot find the help file ") + helpFile + QStringLiteral(".");
         missing.title = QStringLiteral("Kestrine Help");

@@ -342,7 +342,12 @@ bool DataControl::eventFilter(QObject* watched, QEvent* event)
         // Qt hands a disabled button's presses to its filters too; a disabled navigator takes none.
         for (QToolButton* b : buttons_)
             if (watched == b && b->isEnabled()) {
-                emit mouseDown(static_cast<QMouseEvent*>(event)->button());
+                const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+                emit mouseDown(button);
+                // An arrow ignores other buttons, and Qt would hand the press on to this
+                // control, which would report it a second time.
+                if (button != Qt::LeftButton)
+                    return true;
                 break;
             }
     }
