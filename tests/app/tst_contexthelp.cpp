@@ -424,7 +424,7 @@ private slots:
     void rightPressDoesNotDoTheControlsWork()
     {
         Program p;
-        Ui::frmMainLogin& ui = p.h.ui();
+        MainForm& ui = p.h.ui();
         QApplication::clipboard()->setText(QStringLiteral("theirs"));
         const QString site = ui.txtWebName->text();
         for (QWidget* c : std::initializer_list<QWidget*>{ui.optSiteName, ui.optUserName, ui.cmdCopyPass,
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
         // The navigator does not move; its own handler still writes the count after the help.
         QCOMPARE(ui.txtWebName->text(), site);
-        QCOMPARE(p.h.parts().status->panelText(1), QStringLiteral("Number of records:  12"));
+        QCOMPARE(p.h.ui().status->panelText(1), QStringLiteral("Number of records:  12"));
     }
 
     void rightPressTakesNoFocus()

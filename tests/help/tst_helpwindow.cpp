@@ -14,6 +14,8 @@
 #include "help/BookBrowser.h"
 #include "help/BookViewer.h"
 #include "help/frmHelp.h"
+#include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/frmDialogA.h"
 #include "platform/HelpViewer.h"
 #include "platform/WindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -75,10 +77,7 @@ private slots:
         else if (how == QLatin1String("F2"))
             QTest::keyClick(h.window.get(), Qt::Key_F2);
         else {
-            auto* toolbar = h.window->findChild<KeyedToolbar*>(QStringLiteral("Toolbar1"));
-            auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(toolbar->button(QStringLiteral("help"))));
-            QVERIFY(button);
-            QTest::mouseClick(button, Qt::LeftButton);
+            clickToolbar(h, QStringLiteral("help"));
         }
         frmHelp* help = helpWindowOf(h.window.get());
         QVERIFY(help);
@@ -99,6 +98,46 @@ private slots:
         QTest::keyClick(help, Qt::Key_Escape);
         QVERIFY(!help->isVisible());
         QVERIFY(isTopmost(h.window.get()));
+    }
+
+    void maintenanceWindowsHelpItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Help > Contents") << "mnuFileContents" << "qrc:/help/contents.html" << "Contents";
+        QTest::newRow("Help > Maintaince Help") << "mnuFileMaintHelp" << "qrc:/help/maintenance.html"
+                                                << "Database selection and maintenance";
+    }
+    void maintenanceWindowsHelpItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        startActive(h);
+        QUrl shown;
+        QString shownTitle;
+        bool inFront = false, maintenanceStillOpen = false;
+        whenModal<frmDialogA>([&](frmDialogA& w) {
+            w.findChild<QAction*>(item)->trigger();
+            frmHelp* help = helpWindowOf(h.window.get());
+            if (help) {
+                shown = help->currentPage();
+                shownTitle = pageTitle(help);
+                // Asked from the modal maintenance window, the help takes input in front of it.
+                inFront = QApplication::activeModalWidget() == help && help->isVisible();
+                help->reject();
+            }
+            maintenanceStillOpen = w.isVisible();
+            w.close();
+        });
+        h.window->maintenance().showWindow();
+        QCOMPARE(shown, QUrl(page));
+        QCOMPARE(shownTitle, title);
+        QVERIFY(inFront);
+        QVERIFY(maintenanceStillOpen);
     }
 
     void topicByContextNumber()
