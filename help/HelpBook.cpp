@@ -1,6 +1,5 @@
 #include "help/HelpBook.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>

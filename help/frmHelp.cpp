@@ -28,10 +28,15 @@ frmHelp::frmHelp(const HelpBook& book, QWidget* parent)
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(twipsToPixels(10500, screen()), twipsToPixels(7500, screen()));
-    ui_->splitter->setStretchFactor(0, 1);
-    ui_->splitter->setStretchFactor(1, 2);
-    ui_->splitter->setSizes({twipsToPixels(3300, screen()), twipsToPixels(7200, screen())});
+    resize(twipsToPixels(12000, screen()), twipsToPixels(8250, screen()));
+    ui_->splitter->setStretchFactor(0, 0);
+    ui_->splitter->setStretchFactor(1, 1);
+    ui_->splitter->setSizes({twipsToPixels(4500, screen()), twipsToPixels(7500, screen())});
+    // Long topic titles wrap rather than hide behind a sideways scroll.
+    for (QListWidget* list : {ui_->lstContents, ui_->lstKeywords}) {
+        list->setWordWrap(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 
     BookBrowser* browser = ui_->brwTopic;
     browser->setMadePage(HelpBook::indexUrl(), [this] { return book_.indexHtml(); });

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -55,32 +56,13 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// A point of the control where a press lands on the control itself (or on a part of it without
-// a name of its own), not on a control inside it.
-QPoint pointOn(QWidget* control)
-{
-    QWidget* top = control->window();
-    const auto lands = [&](QPoint p) {
-        QWidget* hit = top->childAt(control->mapTo(top, p));
-        return hit == control || (hit && control->isAncestorOf(hit) && hit->objectName().isEmpty());
-    };
-    const QPoint centre = control->rect().center();
-    if (lands(centre))
-        return centre;
-    for (int y = 2; y < control->height() - 2; y += 2)
-        for (int x = 2; x < control->width() - 2; x += 2)
-            if (lands({x, y}))
-                return {x, y};
-    return centre;
-}
-
 // Presses and releases `button` on `control` through its window. A popup that comes up is
 // looked at and closed the way `close` says.
 Seen press(QWidget* control, Qt::MouseButton button, QWidget* mainWindow, Close close = Close::Click)
 {
     Seen seen;
     QWidget* top = control->window();
-    const QPoint at = control->mapTo(top, pointOn(control));
+    const QPoint at = control->mapTo(top, landingPoint(control));
     bool released = false;
     // Every popup that comes up is counted and closed: one press must bring up one popup.
     QTimer look;
@@ -137,26 +119,20 @@ Seen press(QWidget* control, Qt::MouseButton button, QWidget* mainWindow, Close 
     return seen;
 }
 
-// Runs `steps` on the modal window that `open` brings up; closes it afterwards. False when none
-// came up.
+// Runs `steps` on the modal window that `open` brings up, then closes it by Escape. False when
+// none came up.
 bool inModal(const std::function<void()>& open, const std::function<void(QWidget*)>& steps)
 {
     bool ran = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w)
-            return;
+    whenModal<QDialog>([&](QDialog& w) {
         ran = true;
-        QApplication::setActiveWindow(w);
-        if (!QTest::qWaitForWindowActive(w))
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w))
             qWarning("window not active");
-        steps(w);
-        if (w->isVisible())
-            QTest::keyClick(w, Qt::Key_Escape);
+        steps(&w);
+        if (w.isVisible())
+            QTest::keyClick(&w, Qt::Key_Escape);
     });
-    timer.start(0);
     open();
     return ran;
 }

@@ -56,6 +56,25 @@ inline QStringList comboItems(const QComboBox* combo)
     return items;
 }
 
+// A point of `control` where a press lands on the control itself (or on a part of it without a
+// name of its own), not on a control inside it, as a mouse finds it through the window.
+inline QPoint landingPoint(QWidget* control)
+{
+    QWidget* top = control->window();
+    const auto lands = [&](QPoint p) {
+        QWidget* hit = top->childAt(control->mapTo(top, p));
+        return hit == control || (hit && control->isAncestorOf(hit) && hit->objectName().isEmpty());
+    };
+    const QPoint centre = control->rect().center();
+    if (lands(centre))
+        return centre;
+    for (int y = 2; y < control->height() - 2; y += 2)
+        for (int x = 2; x < control->width() - 2; x += 2)
+            if (lands({x, y}))
+                return {x, y};
+    return centre;
+}
+
 // The visible top-level window of the class, e.g. "kestrine::frmAddUser"; nullptr when none.
 inline QWidget* shownWindow(const char* className)
 {
