@@ -11,12 +11,17 @@
 
 namespace kestrine {
 
-int programMain(int argc, char* argv[], Prompts& prompts)
+void nameApplication()
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrine"));
     QApplication::setOrganizationName(QStringLiteral("Pellucor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
+}
+
+int programMain(int argc, char* argv[], Prompts& prompts)
+{
+    QApplication app(argc, argv);
+    nameApplication();
 
     AppState state(prompts);
     ProgramSeams seams;

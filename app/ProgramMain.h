@@ -5,6 +5,9 @@ namespace kestrine {
 
 class Prompts;
 
+// The application object's names and window icon; it must exist.
+void nameApplication();
+
 int programMain(int argc, char* argv[], Prompts& prompts);
 
 }  // namespace kestrine

@@ -1,9 +1,10 @@
-# kestrine_test(<tst_name> [SOURCES <more files...>] LIBS <targets...>)
+# kestrine_test(<tst_name> [TESTHOST] [SOURCES <more files...>] LIBS <targets...>)
 # One Qt Test executable registered with CTest, run headless. Its source is <tst_name>.cpp beside
 # the calling CMakeLists.txt, so a test is named by its file and a missing file stops the
-# configure; SOURCES adds helpers of its own.
+# configure; SOURCES adds helpers of its own. TESTHOST: the test starts the program in processes
+# of its own (tests/app/testhost, found through support/TestHost.h), built before it.
 function(kestrine_test name)
-  cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(KT "TESTHOST" "" "SOURCES;LIBS" ${ARGN})
   if(NOT name MATCHES "^tst_")
     message(FATAL_ERROR "test ${name}: a test target is named tst_<file>")
   endif()
@@ -12,6 +13,10 @@ function(kestrine_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE Qt6::Test ${KT_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(KT_TESTHOST)
+    target_compile_definitions(${name} PRIVATE KESTRINE_TESTHOST="$<TARGET_FILE:kestrine_testhost>")
+    add_dependencies(${name} kestrine_testhost)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRINE_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}"

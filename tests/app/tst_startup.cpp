@@ -1,13 +1,11 @@
 // The whole program started as a user would: real processes, a real settings file and database.
-// The processes run the test host, the program with its boxes logged to a file.
+// The processes run the test host as the shipped program, with its boxes logged to a file.
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 #include <csignal>
 
 #include "support/FixtureDatabase.h"
+#include "support/TestHost.h"
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -17,26 +15,11 @@ class TestStartup : public QObject {
     QProcess* launch(const QString& folder, const QString& promptLog)
     {
         auto* process = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-        process->setProcessEnvironment(env);
-        process->setWorkingDirectory(folder);
-        process->start(QStringLiteral(KESTRINE_TESTHOST), {promptLog});
+        startHost(*process, home_.path(), folder, promptLog, {});
         return process;
     }
 
-    static QList<QJsonObject> prompts(const QString& log)
-    {
-        QList<QJsonObject> list;
-        QFile file(log);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    list << QJsonDocument::fromJson(line).object();
-        return list;
-    }
+    static QList<QJsonObject> prompts(const QString& log) { return HostLog::read(log).prompts(); }
 
     // The first copy is up once its lock and its default database exist.
     static bool waitUntilRunning(const QString& folder)

@@ -2,13 +2,11 @@
 // starts: the window before the main window, what it loads staying bound, and File, Exit
 // ending the process without a word to the settings file.
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
 #include "support/FixtureDatabase.h"
+#include "support/TestHost.h"
 
 class TestMaintenanceStartup : public QObject {
     Q_OBJECT
@@ -23,43 +21,32 @@ class TestMaintenanceStartup : public QObject {
     {
         const QString log = folder_.filePath(QStringLiteral("host.log"));
         QFile::remove(log);
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-        host.setProcessEnvironment(env);
-        host.setWorkingDirectory(folder_.path());
-        host.start(QStringLiteral(MAINTENANCE_HOST), QStringList {QStringLiteral("--log"), log} + script);
-        if (!host.waitForFinished(30000))
-            host.kill();
+        const int code = runHost(home_.path(), folder_.path(), log,
+                                 QStringList{QStringLiteral("--no-splash"), QStringLiteral("--close")} + script);
         if (exitCode)
-            *exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-        QList<QJsonObject> lines;
-        QFile file(log);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    lines << QJsonDocument::fromJson(line).object();
-        return lines;
+            *exitCode = code;
+        return HostLog::read(log).lines;
     }
 
     static QStringList readable(const QList<QJsonObject>& log)
     {
         QStringList out;
         for (const QJsonObject& o : log) {
+            const QString event = o.value("event").toString();
             const QString kind = o.value("kind").toString();
-            if (kind == QLatin1String("shown"))
+            if (event == QLatin1String("shown"))
                 out << QStringLiteral("shown ") + o.value("window").toString();
             else if (kind == QLatin1String("message"))
                 out << o.value("title").toString() + QStringLiteral(" | ") + o.value("text").toString();
-            else if (kind == QLatin1String("bound"))
+            else if (event == QLatin1String("prompt"))
+                out << kind + QStringLiteral(" | ") + o.value("title").toString();
+            else if (event == QLatin1String("started"))
                 out << QStringLiteral("bound %1, %2 records, %3")
-                           .arg(o.value("path").toString())
+                           .arg(o.value("database").toString())
                            .arg(o.value("records").toInt())
                            .arg(o.value("site").toString());
             else
-                out << kind + QStringLiteral(" | ") + o.value("title").toString();
+                out << event;
         }
         return out;
     }
@@ -91,7 +78,7 @@ private slots:
         QCOMPARE(readable(log),
                  QStringList({"shown kestrine::frmDialogA", "Select Database | Please select the Database",
                               "open | Select Database", "Loading Database | Loading  " + other,
-                              "shown kestrine::frmMainLogin", "bound " + other + ", 1 records, Zoo Tickets"}));
+                              "shown kestrine::frmMainLogin", "bound " + other + ", 1 records, Zoo Tickets", "ended"}));
         // The request stays for the next start; the window's close stored the switch.
         QCOMPARE(stored(QStringLiteral("RequestMaint")).toString(), QStringLiteral("True"));
         QCOMPARE(stored(QStringLiteral("ShowErrors")).toString(), QStringLiteral("False"));
@@ -102,7 +89,7 @@ private slots:
         const QString travik = folder_.filePath(QStringLiteral("Travik.mdb"));
         const QList<QJsonObject> log = run({"--act", "close"});
         QCOMPARE(readable(log), QStringList({"shown kestrine::frmDialogA", "shown kestrine::frmMainLogin",
-                                             "bound " + travik + ", 12 records, Amazon"}));
+                                             "bound " + travik + ", 12 records, Amazon", "ended"}));
     }
 
     void exitEndsTheProgramAtOnceWithoutStoringTheSwitch()

@@ -2,13 +2,11 @@
 // login window (the test host types what each test says), and the settings file it leaves.
 #include <QtTest>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/PasswordHash.h"
+#include "support/TestHost.h"
 
 using namespace kestrine;
 
@@ -23,26 +21,9 @@ QString enciphered(const QString& clear)
     return cipher.EncryptField(cipher.keys().PasswordKey, clear);
 }
 
-struct Run {
+struct Run : HostLog {
     int exitCode = -1;
-    QList<QJsonObject> events;
-
-    QList<QJsonObject> of(const QString& kind) const
-    {
-        QList<QJsonObject> out;
-        for (const QJsonObject& e : events)
-            if (e.value("event").toString() == kind)
-                out << e;
-        return out;
-    }
-    QStringList promptTexts() const
-    {
-        QStringList texts;
-        for (const QJsonObject& e : of("prompt"))
-            texts << e.value("text").toString();
-        return texts;
-    }
-    bool mainShown() const { return !of("main window shown").isEmpty(); }
+    bool mainShown() const { return shown(QStringLiteral("kestrine::frmMainLogin")); }
 };
 
 // A user of their own: a settings folder and a start folder.
@@ -67,27 +48,15 @@ struct User {
 
     Run start(const QStringList& loginActions, const QStringList& more = {}) const
     {
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        host.setProcessEnvironment(env);
-        host.setWorkingDirectory(folder());
-        QStringList args{QStringLiteral("--folder"), folder()};
+        const QString log = home.path() + QStringLiteral("/host.log");
+        QFile::remove(log);
+        QStringList options{QStringLiteral("--folder"), folder(), QStringLiteral("--no-splash"),
+                            QStringLiteral("--close")};
         for (const QString& action : loginActions)
-            args << QStringLiteral("--login") << action;
-        host.start(QStringLiteral(STARTUP_HOST), args + more);
+            options << QStringLiteral("--login") << action;
         Run run;
-        if (!host.waitForFinished(60000)) {
-            host.kill();
-            host.waitForFinished();
-            return run;
-        }
-        run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
-        for (const QByteArray& line : host.readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
-                run.events << QJsonDocument::fromJson(line).object();
+        run.exitCode = runHost(home.path(), folder(), log, options + more);
+        run.lines = HostLog::read(log).lines;
         return run;
     }
 };
@@ -147,7 +116,7 @@ private slots:
         QCOMPARE(run.promptTexts(), QStringList(3, kInvalid));
         for (const QJsonObject& prompt : run.of("prompt")) {
             QCOMPARE(prompt.value("title").toString(), QStringLiteral("Kestrine"));
-            QCOMPARE(prompt.value("icon").toString(), QStringLiteral("None"));
+            QCOMPARE(prompt.value("icon").toString(), QStringLiteral("NoIcon"));
         }
         // After each refusal the box keeps the focus with its whole text selected, so the next
         // typing replaces it.

@@ -1,41 +1,39 @@
 #pragma once
-// A prompt stand-in for whole-program tests in a process of their own: every prompt is appended
-// to a log file as one line of JSON and answered with its default button.
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-
+// A prompt stand-in for whole-program tests in a process of their own: every box and file dialog
+// is written to the log as one line, then answered as ScriptedPrompts answers it (the answers
+// given in order, then the default button or no file).
+//   {"event":"prompt","kind":"message","text":...,"title":...,"icon":...}
+//   {"event":"prompt","kind":"open"|"save","text":<the title>,"title":...}
 #include "platform/Prompts.h"
+#include "support/JsonLines.h"
+#include "support/PromptTranscript.h"
 
-class RecordedPrompts : public kestrine::Prompts {
+class RecordedPrompts : public kestrine::ScriptedPrompts {
 public:
-    explicit RecordedPrompts(QString logPath) : logPath_(std::move(logPath)) {}
+    explicit RecordedPrompts(const JsonLinesFile& log) : log_(log) {}
 
     kestrine::Answer message(const kestrine::MessageRequest& request) override
     {
-        append(QStringLiteral("message"), request.text, request.title);
-        return request.defaultButton;
+        log_.write({{"event", "prompt"}, {"kind", "message"}, {"text", request.text},
+                    {"title", request.title}, {"icon", iconName(request.icon)}});
+        return ScriptedPrompts::message(request);
     }
     QString openFile(const kestrine::FileRequest& request) override
     {
-        append(QStringLiteral("open"), request.title, request.title);
-        return {};
+        logFile("open", request);
+        return ScriptedPrompts::openFile(request);
     }
     QString saveFile(const kestrine::FileRequest& request) override
     {
-        append(QStringLiteral("save"), request.title, request.title);
-        return {};
+        logFile("save", request);
+        return ScriptedPrompts::saveFile(request);
     }
 
 private:
-    void append(const QString& kind, const QString& text, const QString& title) const
+    void logFile(const char* kind, const kestrine::FileRequest& request) const
     {
-        QFile log(logPath_);
-        if (!log.open(QIODevice::Append | QIODevice::Text))
-            qFatal("cannot append to the prompt log %s", qPrintable(logPath_));
-        const QJsonObject line{{"kind", kind}, {"text", text}, {"title", title}};
-        log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        log_.write({{"event", "prompt"}, {"kind", kind}, {"text", request.title}, {"title", request.title}});
     }
 
-    QString logPath_;
+    const JsonLinesFile& log_;
 };

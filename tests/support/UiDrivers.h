@@ -24,19 +24,25 @@ inline void clickToolbar(const kestrine::KeyedToolbar& toolbar, const QString& k
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// Focus the box (which selects what it holds), then type; characters beyond what keyClick can
-// name arrive as a key press that carries them.
-inline void typeInto(QWidget* box, const QString& text)
+// Key presses as a keyboard makes them, into the widget as it is; characters beyond what
+// keyClick can name arrive as a key press that carries them.
+inline void pressKeys(QWidget* box, const QString& text)
 {
-    QApplication::setActiveWindow(box->window());
-    box->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
     for (const QChar c : text) {
         if (c.unicode() < 0x80)
             QTest::keyClick(box, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Focus the box (which selects what it holds), then type.
+inline void typeInto(QWidget* box, const QString& text)
+{
+    QApplication::setActiveWindow(box->window());
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    pressKeys(box, text);
 }
 
 // The same over what the box holds; an empty text erases it.
