@@ -3,10 +3,11 @@
 #include <sodium.h>
 
 #include "platform/Errors.h"
+#include "platform/Sodium.h"
 
 namespace kestrine {
 
-SystemRandomSource::SystemRandomSource() : ready_(sodium_init() >= 0) {}
+SystemRandomSource::SystemRandomSource() : ready_(sodiumReady()) {}
 
 quint32 SystemRandomSource::uniform(quint32 upperBound)
 {

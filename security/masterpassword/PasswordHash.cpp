@@ -4,20 +4,13 @@
 #include <sodium.h>
 
 #include "platform/Errors.h"
+#include "platform/Sodium.h"
 
 namespace kestrine::passwordhash {
 
 namespace {
 
 constexpr int kErrOutOfMemory = 7;
-
-// libsodium is started once for the whole run; its own check makes later calls cheap, but the
-// static makes the "once" plain and thread-safe.
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 // The password's bytes, wiped when they go out of scope.
 class SecretBytes {
