@@ -146,37 +146,18 @@ void RecordNavigation::step(bool towardEnd, Switches switches)
     });
 }
 
-void RecordNavigation::mnuBOF_Click()
+void RecordNavigation::menuMove(void (RecordNavigation::*move)(Switches))
 {
     if (held_)
         return;
     ignoreError([&] { showRecordCount(); });
-    moveFirst(Switches::MenuAndToolbar);
+    (this->*move)(Switches::MenuAndToolbar);
 }
 
-void RecordNavigation::mnuPreviousRecord_Click()
-{
-    if (held_)
-        return;
-    ignoreError([&] { showRecordCount(); });
-    movePrevious(Switches::MenuAndToolbar);
-}
-
-void RecordNavigation::mnuNextRecord_Click()
-{
-    if (held_)
-        return;
-    ignoreError([&] { showRecordCount(); });
-    moveNext(Switches::MenuAndToolbar);
-}
-
-void RecordNavigation::mnuEOF_Click()
-{
-    if (held_)
-        return;
-    ignoreError([&] { showRecordCount(); });
-    moveLast(Switches::MenuAndToolbar);
-}
+void RecordNavigation::mnuBOF_Click() { menuMove(&RecordNavigation::moveFirst); }
+void RecordNavigation::mnuPreviousRecord_Click() { menuMove(&RecordNavigation::movePrevious); }
+void RecordNavigation::mnuNextRecord_Click() { menuMove(&RecordNavigation::moveNext); }
+void RecordNavigation::mnuEOF_Click() { menuMove(&RecordNavigation::moveLast); }
 
 void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
 {

@@ -62,6 +62,8 @@ public:
 
 private:
     void step(bool towardEnd, Switches switches);
+    // A move chosen from the menu: none while editing holds the record.
+    void menuMove(void (RecordNavigation::*move)(Switches));
 
     QList<QAction*> commands() const;
 
