@@ -352,17 +352,13 @@ void frmMainLogin::Form_QueryUnload()
     ignoreError([&] {
         if (!isExitBackupDue(state_.BackupReminderOn, state_.DaysUntilBackup))
             return;
-        MessageRequest ask;
-        ask.text = QStringLiteral("Do you want to Backup your Database before closing?\r\n\r\n"
-                                  "Your database was last backed up on ")
-                   + state_.LastBackupDateText + QStringLiteral("\r\nNext scheduled backup is on ")
-                   + state_.NextBackupText
-                   + QStringLiteral("\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
-        ask.title = QStringLiteral("Back up Database?");
-        ask.buttons = Buttons::YesNo;
-        ask.icon = Icon::Question;
-        ask.defaultButton = Answer::No;
-        if (state_.prompts.message(ask) == Answer::Yes)
+        const QString text = QStringLiteral("Do you want to Backup your Database before closing?\r\n\r\n"
+                                            "Your database was last backed up on ")
+                             + state_.LastBackupDateText + QStringLiteral("\r\nNext scheduled backup is on ")
+                             + state_.NextBackupText
+                             + QStringLiteral("\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
+        if (state_.prompts.askYesNo(text, QStringLiteral("Back up Database?"), Icon::Question, Answer::No)
+            == Answer::Yes)
             backupDatabase();
         else
             state_.prompts.inform(QStringLiteral("Please remember to back up soon"));

@@ -35,6 +35,25 @@ bool isCancel(const AppError& error)
     return error.number == ErrCancelled;
 }
 
+FileRequest fileRequest(const QString& title, const QString& filter, const QString& folder,
+                        const QString& fileName)
+{
+    FileRequest request;
+    request.title = title;
+    request.filter = filter;
+    request.initialFolder = folder;
+    request.fileName = fileName;
+    return request;
+}
+
+// A file dialog's choice; no choice is a cancel.
+QString chosen(const QString& path)
+{
+    if (path.isEmpty())
+        throw cancelled();
+    return path;
+}
+
 QString loadDefaultOrAnother(const QString& what)
 {
     return what + QStringLiteral(" canceled, Click Yes to load Default Database") + CRLF + CRLF
@@ -93,31 +112,17 @@ void DatabaseMaintenance::closeWindow()
 
 QString DatabaseMaintenance::chooseOpen(const QString& title, const QString& filter, bool mustExist)
 {
-    FileRequest request;
-    request.title = title;
-    request.filter = filter;
-    request.initialFolder = state_.StartDirectory;
-    request.fileName = kSuggestedName;
+    FileRequest request = fileRequest(title, filter, state_.StartDirectory, kSuggestedName);
     request.mustExist = mustExist;
-    const QString path = state_.prompts.openFile(request);
-    if (path.isEmpty())
-        throw cancelled();
-    return path;
+    return chosen(state_.prompts.openFile(request));
 }
 
 QString DatabaseMaintenance::chooseSave(const QString& title, const QString& filter, const QString& fileName,
                                         bool overwritePrompt)
 {
-    FileRequest request;
-    request.title = title;
-    request.filter = filter;
-    request.initialFolder = state_.StartDirectory;
-    request.fileName = fileName;
+    FileRequest request = fileRequest(title, filter, state_.StartDirectory, fileName);
     request.overwritePrompt = overwritePrompt;
-    const QString path = state_.prompts.saveFile(request);
-    if (path.isEmpty())
-        throw cancelled();
-    return path;
+    return chosen(state_.prompts.saveFile(request));
 }
 
 // Open-and-bind; a file that fails leaves the binding that worked before.
@@ -145,13 +150,7 @@ void DatabaseMaintenance::refuseBound(const QString& path, const QString& what) 
 
 bool DatabaseMaintenance::offerDefault(const QString& text, const QString& title)
 {
-    MessageRequest ask;
-    ask.text = text;
-    ask.title = title;
-    ask.buttons = Buttons::YesNo;
-    ask.icon = Icon::Information;
-    ask.defaultButton = Answer::Yes;
-    return state_.prompts.message(ask) == Answer::Yes;
+    return state_.prompts.askYesNo(text, title, Icon::Information, Answer::Yes) == Answer::Yes;
 }
 
 void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title)
@@ -182,16 +181,11 @@ void DatabaseMaintenance::BackupDatabase()
                               QStringLiteral("Backup Database"));
         QString source, destination;
         backUp(source, destination);
-        MessageRequest done;
-        done.text = QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
-                    + CRLF + CRLF + destination + CRLF + CRLF
-                    + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
-                    + QStringLiteral("No to open a different Database.");
-        done.title = QStringLiteral("Backup Complete");
-        done.buttons = Buttons::YesNo;
-        done.icon = Icon::Information;
-        done.defaultButton = Answer::Yes;
-        if (state_.prompts.message(done) == Answer::Yes)
+        if (offerDefault(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
+                             + CRLF + CRLF + destination + CRLF + CRLF
+                             + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
+                             + QStringLiteral("No to open a different Database."),
+                         QStringLiteral("Backup Complete")))
             load(state_.DefaultDatabasePath);
         else
             DifferentDatabase();
@@ -228,14 +222,10 @@ void DatabaseMaintenance::CompactDatabase()
 {
     try {
         closeWindow();
-        MessageRequest sure;
-        sure.text = QStringLiteral("Are you sure you want to Compact") + CRLF
-                    + QStringLiteral("this Database?");
-        sure.title = QStringLiteral("Compact Database");
-        sure.buttons = Buttons::YesNo;
-        sure.icon = Icon::Question;
-        sure.defaultButton = Answer::Yes;
-        if (state_.prompts.message(sure) == Answer::No) {
+        if (state_.prompts.askYesNo(QStringLiteral("Are you sure you want to Compact") + CRLF
+                                        + QStringLiteral("this Database?"),
+                                    QStringLiteral("Compact Database"), Icon::Question, Answer::Yes)
+            == Answer::No) {
             showWindow();
             return;
         }
@@ -263,13 +253,10 @@ void DatabaseMaintenance::RepairDatabase()
 {
     try {
         closeWindow();
-        MessageRequest sure;
-        sure.text = QStringLiteral("Are you sure you want to Repair") + CRLF + QStringLiteral("this Database?");
-        sure.title = QStringLiteral("Repair Database");
-        sure.buttons = Buttons::YesNo;
-        sure.icon = Icon::Question;
-        sure.defaultButton = Answer::Yes;
-        if (state_.prompts.message(sure) == Answer::No) {
+        if (state_.prompts.askYesNo(QStringLiteral("Are you sure you want to Repair") + CRLF
+                                        + QStringLiteral("this Database?"),
+                                    QStringLiteral("Repair Database"), Icon::Question, Answer::Yes)
+            == Answer::No) {
             showWindow();
             return;
         }

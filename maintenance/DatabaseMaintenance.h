@@ -62,7 +62,7 @@ private:
     void refuseBound(const QString& path, const QString& what) const;
     // Backup, compaction and repair end alike: a cancel offers the default database.
     void cancelledOrOn(const AppError& error, const QString& text, const QString& title);
-    // The Yes/No box after a cancel: true when the user chose the default database.
+    // The Yes/No box offering the default database: true when the user chose it.
     bool offerDefault(const QString& text, const QString& title);
 
     AppState& state_;

@@ -11,6 +11,17 @@ void Prompts::inform(const QString& text, const QString& title)
     message(request);
 }
 
+Answer Prompts::askYesNo(const QString& text, const QString& title, Icon icon, Answer defaultButton)
+{
+    MessageRequest request;
+    request.text = text;
+    request.title = title;
+    request.buttons = Buttons::YesNo;
+    request.icon = icon;
+    request.defaultButton = defaultButton;
+    return message(request);
+}
+
 Answer ScriptedPrompts::message(const MessageRequest& request)
 {
     records.append({Record::Message, request, {}});

@@ -40,8 +40,9 @@ public:
     virtual QString openFile(const FileRequest& request) = 0;
     virtual QString saveFile(const FileRequest& request) = 0;
 
-    // The common shapes: an OK box with the information icon.
+    // The common shapes: an OK box with the information icon; a Yes/No question.
     void inform(const QString& text, const QString& title = QStringLiteral("Kestrine"));
+    Answer askYesNo(const QString& text, const QString& title, Icon icon, Answer defaultButton);
 };
 
 // Test stand-in: records every prompt and answers from a script (then the default button).

@@ -233,13 +233,9 @@ bool RecordEditing::DBDelete()
             state_.prompts.message(box);
             return false;
         }
-        MessageRequest ask;
-        ask.text = QStringLiteral("Are you sure you want to delete\r\nthis record?");
-        ask.title = state_.appTitle;
-        ask.buttons = Buttons::YesNo;
-        ask.icon = Icon::Question;
-        ask.defaultButton = Answer::No;
-        if (state_.prompts.message(ask) != Answer::Yes)
+        if (state_.prompts.askYesNo(QStringLiteral("Are you sure you want to delete\r\nthis record?"),
+                                    state_.appTitle, Icon::Question, Answer::No)
+            != Answer::Yes)
             return false;
         rs.Delete();
         deleted = true;

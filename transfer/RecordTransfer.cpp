@@ -209,13 +209,8 @@ void RecordTransfer::mnuExportRecords_Click()
         if (!db)
             return;
         OutOfTopBand away(w_.window);
-        MessageRequest ask;
-        ask.text = exportWarningText();
-        ask.title = state_.productName;
-        ask.buttons = Buttons::YesNo;
-        ask.icon = Icon::Exclamation;
-        ask.defaultButton = Answer::No;
-        if (state_.prompts.message(ask) != Answer::Yes)
+        if (state_.prompts.askYesNo(exportWarningText(), state_.productName, Icon::Exclamation, Answer::No)
+            != Answer::Yes)
             return;
 
         FileRequest request;
