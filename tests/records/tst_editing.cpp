@@ -30,6 +30,16 @@ namespace {
 using fixture::fields;
 using fixture::table;
 
+// The program on the records with the names in its user list, its window active.
+void startWithUsers(MainWindowHarness& h, const QStringList& users,
+                    const QList<FixtureRecord>& records = fixture::twelve())
+{
+    for (int i = 0; i < users.size(); ++i)
+        h.settings.store(kUsers, userSlotKey(i), users[i]);
+    h.writeDatabase(records);
+    startActive(h);
+}
+
 // Opens the combo's list and clicks the name, as a user picks it.
 void pickUser(QComboBox* combo, const QString& name)
 {
@@ -298,9 +308,7 @@ void TestEditing::cancelDiscards()
     QFETCH(QString, command);
     QFETCH(QString, cancelBy);
     MainWindowHarness h;
-    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
-    h.writeDatabase(fixture::twelve());
-    startActive(h);
+    startWithUsers(h, {QStringLiteral("Ann")});
     MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
 
@@ -451,9 +459,7 @@ void TestEditing::saveWithoutUserName()
     QFETCH(bool, adding);
     QFETCH(bool, fromToolbar);
     MainWindowHarness h;
-    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
-    h.writeDatabase(fixture::twelve());
-    startActive(h);
+    startWithUsers(h, {QStringLiteral("Ann")});
     MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     if (adding) {
@@ -646,9 +652,7 @@ void TestEditing::cancelAfterFailedWrite()
 {
     QFETCH(QString, command);
     MainWindowHarness h;
-    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
-    h.writeDatabase(fixture::twelve());
-    startActive(h);
+    startWithUsers(h, {QStringLiteral("Ann")});
     MainForm& ui = h.ui();
     const QList<QVariantList> before = table(h.rows());
     clickToolbar(h, command);
@@ -757,10 +761,7 @@ void TestEditing::browsingTakesOnlyAddressAndComments()
 void TestEditing::passingThroughTheComboKeepsTheLoginName()
 {
     MainWindowHarness h;
-    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
-    h.settings.store(kUsers, userSlotKey(1), QStringLiteral("Bob"));
-    h.writeDatabase(fixture::twelve());
-    startActive(h);
+    startWithUsers(h, {QStringLiteral("Ann"), QStringLiteral("Bob")});
     MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     // The user was reading the user name; Edit hides that box and the focus lands in the combo.
@@ -811,9 +812,7 @@ void TestEditing::noMoveWhileEditing()
     QFETCH(QString, command);
     QFETCH(QString, move);
     MainWindowHarness h;
-    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
-    h.writeDatabase(fixture::twelve());
-    startActive(h);
+    startWithUsers(h, {QStringLiteral("Ann")});
     MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     ui.mnuNextRecord->trigger();   // on record 2, all four ways of moving are on
@@ -877,9 +876,7 @@ void TestEditing::deleteWhileEditingEndsTheEdit()
 {
     QFETCH(QString, command);
     MainWindowHarness h;
-    h.settings.store(kUsers, userSlotKey(0), QStringLiteral("Ann"));
-    h.writeDatabase(fixture::twelve().mid(0, 4));
-    startActive(h);
+    startWithUsers(h, {QStringLiteral("Ann")}, fixture::twelve().mid(0, 4));
     MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
     QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
