@@ -69,15 +69,19 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
         withCount([&] { nav.moveLast(Switches::ToolbarOnly); });
 }
 
+// Only the other size can be chosen.
+void ToolbarCommands::enableSizeButtons(bool fullView)
+{
+    w_.toolbar->button(QStringLiteral("Min"))->setEnabled(fullView);
+    w_.toolbar->button(QStringLiteral("Max"))->setEnabled(!fullView);
+}
+
 void ToolbarCommands::compactView()
 {
     ignoreErrors({
         [&] { setWindowHeight(w_.window, kCompactHeight); },
         [&] { state_.ViewSize = 1; },
-        [&] {
-            w_.toolbar->button(QStringLiteral("Min"))->setEnabled(false);
-            w_.toolbar->button(QStringLiteral("Max"))->setEnabled(true);
-        },
+        [&] { enableSizeButtons(false); },
     });
 }
 
@@ -86,10 +90,7 @@ void ToolbarCommands::fullView()
     ignoreErrors({
         [&] { setWindowHeight(w_.window, kFullHeight); },
         [&] { state_.ViewSize = 2; },
-        [&] {
-            w_.toolbar->button(QStringLiteral("Min"))->setEnabled(true);
-            w_.toolbar->button(QStringLiteral("Max"))->setEnabled(false);
-        },
+        [&] { enableSizeButtons(true); },
         [&] {
             // Move up in 500-twip steps until the bottom is above the screen's. A window that
             // cannot move (maximised, or held by the window manager) ends the loop at once.

@@ -32,6 +32,7 @@ public:
     static constexpr double kFullHeight = 5625;
 
 private:
+    void enableSizeButtons(bool fullView);
     AppState& state_;
     const Widgets w_;
     MainWindowShell& shell_;
