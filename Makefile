@@ -4,7 +4,7 @@ BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ROOT  := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 
-.PHONY: deps configure build run test test-sanitize fuzz bench clean
+.PHONY: deps configure build run test test-sanitize fuzz bench package screenshots clean
 
 deps:
 	@$(ROOT)/scripts/install-deps
@@ -55,6 +55,9 @@ fuzz:
 	    || { tail -40 $(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log; exit 1; }; \
 	  tail -1 $(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log; \
 	done
+# A Debian package of the program in build/, e.g. build/kestrine_1.1.0_amd64.deb.
+package: build
+	@cmake --build $(ROOT)/$(BUILD) --target package
 
 bench: build
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench --benchmark_counters_tabular=true

@@ -15,6 +15,8 @@ void nameApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Kestrine"));
     QApplication::setOrganizationName(QStringLiteral("Pellucor"));
+    // Ties the windows to the installed menu entry and its icon (the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Kestrine"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
 }
 

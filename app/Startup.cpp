@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/ProgramValues.h"
 #include "app/SingleInstance.h"
+#include "app/StartFolder.h"
 #include "app/frmMainLogin.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
@@ -45,7 +46,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
         },
         [&] {
             const QString folder = options_.currentDirectory.isEmpty()
-                                       ? QDir::toNativeSeparators(QDir::currentPath())
+                                       ? QDir::toNativeSeparators(enterStartFolder())
                                        : options_.currentDirectory;
             const QDate today = options_.today.isValid() ? options_.today : QDate::currentDate();
             initProgramValues(state_, folder, today);
