@@ -59,6 +59,10 @@ fuzz:
 package: build
 	@cmake --build $(ROOT)/$(BUILD) --target package
 
+# The user's guide pictures in docs/screenshots/, taken under a virtual X server.
+screenshots: configure
+	@$(ROOT)/scripts/screenshots $(ROOT)/$(BUILD)
+
 bench: build
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench --benchmark_counters_tabular=true
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench-longtext
