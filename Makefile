@@ -61,7 +61,7 @@ package: build
 
 # The user's guide pictures in docs/screenshots/, taken under a virtual X server.
 screenshots: configure
-	@$(ROOT)/scripts/screenshots $(ROOT)/$(BUILD)
+	@JOBS=$(JOBS) $(ROOT)/scripts/screenshots $(ROOT)/$(BUILD)
 
 bench: build
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench --benchmark_counters_tabular=true
