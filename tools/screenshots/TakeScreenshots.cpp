@@ -168,6 +168,19 @@ int main(int argc, char* argv[])
     shootWindowOf(action(window, "mnuChangeBackUpSet"), QStringLiteral("backup-schedule"));
     shootWindowOf(action(window, "mnuAbout"), QStringLiteral("about"), [](QWidget*) { QTest::qWait(7000); });
 
+    // The import preview, over a small export in a browser's layout; closing it imports nothing.
+    const QString csv = h.folder.path() + QStringLiteral("/passwords.csv");
+    QFile file(csv);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(csv));
+    file.write("name,url,username,password,note\n"
+               "Example Shop,https://shop.example.com,ann.baker,Xq7m2Lp9,\n"
+               "Recipe Box,https://recipes.example.org,annb,t5Rk8wQz,\"Family recipes, shared\"\n"
+               "Train Tickets,https://rail.example.net,tom.reed,9Hv3cXa1,\n");
+    file.close();
+    h.prompts.answerNextFile(csv);
+    shootWindowOf(action(window, "mnuImportRecords"), QStringLiteral("import-preview"));
+
     h.window->unloadQuietly();
     return g_failures == 0 ? 0 : 1;
 }
