@@ -55,6 +55,7 @@ fuzz:
 	    || { tail -40 $(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log; exit 1; }; \
 	  tail -1 $(ROOT)/$(FUZZ_BUILD)/fuzz_$$f.log; \
 	done
+
 # A Debian package of the program in build/, e.g. build/kestrine_1.1.0_amd64.deb.
 package: build
 	@cmake --build $(ROOT)/$(BUILD) --target package

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "maintenance/DatabaseMaintenance.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "support/MainWindowHarness.h"
 
@@ -43,8 +44,9 @@ QAction* action(QWidget* window, const char* name)
     return a;
 }
 
-// Triggers a command that opens a window of its own (modal or not), shoots it and closes it.
-void shootWindowOf(QAction* command, const QString& name, const std::function<void(QWidget*)>& prepare = {})
+// Runs a step that opens a window of its own (modal or not), shoots that window and closes it.
+void shootWindowOf(const std::function<void()>& open, const QString& name,
+                   const std::function<void(QWidget*)>& prepare = {})
 {
     const QWidgetList before = QApplication::topLevelWidgets();
     bool done = false;
@@ -68,7 +70,7 @@ void shootWindowOf(QAction* command, const QString& name, const std::function<vo
         }
     });
     poll.start();
-    command->trigger();
+    open();
     poll.stop();
     if (done)
         return;
@@ -79,6 +81,11 @@ void shootWindowOf(QAction* command, const QString& name, const std::function<vo
         }
     qWarning("%s opened no window", qPrintable(name));
     ++g_failures;
+}
+
+void shootWindowOf(QAction* command, const QString& name, const std::function<void(QWidget*)>& prepare = {})
+{
+    shootWindowOf([command] { command->trigger(); }, name, prepare);
 }
 
 QList<FixtureRecord> records()
@@ -166,6 +173,9 @@ int main(int argc, char* argv[])
     shootWindowOf(action(window, "mnuAddUser"), QStringLiteral("user-list"));
     shootWindowOf(action(window, "mnuAddNewPassword"), QStringLiteral("password-window"));
     shootWindowOf(action(window, "mnuChangeBackUpSet"), QStringLiteral("backup-schedule"));
+    // The maintenance window, as the start-up shows it when maintenance was asked for; its
+    // Cancel loads the default database again.
+    shootWindowOf([&] { h.window->maintenance().showWindow(); }, QStringLiteral("maintenance"));
     shootWindowOf(action(window, "mnuAbout"), QStringLiteral("about"), [](QWidget*) { QTest::qWait(7000); });
 
     // The import preview, over a small export in a browser's layout; closing it imports nothing.
