@@ -68,7 +68,8 @@ private slots:
             desktopFile(),
             QStringLiteral(INSTALL_DATADIR "/icons/hicolor/scalable/apps/kestrine.svg"),
             metainfoFile(),
-            QStringLiteral(INSTALL_PLUGINDIR "/libPrjScrollingCredits.so"),
+            QStringLiteral(INSTALL_PLUGINDIR "/" CREDITS_PLUGIN),
+            QStringLiteral(INSTALL_PLUGINDIR "/" BROWSER_PLUGIN),
         };
         expected.sort();
         QCOMPARE(files, expected);
@@ -133,7 +134,7 @@ private slots:
         program.start(installed(QStringLiteral(INSTALL_BINDIR "/kestrine")), {});
         QVERIFY(program.waitForStarted());
         const bool created = QTest::qWaitFor([&] { return QFileInfo::exists(home + QStringLiteral("/Travik.mdb")); }, 20000);
-        const QString plugin = installed(QStringLiteral(INSTALL_PLUGINDIR "/libPrjScrollingCredits.so"));
+        const QString plugin = installed(QStringLiteral(INSTALL_PLUGINDIR "/" CREDITS_PLUGIN));
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
         const bool loaded = QTest::qWaitFor([&] {
             maps.close();

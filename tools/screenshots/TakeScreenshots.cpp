@@ -13,6 +13,7 @@
 #include "maintenance/DatabaseMaintenance.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "support/MainWindowHarness.h"
+#include "support/WebEngineTestSetup.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Pellucor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
     QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
+    prepareWebEngineForTests();   // no network: the browser shows its built-in pages
     if (argc != 2) {
         qWarning("usage: kestrine-screenshots <folder>");
         return 2;
@@ -190,6 +192,11 @@ int main(int argc, char* argv[])
     file.close();
     h.prompts.answerNextFile(csv);
     shootWindowOf(action(window, "mnuImportRecords"), QStringLiteral("import-preview"));
+
+    // The browser window on its built-in FAQ page.
+    shootWindowOf(action(window, "mnuFaqSite"), QStringLiteral("browser"),
+                  [](QWidget*) { waitInEventLoop([] { return false; }, 5000); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the page before its profile
 
     h.window->unloadQuietly();
     return g_failures == 0 ? 0 : 1;
