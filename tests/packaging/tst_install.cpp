@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <unistd.h>
 
@@ -45,6 +46,20 @@ class TestInstall : public QObject {
         return found;
     }
 
+    // The help pages built into the program, as the resource file lists them.
+    static QStringList helpPages()
+    {
+        QFile qrc(QStringLiteral(HELP_BOOK));
+        if (!qrc.open(QIODevice::ReadOnly))
+            return {};
+        QStringList pages;
+        QXmlStreamReader xml(&qrc);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("file"))
+                pages << xml.readElementText();
+        return pages;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -71,6 +86,11 @@ private slots:
             QStringLiteral(INSTALL_PLUGINDIR "/" CREDITS_PLUGIN),
             QStringLiteral(INSTALL_PLUGINDIR "/" BROWSER_PLUGIN),
         };
+        const QStringList pages = helpPages();
+        QVERIFY(pages.contains(QStringLiteral("contents.html")));
+        QVERIFY(pages.contains(QStringLiteral("book.css")));
+        for (const QString& page : pages)
+            expected << QStringLiteral(INSTALL_DATADIR "/doc/kestrine/help/") + page;
         expected.sort();
         QCOMPARE(files, expected);
         QVERIFY(QFileInfo(installed(QStringLiteral(INSTALL_BINDIR "/kestrine"))).isExecutable());

@@ -193,6 +193,8 @@ int main(int argc, char* argv[])
     h.prompts.answerNextFile(csv);
     shootWindowOf(action(window, "mnuImportRecords"), QStringLiteral("import-preview"));
 
+    shootWindowOf(action(window, "mnuContents"), QStringLiteral("help"));
+
     // The browser window on its built-in FAQ page.
     shootWindowOf(action(window, "mnuFaqSite"), QStringLiteral("browser"),
                   [](QWidget*) { waitInEventLoop([] { return false; }, 5000); });
