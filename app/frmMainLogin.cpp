@@ -489,12 +489,17 @@ bool frmMainLogin::eventFilter(QObject* watched, QEvent* event)
         auto* action = qobject_cast<QAction*>(watched);
         return (action && !inEnabledMenus(action)) || QMainWindow::eventFilter(watched, event);
     }
+    // Every event of the program passes here, some for objects still being built: look at the
+    // object only for the two key events this filter handles.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
     const bool here = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
-    if (here && event->type() == QEvent::ShortcutOverride) {
+    if (here && type == QEvent::ShortcutOverride) {
         // A text box would keep Ctrl+A, Ctrl+C or Ctrl+X for itself; the menu's shortcuts win.
         if (isMenuShortcut(static_cast<QKeyEvent*>(event)))
             return true;
-    } else if (here && event->type() == QEvent::KeyPress) {
+    } else if (here && type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (Form_KeyDown(key->key(), key->modifiers()))
             return true;
