@@ -1,10 +1,12 @@
 // The record engine beside the raw SQLite statements that bound it from below, at 1k, 10k
-// and 100k records. Each pair runs in the same process on the same file; the summary at the
-// end divides the measured times.
+// and 100k records. Each pair runs in the same process on the same file; the table at the end
+// divides the medians.
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "support/RawSqlite.h"
+
+#include "BenchTable.h"
 
 #include <QApplication>
 #include <QFile>
@@ -91,10 +93,17 @@ struct BoundForm {
     }
 };
 
+// The flags the engine opens its files with: without SQLITE_OPEN_NOMUTEX the floor would pay for
+// a mutex that the engine does not take.
 sqlite3* rawOpen(const QString& path)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
+        std::fprintf(stderr, "bench open failed: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
     return db;
 }
 
@@ -286,16 +295,9 @@ void BM_Save_Floor(benchmark::State& state)
     sqlite3_close(db);
 }
 
-// Each benchmark runs five times, the runs of all of them shuffled together (see main), so a
-// busy machine slows engine and floor alike; the summary divides the fastest runs, the best
-// estimate of what the code itself costs.
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-#define KESTRINE_BENCH(fn, n)                                                                       \
-    BENCHMARK(fn)->Arg(n)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", fastest) \
-        ->ReportAggregatesOnly(true)
+// Each benchmark runs benchtable::kRepetitions times, the runs of all of them shuffled together
+// (see bench_main.cpp), so a busy machine slows engine and floor alike; the table shows medians.
+#define KESTRINE_BENCH(fn, n) KESTRINE_MEASURED(BENCHMARK(fn)->Arg(n)->Unit(benchmark::kMicrosecond))
 #define KESTRINE_PAIR(op, n) KESTRINE_BENCH(BM_##op##_Engine, n); KESTRINE_BENCH(BM_##op##_Floor, n)
 #define KESTRINE_SIZES(op) KESTRINE_PAIR(op, 1000); KESTRINE_PAIR(op, 10000); KESTRINE_PAIR(op, 100000)
 KESTRINE_SIZES(Open);
@@ -308,80 +310,12 @@ KESTRINE_BENCH(BM_MoveRs_Engine, 100000);
 KESTRINE_SIZES(Find);
 KESTRINE_SIZES(Save);
 
-// Prints the usual console lines and remembers each time, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0)
-                continue;
-            const double us = run.real_accumulated_time / double(run.iterations) * 1e6;
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Iteration)
-                micros_.try_emplace(name, us);  // without repetitions, the one run
-            else if (run.aggregate_name == "min")
-                micros_[name] = us;
-        }
-    }
-
-    void printSummary() const
-    {
-        struct Op {
-            const char* engine;
-            const char* floor;
-            const char* label;
-            const char* target;
-            double maxRatio;   // 0: no ratio target
-            double maxMicros;  // 0: no absolute target
-        };
-        const Op ops[] = {
-            {"Open", "Open", "open-and-bind", "<= 2x", 2.0, 0},
-            {"MoveRs", "Move", "MoveNext, recordset", "<= 20 us", 0, 20},
-            {"Move", "Move", "MoveNext, 7 boxes", "<= 20 us", 0, 20},
-            {"Find", "Find", "FindFirst 'zz*'", "<= 1.5x", 1.5, 0},
-            {"Save", "Save", "AddNew+Update", "<= 1.2x", 1.2, 0},
-        };
-        std::printf("\nFastest of 5 runs, in microseconds per operation:\n");
-        std::printf("%-22s %8s %12s %12s %7s  %-9s\n", "operation", "records", "engine", "floor", "ratio", "target");
-        for (const Op& op : ops)
-            for (int n : {1000, 10000, 100000}) {
-                const auto e = micros_.find(std::string("BM_") + op.engine + "_Engine/" + std::to_string(n));
-                const auto f = micros_.find(std::string("BM_") + op.floor + "_Floor/" + std::to_string(n));
-                if (e == micros_.end() || f == micros_.end())
-                    continue;
-                const double ratio = e->second / f->second;
-                const bool met = (op.maxRatio == 0 || ratio <= op.maxRatio) && (op.maxMicros == 0 || e->second <= op.maxMicros);
-                std::printf("%-22s %8d %12.2f %12.2f %6.2fx  %-9s %s\n", op.label, n, e->second, f->second, ratio,
-                            op.target, met ? "met" : "MISSED");
-            }
-    }
-
-private:
-    std::map<std::string, double> micros_;
-};
+KESTRINE_TABLE_ROW(benchtable::Describe("Open", "open-and-bind").ratioAtMost(2.0).order(100));
+KESTRINE_TABLE_ROW(benchtable::Describe("MoveRs", "MoveNext, recordset").floor("Move")
+    .microsAtMost(1000, 20).microsAtMost(10000, 20).microsAtMost(100000, 20).order(110));
+KESTRINE_TABLE_ROW(benchtable::Describe("Move", "MoveNext, 7 boxes")
+    .microsAtMost(1000, 20).microsAtMost(10000, 20).microsAtMost(100000, 20).order(120));
+KESTRINE_TABLE_ROW(benchtable::Describe("Find", "FindFirst 'zz*'").ratioAtMost(1.5).order(130));
+KESTRINE_TABLE_ROW(benchtable::Describe("Save", "AddNew+Update").ratioAtMost(1.2).order(140));
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The data control is a widget; no display is needed to measure it.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);  // a later flag on the command line still wins
-    int count = int(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    argc = count;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,6 +6,8 @@
 
 #include "security/masterpassword/PasswordHash.h"
 
+#include "BenchTable.h"
+
 namespace {
 
 void BM_MasterPassword_Hash(benchmark::State& state)
@@ -23,5 +25,7 @@ void BM_MasterPassword_Verify(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_MasterPassword_Hash)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MasterPassword_Verify)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+KESTRINE_MEASURED(BENCHMARK(BM_MasterPassword_Hash)->Unit(benchmark::kMillisecond));
+KESTRINE_MEASURED(BENCHMARK(BM_MasterPassword_Verify)->Unit(benchmark::kMillisecond));
+KESTRINE_TABLE_ROW(benchtable::Describe("MasterPassword_Hash", "master password: hash").order(900));
+KESTRINE_TABLE_ROW(benchtable::Describe("MasterPassword_Verify", "master password: verify").order(910));

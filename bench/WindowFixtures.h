@@ -1,0 +1,69 @@
+#pragma once
+// What the window benchmarks start from: record files of 1k to 1M records, built once and kept
+// in the build folder; the real main window started on one of them the way the program starts;
+// and the bare Qt window of the same widgets that it is measured against.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/frmMainLogin.h"
+#include "platform/Prompts.h"
+#include "support/MainForm.h"
+
+namespace benchfixture {
+
+// A file of `records` generated records: a handful of users, site names of one or two words (a
+// fifth of them behind a common start such as "The " or "Bank of "), login names and passwords
+// enciphered as the program stores them. Built on first use and kept under the build folder.
+QString recordsFile(int records);
+
+// Records to find as a user would, each by its whole site name, spread over the whole file in a
+// shuffled order; each is the first record whose site name starts with that name.
+struct SearchTarget {
+    int position;   // 0-based, in rowid order
+    QString siteName;
+};
+const std::vector<SearchTarget>& searchTargets(int records);
+
+// The settings of every started window live in one folder for the whole run: `folder`, or a
+// scratch folder when none is given. The first call decides.
+void sandboxSettings(const QString& folder = QString());
+
+// The real program started on `database` as its default database, shown and painted.
+struct RealWindow {
+    explicit RealWindow(const QString& database);
+    ~RealWindow();
+    RealWindow(const RealWindow&) = delete;
+    RealWindow& operator=(const RealWindow&) = delete;
+
+    QTemporaryDir folder;
+    kestrine::ScriptedPrompts prompts;
+    kestrine::AppState state{prompts};
+    kestrine::StartupSeams seams;
+    std::unique_ptr<kestrine::frmMainLogin> window;
+    std::unique_ptr<MainForm> form;
+};
+
+// A QMainWindow with a menu bar, seven labelled line edits and a status bar.
+struct BareWindow {
+    BareWindow();
+    std::unique_ptr<QMainWindow> window;
+    std::vector<QLineEdit*> boxes;
+};
+
+// Shows a window, waits until it is exposed and paints it once; aborts when it never shows.
+void showPainted(QWidget& window);
+
+// The process's resident memory now and at its peak, in kilobytes (Linux /proc).
+struct Memory {
+    long residentKb = 0;
+    long peakKb = 0;
+};
+Memory processMemory();
+
+}  // namespace benchfixture

@@ -1,0 +1,417 @@
+// What a person waits for, in the real main window (offscreen) beside a bare Qt window of the
+// same widgets and raw SQLite on the same file:
+// - a keystroke in the search box until the record it finds is shown and painted, at 1k to 1M
+//   records, each keystroke finding another record of the file;
+// - a click on the record navigator's next arrow, the login name and password deciphered;
+// - building and loading the main window until it is painted, and closing it;
+// - the program's memory at 1M records after a few searches, each run in a process of its own.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
+
+#include "BenchTable.h"
+#include "WindowFixtures.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/Recordset.h"
+#include "support/FixtureDatabase.h"
+
+using namespace kestrine;
+using namespace benchfixture;
+
+namespace {
+
+// Raw SQLite opened as the engine opens its files.
+struct RawFile {
+    sqlite3* db = nullptr;
+    explicit RawFile(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+            != SQLITE_OK)
+            qFatal("raw open failed: %s", sqlite3_errmsg(db));
+    }
+    ~RawFile() { sqlite3_close_v2(db); }
+    sqlite3_stmt* prepare(const char* sql) const
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            qFatal("raw prepare failed: %s", sqlite3_errmsg(db));
+        return s;
+    }
+};
+
+QString columnText(sqlite3_stmt* s, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, column)) : QString();
+}
+
+// The twelve records of the window tests, for starting and closing.
+QString twelveRecordsFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("twelve.mdb"));
+        fixture::write(file, fixture::twelve());
+        return file;
+    }();
+    return path;
+}
+
+// Types the last character of a target's name into the search box that holds the rest of it.
+void typeLastCharacter(QLineEdit* box, const QString& name)
+{
+    QTest::keyClick(box, name.back().toLatin1());
+}
+
+// ---- a keystroke in the search box ------------------------------------------------------
+
+void BM_Keystroke_Ours(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const std::vector<SearchTarget>& targets = searchTargets(records);
+    static std::map<int, size_t> next;   // each run goes on with the next targets
+    RealWindow real(recordsFile(records));
+    MainForm& ui = *real.form;
+    QApplication::setActiveWindow(real.window.get());
+    ui.optSiteName->click();
+    QCoreApplication::processEvents();   // the search box's select-all on focus
+    QLineEdit* box = ui.txtFindUserName;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const SearchTarget& target = targets[next[records]++ % targets.size()];
+        {
+            const QSignalBlocker quiet(box);
+            box->setText(target.siteName.chopped(1));
+        }
+        state.ResumeTiming();
+        typeLastCharacter(box, target.siteName);
+        real.window->repaint();
+        state.PauseTiming();
+        if (ui.txtWebName->text() != target.siteName || ui.Data1->recordset()->AbsolutePosition() != target.position)
+            state.SkipWithError("the keystroke did not show the record it should find");
+        state.ResumeTiming();
+    }
+}
+
+// Raw SQLite's own LIKE over the same file (for these names the same rule), the found record put
+// into the bare window's seven boxes and painted.
+void BM_Keystroke_Floor(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const std::vector<SearchTarget>& targets = searchTargets(records);
+    static std::map<int, size_t> next;
+    RawFile raw(recordsFile(records));
+    sqlite3_stmt* find = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+                                     "Comments FROM Data WHERE WebSiteName LIKE ?1 LIMIT 1");
+    BareWindow bare;
+    auto* box = new QLineEdit(bare.window.get());
+    box->hide();
+    QObject::connect(box, &QLineEdit::textChanged, box, [&](const QString& text) {
+        const QByteArray pattern = text.toUtf8() + '%';
+        sqlite3_bind_text(find, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        if (sqlite3_step(find) == SQLITE_ROW)
+            for (int f = 0; f < 7; ++f)
+                bare.boxes[size_t(f)]->setText(columnText(find, f));
+        sqlite3_reset(find);
+    });
+    showPainted(*bare.window);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const SearchTarget& target = targets[next[records]++ % targets.size()];
+        {
+            const QSignalBlocker quiet(box);
+            box->setText(target.siteName.chopped(1));
+        }
+        state.ResumeTiming();
+        typeLastCharacter(box, target.siteName);
+        bare.window->repaint();
+        state.PauseTiming();
+        if (bare.boxes[1]->text() != target.siteName)
+            state.SkipWithError("raw SQLite did not find the record");
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(find);
+}
+
+// ---- a click on the navigator's next arrow ------------------------------------------------
+
+void BM_NavigatorMove_Ours(benchmark::State& state)
+{
+    RealWindow real(recordsFile(int(state.range(0))));
+    DataControl* data = real.form->Data1;
+    Recordset* rs = data->recordset();
+    QApplication::setActiveWindow(real.window.get());
+    for (auto _ : state) {
+        QTest::mouseClick(data->nextButton(), Qt::LeftButton);
+        if (rs->AbsolutePosition() == rs->RecordCount() - 1) {
+            state.PauseTiming();
+            rs->MoveFirst();
+            state.ResumeTiming();
+        }
+    }
+    if (real.form->txtLogEncrypted->text().isEmpty())
+        state.SkipWithError("the login name was not deciphered");
+}
+
+// The next row read by rowid and put into the bare window's seven boxes.
+void BM_NavigatorMove_Floor(benchmark::State& state)
+{
+    RawFile raw(recordsFile(int(state.range(0))));
+    std::vector<sqlite3_int64> keys;
+    sqlite3_stmt* s = raw.prepare("SELECT rowid FROM Data ORDER BY rowid");
+    while (sqlite3_step(s) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    s = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
+                    "FROM Data WHERE rowid = ?1");
+    BareWindow bare;
+    showPainted(*bare.window);
+    size_t at = 0;
+    for (auto _ : state) {
+        at = (at + 1) % keys.size();
+        sqlite3_bind_int64(s, 1, keys[at]);
+        if (sqlite3_step(s) == SQLITE_ROW)
+            for (int f = 0; f < 7; ++f)
+                bare.boxes[size_t(f)]->setText(columnText(s, f));
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+}
+
+// ---- start and close ----------------------------------------------------------------------
+
+// Each start is a process of its own, as a person starts the program: the bench program run
+// again, timed from its main() to the painted window. Ours and the bare window take turns.
+void startInProcess(benchmark::State& state, const char* which)
+{
+    const QString database = twelveRecordsFile();
+    static QTemporaryDir settingsFolder;   // one user's settings for every start
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--probe"), QLatin1String(which), settingsFolder.path(), database});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+            state.SkipWithError("the start probe failed");
+            break;
+        }
+        state.SetIterationTime(probe.readAllStandardOutput().trimmed().toDouble() / 1e6);
+    }
+}
+
+void BM_Start_Ours(benchmark::State& state) { startInProcess(state, "start-real"); }
+void BM_Start_Floor(benchmark::State& state) { startInProcess(state, "start-bare"); }
+
+void BM_Close_Ours(benchmark::State& state)
+{
+    const QString database = twelveRecordsFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto real = std::make_unique<RealWindow>(database);
+        state.ResumeTiming();
+        real->window->close();
+        state.PauseTiming();
+        if (real->window->isVisible())
+            state.SkipWithError("the main window did not close");
+        real.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// A bare window that remembers as much as ours does: the same fifteen keys written in one go,
+// the way a Qt program usually keeps its window's state.
+void BM_Close_Floor(benchmark::State& state)
+{
+    sandboxSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bare = std::make_unique<BareWindow>();
+        showPainted(*bare->window);
+        state.ResumeTiming();
+        bare->window->close();
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pellucor"),
+                               QStringLiteral("BareWindow"));
+            settings.beginGroup(QStringLiteral("Settings"));
+            const QRect at = bare->window->geometry();
+            for (const auto& [key, value] : {std::pair{"MainLeft", at.x() * 15}, {"MainTop", at.y() * 15},
+                                             {"MainWidth", at.width() * 15}, {"MainHeight", at.height() * 15}})
+                settings.setValue(QLatin1String(key), QString::number(value));
+            for (const char* key : {"RequestMaint", "BackupReminder", "WinSize", "LetterPass", "NumberPass",
+                                    "BothPass", "SixCharacters", "FourCharacters", "TenCharacters",
+                                    "TwelveCharacters", "AutoGenPass"})
+                settings.setValue(QLatin1String(key), QStringLiteral("False"));
+            settings.sync();
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        bare.reset();
+        state.ResumeTiming();
+    }
+}
+
+// ---- memory -------------------------------------------------------------------------------
+
+constexpr int kProbeKeystrokes = 16;
+const QStringList kProbeUsers{QStringLiteral("Dana Ruiz"), QStringLiteral("Hal Ives"), QStringLiteral("Bob Stone"),
+                              QStringLiteral("Fay Chen")};
+
+// The real window, or the bare window with raw SQLite, on `records` records, a few searches
+// made; prints what the process holds.
+int memoryProbe(bool ours, int records)
+{
+    const std::vector<SearchTarget>& targets = searchTargets(records);
+    if (ours) {
+        RealWindow real(recordsFile(records));
+        QApplication::setActiveWindow(real.window.get());
+        real.form->optSiteName->click();
+        QCoreApplication::processEvents();
+        const auto search = [&](const QString& text) {
+            {
+                const QSignalBlocker quiet(real.form->txtFindUserName);
+                real.form->txtFindUserName->setText(text.chopped(1));
+            }
+            typeLastCharacter(real.form->txtFindUserName, text);
+            real.window->repaint();
+        };
+        for (int k = 0; k < kProbeKeystrokes; ++k)
+            search(targets[size_t(k)].siteName);
+        real.form->optUserName->click();
+        QCoreApplication::processEvents();
+        for (const QString& user : kProbeUsers)
+            search(user);
+        const Memory m = processMemory();
+        std::printf("%ld %ld\n", m.residentKb, m.peakKb);
+    } else {
+        RawFile raw(recordsFile(records));
+        std::vector<sqlite3_int64> keys;   // what a navigator needs to move by position
+        sqlite3_stmt* s = raw.prepare("SELECT rowid FROM Data ORDER BY rowid");
+        while (sqlite3_step(s) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+        s = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
+                        "FROM Data WHERE WebSiteName LIKE ?1 LIMIT 1");
+        BareWindow bare;
+        showPainted(*bare.window);
+        sqlite3_stmt* users = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+                                          "Comments FROM Data WHERE UserName LIKE ?1 LIMIT 1");
+        for (int k = 0; k < kProbeKeystrokes + int(kProbeUsers.size()); ++k) {
+            const bool user = k >= kProbeKeystrokes;
+            if (user)
+                std::swap(s, users);
+            const QByteArray pattern = (user ? kProbeUsers[k - kProbeKeystrokes] : targets[size_t(k)].siteName).toUtf8()
+                                       + '%';
+            sqlite3_bind_text(s, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW)
+                for (int f = 0; f < 7; ++f)
+                    bare.boxes[size_t(f)]->setText(columnText(s, f));
+            sqlite3_reset(s);
+            bare.window->repaint();
+            if (user)
+                std::swap(s, users);
+        }
+        sqlite3_finalize(s);
+        sqlite3_finalize(users);
+        const Memory m = processMemory();
+        std::printf("%ld %ld\n", m.residentKb, m.peakKb);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+// The processes that the start and memory figures are taken in (see bench_main.cpp): `kind`
+// with its arguments; prints its figures on one line.
+int runProbe(const QString& kind, const QStringList& args, std::chrono::steady_clock::time_point started)
+{
+    if (kind.startsWith(QLatin1String("start-")) && args.size() == 2) {
+        sandboxSettings(args[0]);
+        std::unique_ptr<RealWindow> real;
+        std::unique_ptr<BareWindow> bare;
+        if (kind == QLatin1String("start-real")) {
+            real = std::make_unique<RealWindow>(args[1]);
+        } else {
+            bare = std::make_unique<BareWindow>();
+            showPainted(*bare->window);
+        }
+        const auto painted = std::chrono::steady_clock::now();
+        std::printf("%lld\n", qlonglong(std::chrono::duration_cast<std::chrono::microseconds>(painted - started).count()));
+        std::fflush(stdout);
+        return 0;
+    }
+    if (kind.startsWith(QLatin1String("memory-")) && args.size() == 1)
+        return memoryProbe(kind == QLatin1String("memory-real"), args[0].toInt());
+    return 2;
+}
+
+namespace {
+
+void probeMemory(benchmark::State& state, const char* which)
+{
+    const int records = int(state.range(0));
+    searchTargets(records);   // built here, not in the measured process
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--probe"), QLatin1String(which), QString::number(records)});
+        if (!probe.waitForFinished(120000) || probe.exitCode() != 0) {
+            state.SkipWithError("the memory probe failed");
+            break;
+        }
+        const QList<QByteArray> figures = probe.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the memory probe said nothing");
+            break;
+        }
+        state.counters["resident_kb"] = figures[0].toDouble();
+        state.counters["peak_kb"] = figures[1].toDouble();
+    }
+}
+
+void BM_Memory_Ours(benchmark::State& state) { probeMemory(state, "memory-real"); }
+void BM_Memory_Floor(benchmark::State& state) { probeMemory(state, "memory-bare"); }
+
+// Each window benchmark starts its window once per run, so the iterations are fixed rather than
+// found by trial (every trial would start the window again).
+#define KESTRINE_WINDOW(fn, n, iterations) \
+    KESTRINE_MEASURED(BENCHMARK(fn)->Arg(n)->Iterations(iterations)->Unit(benchmark::kMillisecond))
+#define KESTRINE_WINDOW_PAIR(op, n, iterations) \
+    KESTRINE_WINDOW(BM_##op##_Ours, n, iterations); KESTRINE_WINDOW(BM_##op##_Floor, n, iterations)
+
+KESTRINE_WINDOW_PAIR(Keystroke, 1000, 64);
+KESTRINE_WINDOW_PAIR(Keystroke, 10000, 64);
+KESTRINE_WINDOW_PAIR(Keystroke, 100000, 32);
+KESTRINE_WINDOW_PAIR(Keystroke, 1000000, 16);
+KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
+KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
+KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
+KESTRINE_MEASURED(BENCHMARK(BM_Start_Floor)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
+KESTRINE_WINDOW_PAIR(Close, 12, 20);
+BENCHMARK(BM_Memory_Ours)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Memory_Floor)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Today's figure for the memory target: the program at 1M records after the same searches, as
+// measured before the searches kept anything in memory (see the closing note of that change).
+constexpr double kMemoryBeforeKb = 0;
+
+KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record shown")
+    .microsAtMost(100000, 16000).microsAtMost(1000000, 50000).order(10));
+KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
+KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted").ratioAtMost(1.2).order(30));
+KESTRINE_TABLE_ROW(benchtable::Describe("Close", "main window closed").ratioAtMost(2.0).order(40));
+KESTRINE_TABLE_ROW(kMemoryBeforeKb > 0
+    ? benchtable::Describe("Memory", "memory after 20 searches").kbAtMost(1000000, kMemoryBeforeKb * 1.1).order(50)
+    : benchtable::Describe("Memory", "memory after 20 searches").order(50));
+
+}  // namespace
