@@ -68,6 +68,19 @@ bool CRegSettings::SaveSetting(const QString& section, const QString& key,
     return store.status() == QSettings::NoError;
 }
 
+bool CRegSettings::SaveSettings(const QString& section, const QList<std::pair<QString, QString>>& values) const
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
+    if (!store.isWritable())
+        return false;
+    if (!section.isEmpty())
+        store.beginGroup(section);
+    for (const auto& [key, setting] : values)
+        store.setValue(valueName(key), setting);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
 bool CRegSettings::DeleteSetting(const QString& section, const QString& key) const
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);

@@ -1,7 +1,9 @@
 #pragma once
 // The per-user settings store: texts addressed by section and key. Kept in QSettings' native
 // format; every call opens the store afresh, so nothing is cached between calls.
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace kestrine {
 
@@ -20,6 +22,9 @@ public:
                        const QString& defaultValue = QString()) const;
     // Creates what is missing; true when the write reached the store.
     bool SaveSetting(const QString& section, const QString& key, const QString& setting) const;
+    // Several keys of one section, written in one go: each value exactly as SaveSetting would
+    // write it, the store synced once. True when the write reached the store.
+    bool SaveSettings(const QString& section, const QList<std::pair<QString, QString>>& values) const;
     // With a key, that value; with an empty key, the whole section.
     bool DeleteSetting(const QString& section, const QString& key = QString()) const;
 

@@ -105,14 +105,21 @@ void placeAtLoad(QWidget* window, const CRegSettings& settings)
     window->move(onScreenPosition(frameOf(window, titleBar), screenAreas(), titleBar));
 }
 
-void savePlacement(const QWidget* window, const CRegSettings& settings)
+QList<std::pair<QString, QString>> placementSettings(const QWidget* window)
 {
     const int titleBar = titleBarHeight(window);
     const QPoint at = onScreenPosition(frameOf(window, titleBar), screenAreas(), titleBar);
-    settings.SaveSetting(kSettings, QStringLiteral("MainLeft"), numberText(pixelsToTwips(at.x())));
-    settings.SaveSetting(kSettings, QStringLiteral("MainTop"), numberText(pixelsToTwips(at.y())));
-    settings.SaveSetting(kSettings, QStringLiteral("MainWidth"), numberText(windowWidth(window)));
-    settings.SaveSetting(kSettings, QStringLiteral("MainHeight"), numberText(windowHeight(window)));
+    return {
+        {QStringLiteral("MainLeft"), numberText(pixelsToTwips(at.x()))},
+        {QStringLiteral("MainTop"), numberText(pixelsToTwips(at.y()))},
+        {QStringLiteral("MainWidth"), numberText(windowWidth(window))},
+        {QStringLiteral("MainHeight"), numberText(windowHeight(window))},
+    };
+}
+
+bool savePlacement(const QWidget* window, const CRegSettings& settings)
+{
+    return settings.SaveSettings(kSettings, placementSettings(window));
 }
 
 }  // namespace kestrine

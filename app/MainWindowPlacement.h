@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+#include <utility>
 
 class QWidget;
 
@@ -18,8 +20,10 @@ constexpr double kMainHeight = 5625;
 // screens is restored as saved; one that leaves too little on every screen to grab is moved
 // onto the nearest screen.
 void placeAtLoad(QWidget* window, const CRegSettings& settings);
-// Writes the placement, brought onto a screen first when it has left them all.
-void savePlacement(const QWidget* window, const CRegSettings& settings);
+// The placement as its four keys, brought onto a screen first when it has left them all.
+QList<std::pair<QString, QString>> placementSettings(const QWidget* window);
+// Writes the placement; true when it reached the store.
+bool savePlacement(const QWidget* window, const CRegSettings& settings);
 
 // Where a window's frame should stand: where it is while at least a title bar's height and 100
 // pixels of its width lie on one of the screens; otherwise on the nearest screen, moved no

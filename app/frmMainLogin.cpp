@@ -372,22 +372,21 @@ void frmMainLogin::Form_QueryUnload()
 
 void frmMainLogin::saveSettingsAtExit()
 {
-    const CRegSettings& s = state_.settings;
-    savePlacement(this, s);
-    const auto save = [&s](const char* key, bool value) {
-        s.SaveSetting(kSettings, QString::fromLatin1(key), booleanText(value));
-    };
-    save("RequestMaint", ui_->mnuRequestMaintaince->isChecked());
-    save("BackupReminder", ui_->mnuBackupReminder->isChecked());
-    s.SaveSetting(kSettings, QStringLiteral("WinSize"), QString::number(state_.ViewSize));
-    save("LetterPass", ui_->mnuAllLetters->isChecked());
-    save("NumberPass", ui_->mnuAllNumbers->isChecked());
-    save("BothPass", ui_->mnuBothLettNum->isChecked());
-    save("SixCharacters", ui_->mnuCharSix->isChecked());
-    save("FourCharacters", ui_->mnuCharFour->isChecked());
-    save("TenCharacters", ui_->mnuCharTen->isChecked());
-    save("TwelveCharacters", ui_->mnuCharTwelve->isChecked());
-    save("AutoGenPass", ui_->mnuAutoGenerateOnNew->isChecked());
+    // One write of the store for all of them: each key on its own would rewrite the file.
+    QList<std::pair<QString, QString>> values = placementSettings(this);
+    const auto add = [&values](const char* key, bool value) { values.append({QString::fromLatin1(key), booleanText(value)}); };
+    add("RequestMaint", ui_->mnuRequestMaintaince->isChecked());
+    add("BackupReminder", ui_->mnuBackupReminder->isChecked());
+    values.append({QStringLiteral("WinSize"), QString::number(state_.ViewSize)});
+    add("LetterPass", ui_->mnuAllLetters->isChecked());
+    add("NumberPass", ui_->mnuAllNumbers->isChecked());
+    add("BothPass", ui_->mnuBothLettNum->isChecked());
+    add("SixCharacters", ui_->mnuCharSix->isChecked());
+    add("FourCharacters", ui_->mnuCharFour->isChecked());
+    add("TenCharacters", ui_->mnuCharTen->isChecked());
+    add("TwelveCharacters", ui_->mnuCharTwelve->isChecked());
+    add("AutoGenPass", ui_->mnuAutoGenerateOnNew->isChecked());
+    state_.settings.SaveSettings(kSettings, values);
 }
 
 void frmMainLogin::backupDatabase()

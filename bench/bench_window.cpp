@@ -288,6 +288,7 @@ int memoryProbe(bool ours, int records)
             search(targets[size_t(k)].siteName);
         real.form->optUserName->click();
         QCoreApplication::processEvents();
+
         for (const QString& user : kProbeUsers)
             search(user);
         const Memory m = processMemory();
@@ -401,9 +402,9 @@ KESTRINE_WINDOW_PAIR(Close, 12, 20);
 BENCHMARK(BM_Memory_Ours)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Memory_Floor)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Today's figure for the memory target: the program at 1M records after the same searches, as
-// measured before the searches kept anything in memory (see the closing note of that change).
-constexpr double kMemoryBeforeKb = 0;
+// The figure the memory target is measured against: the program at 1M records after the same
+// searches, resident kilobytes, as measured on this bench before finds kept anything in memory.
+constexpr double kMemoryBeforeKb = 45324;
 
 KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record shown")
     .microsAtMost(100000, 16000).microsAtMost(1000000, 50000).order(10));

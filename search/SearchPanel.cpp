@@ -104,6 +104,8 @@ void SearchPanel::enterSearchMode(const QString& findType, QRadioButton* chosen)
         setFramesSearching(true);
         ui.txtFindUserName->setReadOnly(false);
     });
+    // Typing finds at once from here on, however many records there are.
+    ignoreError([&] { navigation_.recordset().prepareFinds(Recordset::fieldIndex(searchedField())); });
 }
 
 void SearchPanel::optSiteName_Click()

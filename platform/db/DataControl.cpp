@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QStyle>
+#include <QIcon>
 #include <QToolButton>
+
+// The resource lives in a static library; without this reference the linker would drop it.
+static void registerArrows() { Q_INIT_RESOURCE(arrows); }
 
 namespace kestrine {
 
@@ -69,6 +72,7 @@ void DataControl::Binding::setText(const QString& text)
 
 DataControl::DataControl(QWidget* parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool registered = (registerArrows(), true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -93,12 +97,13 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
         layout->addWidget(b);
         buttons_[i] = b;
     }
-    // The outer two carry a bar beside the arrow, so first/last read differently from
+    // Our own pictures: the style's icons would be looked up in the desktop's icon theme on disk
+    // first. The outer two carry a bar beside the arrow, so first/last read differently from
     // previous/next at a glance.
-    buttons_[0]->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    buttons_[1]->setArrowType(Qt::LeftArrow);
-    buttons_[2]->setArrowType(Qt::RightArrow);
-    buttons_[3]->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    static const char* const pictures[4] = {":/navigator/first.svg", ":/navigator/previous.svg",
+                                            ":/navigator/next.svg", ":/navigator/last.svg"};
+    for (int i = 0; i < 4; ++i)
+        buttons_[i]->setIcon(QIcon(QLatin1String(pictures[i])));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -79,6 +79,26 @@ AppError invalidPattern(QStringView pattern, const char* why)
                     QStringLiteral("Invalid pattern string '%1': %2.").arg(pattern.toString(), QLatin1String(why)));
 }
 
+// Any value the readers produce (up to 21 bits), in the UTF-8 form, which sorts as the values do.
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | ((c >> 18) & 0x07));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 }  // namespace
 
 LikePattern::LikePattern(QStringView pattern) : pattern_(pattern.toString())
@@ -147,6 +167,33 @@ LikePattern::LikePattern(QStringView pattern) : pattern_(pattern.toString())
         stars += t.kind == Kind::Star;
     noStar_ = stars == 0;
     prefixOnly_ = stars == 1 && tokens_.back().kind == Kind::Star;
+}
+
+std::optional<std::string> LikePattern::foldedLiteralPrefix() const
+{
+    if (!prefixOnly_ || tokens_.size() < 2)
+        return std::nullopt;
+    std::string prefix;
+    for (size_t p = 0; p + 1 < tokens_.size(); ++p) {
+        if (tokens_[p].kind != Kind::Char)
+            return std::nullopt;
+        appendUtf8(prefix, tokens_[p].ch);
+    }
+    return prefix;
+}
+
+std::string LikePattern::foldedUtf8(const char* text, qsizetype bytes)
+{
+    std::string out;
+    if (!text)
+        return out;
+    out.reserve(size_t(bytes));
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    Utf8Reader reader{b, b + bytes};
+    char32_t c;
+    while (reader.next(c))
+        appendUtf8(out, fold(c));
+    return out;
 }
 
 bool LikePattern::matchSet(const Token& t, char32_t c) const

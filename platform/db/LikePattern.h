@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrine {
@@ -21,6 +23,14 @@ public:
     bool matchesUtf8(const char* text, qsizetype bytes) const;
 
     QString pattern() const { return pattern_; }
+
+    // For a pattern that is literal characters and one `*` at its end ("abc*", the search box's
+    // pattern): those characters with letter case folded, as UTF-8. A text matches exactly when
+    // its folded form (foldedUtf8) starts with them. Nothing for any other pattern, and for "*".
+    std::optional<std::string> foldedLiteralPrefix() const;
+    // A text with every character's letter case folded the way matching folds it, as UTF-8;
+    // bytes that are not UTF-8 read as U+FFFD, as in matchesUtf8.
+    static std::string foldedUtf8(const char* text, qsizetype bytes);
 
 private:
     enum class Kind : unsigned char { Char, AnyOne, Digit, Set, Star };

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/FindCriteria.h"
+#include "platform/db/FindIndex.h"
 #include "platform/db/SqliteUtil.h"
 
 #include <algorithm>
@@ -360,10 +361,9 @@ void Recordset::appendKey(qint64 rowid)
     // SQLite hands out max(rowid)+1, so a new row normally sorts last. If another program
     // deleted our last row, its rowid may come back: the stale entry then is this row.
     if (!keys_.empty() && rowid <= keys_.back()) {
-        const auto stale = std::find(keys_.begin(), keys_.end(), rowid);
-        if (stale != keys_.end()) {
-            const qsizetype at = stale - keys_.begin();
-            keys_.erase(stale);
+        const qsizetype at = keys_.indexOf(rowid);
+        if (at >= 0) {
+            keys_.eraseAt(size_t(at));
             if (pos_ > at)
                 --pos_;
         }
@@ -413,7 +413,12 @@ void Recordset::Update()
                 throwEngine(rc, action);
             rowid = sqlite3_last_insert_rowid(db_);
         });
+        const size_t before = keys_.size();
         appendKey(rowid);
+        if (keys_.size() == before + 1 && sorted_)
+            indexRowWritten(qsizetype(keys_.size()) - 1, (1u << kFieldCount) - 1);
+        else
+            dropIndexes();   // the key set changed in the middle: built again when next used
     } else if (dirty_) {
         writeTransaction(action, [&] {
             sqlite3_stmt* s = updateStatement(dirty_).get();
@@ -430,6 +435,11 @@ void Recordset::Update()
                 throw recordDeleted();
         });
         rowLoaded_ = false;
+        const qsizetype edited = hasCurrentRecord() && keys_[size_t(pos_)] == editRowId_ ? pos_ : keys_.indexOf(editRowId_);
+        if (edited >= 0)
+            indexRowWritten(edited, dirty_);
+        else
+            dropIndexes();
     }
     discardPending();
     notifyMoved();
@@ -458,7 +468,8 @@ void Recordset::Delete()
             throwEngine(rc, QStringLiteral("delete the record"));
         gone = sqlite3_changes(db_) == 0;
     });
-    keys_.erase(keys_.begin() + pos_);
+    keys_.eraseAt(size_t(pos_));
+    indexRowErased(pos_);
     onDeleted_ = true;
     rowLoaded_ = false;
     discardPending();
@@ -500,14 +511,91 @@ void Recordset::find(QStringView criteria, FindFrom from)
         forward = false;
         break;
     }
-    const int hit = (start < 0 || start >= n) ? -1 : scan(c.fieldIndex, c.pattern, int(start), forward);
+    int hit = -1;
+    bool valuesRead = false;
+    if (start >= 0 && start < n) {
+        const std::optional<std::string> prefix = c.pattern.foldedLiteralPrefix();
+        FindIndex* index = prefix ? usableIndex(c.fieldIndex) : nullptr;
+        if (index) {
+            const qsizetype found = index->find(*prefix, start, forward, keys_);
+            if (index->intact())
+                hit = int(found);
+            else
+                indexes_[size_t(c.fieldIndex)].reset();
+        }
+        if (!index || !indexes_[size_t(c.fieldIndex)]) {
+            hit = scan(c.fieldIndex, c.pattern, int(start), forward);
+            valuesRead = sorted_;  // scan() left the found row's values in row_
+        }
+    }
     noMatch_ = hit < 0;
     if (hit >= 0) {
         pos_ = hit;
         onDeleted_ = false;
-        rowLoaded_ = sorted_;  // scan() left the found row's values in row_
+        rowLoaded_ = valuesRead;
     }
     notifyMoved();
+}
+
+void Recordset::prepareFinds(int fieldIndex) noexcept
+{
+    if (!conn_ || fieldIndex < 0 || fieldIndex >= kFieldCount)
+        return;
+    indexWanted_[size_t(fieldIndex)] = true;
+    usableIndex(fieldIndex);
+}
+
+FindIndex* Recordset::usableIndex(int fieldIndex)
+{
+    auto& index = indexes_[size_t(fieldIndex)];
+    if (!indexWanted_[size_t(fieldIndex)] || !sorted_ || keys_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        index.reset();
+        return nullptr;
+    }
+    try {
+        if (index && !index->valid())
+            index.reset();
+        if (!index)
+            index = std::make_unique<FindIndex>(db_, fieldIndex, keys_);
+        return index.get();
+    } catch (...) {
+        // Only slower: the finds read the file instead, and report what fails there.
+        index.reset();
+        return nullptr;
+    }
+}
+
+void Recordset::indexRowWritten(qsizetype position, unsigned fields)
+{
+    for (int f = 0; f < kFieldCount; ++f) {
+        auto& index = indexes_[size_t(f)];
+        if (!index)
+            continue;
+        try {
+            if (fields & (1u << f))
+                index->insert(position, keys_);
+            index->writtenByUs();
+            if (!index->intact())
+                index.reset();
+        } catch (...) {
+            index.reset();
+        }
+    }
+}
+
+void Recordset::indexRowErased(qsizetype position)
+{
+    for (auto& index : indexes_)
+        if (index) {
+            index->erase(position);
+            index->writtenByUs();
+        }
+}
+
+void Recordset::dropIndexes()
+{
+    for (auto& index : indexes_)
+        index.reset();
 }
 
 Statement& Recordset::findStatement(int fieldIndex, bool forward)
@@ -589,6 +677,8 @@ void Recordset::Close()
         return;
     notifyLeaving();
     discardPending();
+    dropIndexes();
+    indexWanted_.fill(false);
     for (auto& st : findStmts_)
         st.reset();
     updateStmts_.clear();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include "platform/db/KeySet.h"
 #include <array>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@ class Statement;
 
 class Recordset;
 class LikePattern;
+class FindIndex;
 
 class RecordsetListener {
 public:
@@ -94,6 +96,10 @@ public:
     void FindNext(QStringView criteria);
     void FindPrevious(QStringView criteria);
     bool NoMatch() const { return noMatch_; }
+    // Readies fast finds on one field for patterns such as the search box's "text*": the rows'
+    // order by that field is read once now and kept in step with every write from then on.
+    // Finds give the same results with or without it; a failure here only leaves them slower.
+    void prepareFinds(int fieldIndex) noexcept;
 
     bool isOpen() const { return conn_ != nullptr; }
     void Close();
@@ -127,7 +133,7 @@ private:
     std::shared_ptr<detail::Connection> conn_;
     sqlite3* db_ = nullptr;
 
-    std::vector<qint64> keys_;
+    KeySet keys_;
     bool sorted_ = true;      // keys_ ascending, so finds can walk the table beside them
     qsizetype pos_ = -1;      // -1 BOF, keys_.size() EOF
     bool onDeleted_ = false;  // pos_ is then the row after the deleted one
@@ -148,6 +154,15 @@ private:
     mutable std::array<std::unique_ptr<detail::Statement>, size_t(Stmt::Count)> stmts_;
     std::map<unsigned, std::unique_ptr<detail::Statement>> updateStmts_;
     std::array<std::unique_ptr<detail::Statement>, kFieldCount * 2> findStmts_;
+
+    // Fast finds: an index for each field that prepareFinds asked for, built again when the file
+    // changed under it; the key-set changes below keep it in step with our own writes.
+    std::array<std::unique_ptr<FindIndex>, kFieldCount> indexes_;
+    std::array<bool, kFieldCount> indexWanted_{};
+    FindIndex* usableIndex(int fieldIndex);
+    void indexRowWritten(qsizetype position, unsigned fields);
+    void indexRowErased(qsizetype position);
+    void dropIndexes();
 };
 
 }  // namespace kestrine

@@ -125,6 +125,34 @@ private slots:
                  QStringLiteral("2"));
     }
 
+    // Several keys in one write: each lands as SaveSetting would write it; a write that cannot
+    // reach the store says so and leaves nothing behind.
+    void saveSeveralInOneWrite()
+    {
+        SettingsSandbox sandbox;
+        const CRegSettings s = store();
+        const QString tricky = QStringLiteral("a, b; @Variant(x) \\ \"q\"");
+        QVERIFY(s.SaveSettings(QStringLiteral("Settings"), {{QStringLiteral("MainLeft"), QStringLiteral("1500")},
+                                                            {QStringLiteral("*"), QStringLiteral("d")},
+                                                            {QStringLiteral("Comments"), tricky},
+                                                            {QStringLiteral("Empty"), QString()}}));
+        QCOMPARE(sandbox.stored("Settings", "MainLeft").toString(), QStringLiteral("1500"));
+        QCOMPARE(sandbox.stored("Settings", "Default").toString(), QStringLiteral("d"));
+        QCOMPARE(s.GetSetting(QStringLiteral("Settings"), QStringLiteral("Comments")), tricky);
+        QVERIFY(sandbox.stored("Settings", "Empty").isValid());
+        QCOMPARE(sandbox.stored("Settings", "Empty").toString(), QString());
+    }
+
+    void saveSeveralReportsAFailedWrite()
+    {
+        SettingsSandbox sandbox;
+        QVERIFY(QDir().mkpath(sandbox.filePath()));
+        QVERIFY(!store().SaveSettings(QStringLiteral("Settings"), {{QStringLiteral("WinSize"), QStringLiteral("1")},
+                                                                   {QStringLiteral("MainTop"), QStringLiteral("9")}}));
+        QCOMPARE(store().GetSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("2")),
+                 QStringLiteral("2"));
+    }
+
     void noCacheBetweenCalls()
     {
         SettingsSandbox sandbox;

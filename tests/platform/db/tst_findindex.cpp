@@ -1,0 +1,251 @@
+// The fast finds (prepareFinds) give exactly what the plain Like matcher gives over the same
+// rows: every match in order, forwards and backwards, over tricky texts and patterns, and still
+// after our own writes and another program's.
+#include "platform/db/Database.h"
+#include "platform/db/LikePattern.h"
+#include "platform/db/Recordset.h"
+#include "support/RawSqlite.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <set>
+
+using namespace kestrine;
+
+namespace {
+
+// Site names and user names that letter case, accents, wildcards in the data, apostrophes,
+// Null, the empty text, bytes that are not UTF-8 and stored numbers put to the test.
+const QList<QVariantList> kRows = [] {
+    const QStringList sites{
+        "Amazon", "amazon.com", "AMAZON", "Ámazon", "ámazon", "Éclair", "éclair", "Straße", "STRASSE",
+        "O'Hare", "o'hare parking", "O''Hare", "Bank of Kestrel", "bank", "B", "b*star", "b?query",
+        "#1 Club", "1 Club", "[bracket]", "日本語", "日本", "Zoë", "zoe", "ZOË", "İstanbul", "istanbul",
+        "ǅemal", "ǆemal", "😀 Smile", "😀", "a", "A", "aa", "Ab", "ab", "abc", "Abc Def",
+    };
+    const QStringList users{"Ann", "ann", "ANN", "Bob", "Åsa", "åsa", "O'Neil", "Zoë", "zoe"};
+    QList<QVariantList> rows;
+    for (int i = 0; i < sites.size(); ++i) {
+        const QVariant user = i % 7 == 3 ? QVariant() : QVariant(users[i % users.size()]);
+        rows << QVariantList{user, sites[i], "l", "p", "w", "t", "c"};
+    }
+    // Enough different site names that the site index sorts them, where the few user names are
+    // numbered.
+    for (int i = 0; i < 300; ++i)
+        rows << QVariantList{users[i % users.size()], QStringLiteral("%1 Site %2").arg(QChar(u'A' + i % 26)).arg(i * 7919 % 1000),
+                             "l", "p", "w", "t", "c"};
+    rows << QVariantList{QVariant(), QVariant(), "l", "p", "w", "t", "c"};                 // Null both
+    rows << QVariantList{QString(""), QString(""), "l", "p", "w", "t", "c"};               // empty texts
+    rows << QVariantList{QStringLiteral("amy"), QVariant(), "l", "p", "w", "t", "c"};
+    return rows;
+}();
+
+// What the plain matcher says, over the rows as raw SQLite reads them.
+QList<qint64> expectedMatches(const QString& path, int field, const QString& pattern, const std::set<qint64>& ours)
+{
+    const LikePattern like(pattern);
+    rawsql::Connection raw(path, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* s = raw.mustPrepare(QStringLiteral("SELECT rowid, %1 FROM Data ORDER BY rowid")
+                                          .arg(Database::fieldNames()[field]));
+    QList<qint64> out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const qint64 rowid = sqlite3_column_int64(s, 0);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        if (ours.count(rowid) && like.matchesUtf8(text, sqlite3_column_bytes(s, 1)))
+            out << rowid;
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+QString criteriaFor(int field, const QString& pattern)
+{
+    QString quoted = pattern;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("[%1] Like '%2'").arg(Database::fieldNames()[field], quoted);
+}
+
+// Every match by FindFirst and FindNext; by FindLast and FindPrevious, turned round.
+QList<qint64> allForward(Recordset& rs, const QString& criteria)
+{
+    QList<qint64> out;
+    rs.FindFirst(criteria);
+    while (!rs.NoMatch()) {
+        out << rs.rowId();
+        rs.FindNext(criteria);
+    }
+    return out;
+}
+
+QList<qint64> allBackward(Recordset& rs, const QString& criteria)
+{
+    QList<qint64> out;
+    rs.FindLast(criteria);
+    while (!rs.NoMatch()) {
+        out.prepend(rs.rowId());
+        rs.FindPrevious(criteria);
+    }
+    return out;
+}
+
+std::set<qint64> keySet(const QString& path)
+{
+    std::set<qint64> keys;
+    for (const QStringList& row : rawsql::Connection(path).rows(QStringLiteral("SELECT rowid FROM Data")))
+        keys.insert(row.first().toLongLong());
+    return keys;
+}
+
+const QStringList kPatterns{
+    "a*", "A*", "am*", "AMAZ*", "amazon*", "amazon", "á*", "Á*", "é*", "É*", "o'hare*", "O'*", "o''*",
+    "bank of *", "bank*", "b*", "b[*]*", "b[?]*", "[#]1*", "#*", "?a*", "?*", "[a-c]*", "[!a-c]*", "[ab]*",
+    "[!ab]*", "*e", "*ar*", "*", "", "z*", "zo*", "zoë*", "ZOË*", "i*", "İ*", "ı*", "ǆ*", "ǅ*", "Ǆ*", "日*",
+    "日本語*", "😀*", "😀 *", "\uFFFD*", "A\uFFFD*", "1*", "12*", "123*", "45*", "ann*", "ANN*", "åsa*",
+    "ÅSA*", "xyz*", "strasse*", "straße*", "abc def*", "abc*", "ab*", "aa*", "a?*",
+};
+
+}  // namespace
+
+class TestFindIndex : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        original = dir.filePath(QStringLiteral("find.mdb"));
+        rawsql::writeData(original, kRows);
+        rawsql::Connection raw(original);
+        // Bytes that are not UTF-8, and numbers stored as numbers.
+        raw.mustExec("INSERT INTO Data (UserName, WebSiteName) VALUES (CAST(X'41FF6E6E' AS TEXT), "
+                     "CAST(X'41FF42' AS TEXT))");
+        raw.mustExec("INSERT INTO Data (UserName, WebSiteName) VALUES (123, 456)");
+        raw.mustExec("INSERT INTO Data (UserName, WebSiteName) VALUES (12.5, 1234)");
+    }
+
+    void init()
+    {
+        path = dir.filePath(QStringLiteral("find-%1.mdb").arg(++files));
+        QVERIFY(QFile::copy(original, path));
+    }
+
+    void sameAsThePlainMatcher_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("pattern");
+        for (int field : {0, 1})
+            for (const QString& pattern : kPatterns)
+                QTest::newRow(qPrintable(Database::fieldNames()[field] + QLatin1Char(' ') + pattern))
+                    << field << pattern;
+    }
+
+    void sameAsThePlainMatcher()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, pattern);
+        const QList<qint64> expected = expectedMatches(path, field, pattern, keySet(path));
+        Database db = Database::open(path);
+        auto fast = db.openRecordset();
+        fast->prepareFinds(field);
+        auto plain = db.openRecordset();
+        const QString criteria = criteriaFor(field, pattern);
+        QCOMPARE(allForward(*fast, criteria), expected);
+        QCOMPARE(allBackward(*fast, criteria), expected);
+        QCOMPARE(allForward(*plain, criteria), expected);
+    }
+
+    // Our own AddNew, Edit and Delete, and another program's changes, each followed by the finds.
+    void followsEveryWrite()
+    {
+        Database db = Database::open(path);
+        auto rs = db.openRecordset();
+        rs->prepareFinds(0);
+        rs->prepareFinds(1);
+        std::set<qint64> ours = keySet(path);
+        const auto check = [&](const char* step) {
+            for (int field : {0, 1})
+                for (const QString& pattern : {QStringLiteral("a*"), QStringLiteral("aa*"), QStringLiteral("zeb*"),
+                                               QStringLiteral("b*"), QStringLiteral("ann*"), QStringLiteral("o'*")}) {
+                    const QString criteria = criteriaFor(field, pattern);
+                    const QList<qint64> expected = expectedMatches(path, field, pattern, ours);
+                    if (allForward(*rs, criteria) != expected || allBackward(*rs, criteria) != expected)
+                        QFAIL(qPrintable(QStringLiteral("after %1: %2 differs").arg(QLatin1String(step), criteria)));
+                }
+        };
+        check("opening");
+
+        rs->AddNew();
+        rs->setField("UserName", "Aaron");
+        rs->setField("WebSiteName", "Aardvark Zoo");
+        rs->Update();
+        ours = keySet(path);
+        check("AddNew");
+
+        rs->FindFirst(criteriaFor(1, "amazon*"));
+        rs->Edit();
+        rs->setField("WebSiteName", "Zebra Crossing");
+        rs->Update();
+        check("Edit of the site");
+
+        rs->FindFirst(criteriaFor(0, "bob*"));
+        rs->Edit();
+        rs->setField("UserName", QString());
+        rs->Update();
+        check("Edit to Null");
+
+        rs->FindFirst(criteriaFor(1, "b*"));
+        const qint64 gone = rs->rowId();
+        rs->Delete();
+        ours.erase(gone);
+        check("Delete");
+
+        {
+            rawsql::Connection other(path);
+            other.mustExec("UPDATE Data SET WebSiteName = 'Aardwolf' WHERE WebSiteName = 'Straße'");
+            other.mustExec("INSERT INTO Data (UserName, WebSiteName) VALUES ('Ann', 'Aa from elsewhere')");
+            other.mustExec("DELETE FROM Data WHERE WebSiteName = 'zoe'");
+        }
+        check("another program's changes");
+
+        // Another recordset on the same connection writes too.
+        auto second = db.openRecordset();
+        second->FindFirst(criteriaFor(1, "éclair*"));
+        second->Edit();
+        second->setField("WebSiteName", "Aaa Eclair");
+        second->Update();
+        check("a second recordset's Edit");
+    }
+
+    // A field of few different texts that gets one more than its numbered form holds.
+    void fewTextsBecomeMany()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 254; ++i)
+            rows << QVariantList{QStringLiteral("User %1").arg(i), "s", "l", "p", "w", "t", "c"};
+        const QString file = dir.filePath(QStringLiteral("few.mdb"));
+        rawsql::writeData(file, rows);
+        Database db = Database::open(file);
+        auto rs = db.openRecordset();
+        rs->prepareFinds(0);
+        for (const char* user : {"Zed", "user 25", "Aaron"}) {
+            rs->AddNew();
+            rs->setField("UserName", QString::fromLatin1(user));
+            rs->Update();
+            for (const QString& pattern : {QStringLiteral("user 25*"), QStringLiteral("z*"), QStringLiteral("a*"),
+                                           QStringLiteral("user 1*")}) {
+                const QList<qint64> expected = expectedMatches(file, 0, pattern, keySet(file));
+                QCOMPARE(allForward(*rs, criteriaFor(0, pattern)), expected);
+                QCOMPARE(allBackward(*rs, criteriaFor(0, pattern)), expected);
+            }
+        }
+    }
+
+private:
+    QTemporaryDir dir;
+    QString original;
+    QString path;
+    int files = 0;
+};
+
+QTEST_GUILESS_MAIN(TestFindIndex)
+#include "tst_findindex.moc"
