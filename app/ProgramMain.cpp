@@ -1,13 +1,13 @@
 #include "app/ProgramMain.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <memory>
 
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"
+#include "app/icons/ImageList.h"
 
 namespace kestrine {
 
@@ -17,7 +17,7 @@ void nameApplication()
     QApplication::setOrganizationName(QStringLiteral("Pellucor"));
     // Ties the windows to the installed menu entry and its icon (the Wayland app id).
     QApplication::setDesktopFileName(QStringLiteral("org.example.Kestrine"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
+    QApplication::setWindowIcon(windowIcon());
 }
 
 int programMain(int argc, char* argv[], Prompts& prompts)

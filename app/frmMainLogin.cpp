@@ -22,6 +22,7 @@
 #include "platform/ContextHelpPress.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
+#include "platform/SvgIcon.h"
 #include "platform/TextConvert.h"
 #include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
@@ -163,6 +164,13 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
 {
     Ui::frmMainLogin& ui = *ui_;
     ui.setupUi(this);
+    // The form's pictures, drawn once and shared (not named in the form, which would read them
+    // through Qt's icon plug-in).
+    setWindowIcon(kestrine::windowIcon());
+    ui.cmdBOF->setIcon(svgIcon(QStringLiteral(":/icons/cmdBOF.svg")));
+    ui.cmdFindPre->setIcon(svgIcon(QStringLiteral(":/icons/FindPre.svg")));
+    ui.cmdFindNext->setIcon(svgIcon(QStringLiteral(":/icons/FindNext.svg")));
+    ui.cmdEOF->setIcon(svgIcon(QStringLiteral(":/icons/cmdEOF.svg")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

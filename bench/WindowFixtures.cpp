@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFile>
 #include <QFormLayout>
 #include <QMenuBar>
@@ -243,8 +245,15 @@ BareWindow::BareWindow() : window(std::make_unique<QMainWindow>())
 void showPainted(QWidget& window)
 {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        qFatal("a window never showed");
+    // Events only, no sleeping between looks (as QTest's wait does), so that the time is the
+    // window's own.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        if (waited.elapsed() > 10000)
+            qFatal("a window never showed");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     window.repaint();
 }
 

@@ -3,17 +3,15 @@
 #include <QApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "BenchTable.h"
 
-int runProbe(const QString& kind, const QStringList& args, std::chrono::steady_clock::time_point started);
+int runProbe(const QString& kind, const QStringList& args);
 
 int main(int argc, char** argv)
 {
-    const auto started = std::chrono::steady_clock::now();
     // The windows are real widgets; no display is needed to measure them.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -22,7 +20,7 @@ int main(int argc, char** argv)
         QStringList args;
         for (int i = 3; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
-        return runProbe(QString::fromLatin1(argv[2]), args, started);
+        return runProbe(QString::fromLatin1(argv[2]), args);
     }
 
     std::vector<char*> args(argv, argv + argc);

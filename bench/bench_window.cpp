@@ -67,6 +67,12 @@ QString twelveRecordsFile()
     return path;
 }
 
+// The steady clock is the same for every process of the machine (CLOCK_MONOTONIC).
+qint64 sinceEpochMicros(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
 // Types the last character of a target's name into the search box that holds the rest of it.
 void typeLastCharacter(QLineEdit* box, const QString& name)
 {
@@ -163,7 +169,8 @@ void BM_NavigatorMove_Ours(benchmark::State& state)
         state.SkipWithError("the login name was not deciphered");
 }
 
-// The next row read by rowid and put into the bare window's seven boxes.
+// A click on a button of the bare window that reads the next row by rowid and puts it into the
+// seven boxes.
 void BM_NavigatorMove_Floor(benchmark::State& state)
 {
     RawFile raw(recordsFile(int(state.range(0))));
@@ -175,36 +182,46 @@ void BM_NavigatorMove_Floor(benchmark::State& state)
     s = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
                     "FROM Data WHERE rowid = ?1");
     BareWindow bare;
-    showPainted(*bare.window);
+    auto* next = new QToolButton(bare.window.get());
+    next->setArrowType(Qt::RightArrow);
     size_t at = 0;
-    for (auto _ : state) {
+    QObject::connect(next, &QToolButton::clicked, next, [&] {
         at = (at + 1) % keys.size();
         sqlite3_bind_int64(s, 1, keys[at]);
         if (sqlite3_step(s) == SQLITE_ROW)
             for (int f = 0; f < 7; ++f)
                 bare.boxes[size_t(f)]->setText(columnText(s, f));
         sqlite3_reset(s);
-    }
+    });
+    showPainted(*bare.window);
+    QApplication::setActiveWindow(bare.window.get());
+    for (auto _ : state)
+        QTest::mouseClick(next, Qt::LeftButton);
+    if (bare.boxes[1]->text().isEmpty())
+        state.SkipWithError("the click showed no record");
     sqlite3_finalize(s);
 }
 
 // ---- start and close ----------------------------------------------------------------------
 
 // Each start is a process of its own, as a person starts the program: the bench program run
-// again, timed from its main() to the painted window. Ours and the bare window take turns.
+// again (so both load the same libraries), timed from the moment it is started until its window
+// is painted. Ours and the bare window take turns.
 void startInProcess(benchmark::State& state, const char* which)
 {
     const QString database = twelveRecordsFile();
     static QTemporaryDir settingsFolder;   // one user's settings for every start
     for (auto _ : state) {
         QProcess probe;
+        const qint64 launched = sinceEpochMicros(std::chrono::steady_clock::now());
         probe.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--probe"), QLatin1String(which), settingsFolder.path(), database});
         if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
             state.SkipWithError("the start probe failed");
             break;
         }
-        state.SetIterationTime(probe.readAllStandardOutput().trimmed().toDouble() / 1e6);
+        const qint64 painted = probe.readAllStandardOutput().trimmed().toLongLong();
+        state.SetIterationTime(double(painted - launched) / 1e6);
     }
 }
 
@@ -334,20 +351,19 @@ int memoryProbe(bool ours, int records)
 
 // The processes that the start and memory figures are taken in (see bench_main.cpp): `kind`
 // with its arguments; prints its figures on one line.
-int runProbe(const QString& kind, const QStringList& args, std::chrono::steady_clock::time_point started)
+int runProbe(const QString& kind, const QStringList& args)
 {
     if (kind.startsWith(QLatin1String("start-")) && args.size() == 2) {
         sandboxSettings(args[0]);
         std::unique_ptr<RealWindow> real;
         std::unique_ptr<BareWindow> bare;
-        if (kind == QLatin1String("start-real")) {
+if (kind == QLatin1String("start-real")) {
             real = std::make_unique<RealWindow>(args[1]);
         } else {
             bare = std::make_unique<BareWindow>();
             showPainted(*bare->window);
         }
-        const auto painted = std::chrono::steady_clock::now();
-        std::printf("%lld\n", qlonglong(std::chrono::duration_cast<std::chrono::microseconds>(painted - started).count()));
+        std::printf("%lld\n", qlonglong(sinceEpochMicros(std::chrono::steady_clock::now())));
         std::fflush(stdout);
         return 0;
     }

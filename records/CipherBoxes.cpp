@@ -13,6 +13,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
+#include "platform/SvgIcon.h"
 
 namespace kestrine {
 
@@ -47,7 +48,7 @@ CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& w
 
 void CipherBoxes::addRevealControl(QLineEdit* box)
 {
-    QAction* reveal = box->addAction(QIcon(QStringLiteral(":/icons/reveal.svg")), QLineEdit::TrailingPosition);
+    QAction* reveal = box->addAction(svgIcon(QStringLiteral(":/icons/reveal.svg")), QLineEdit::TrailingPosition);
     reveal->setCheckable(true);
     reveal->setToolTip(kShowPassword);
     reveal->setObjectName(box->objectName() + QStringLiteral("Reveal"));

@@ -1,5 +1,7 @@
 #include "app/icons/ImageList.h"
 
+#include "platform/SvgIcon.h"
+
 // The resource lives in a static library; without this reference the linker would drop it.
 static void registerIcons() { Q_INIT_RESOURCE(icons); }
 
@@ -40,13 +42,13 @@ QMap<QString, QIcon> toolbarImageList() {
     initIconResources();
     QMap<QString, QIcon> images;
     for (const ToolbarButtonInfo& b : toolbarButtons())
-        images.insert(b.key, QIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)));
+        images.insert(b.key, svgIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)));
     return images;
 }
 
 QIcon windowIcon() {
     initIconResources();
-    return QIcon(QStringLiteral(":/icons/kestrine.svg"));
+    return svgIcon(QStringLiteral(":/icons/kestrine.svg"));
 }
 
 }  // namespace kestrine

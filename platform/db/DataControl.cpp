@@ -1,5 +1,6 @@
 #include "platform/db/DataControl.h"
 
+#include "platform/SvgIcon.h"
 #include "platform/db/DbErrors.h"
 #include "platform/widgets/PlainTextBox.h"
 
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QIcon>
 #include <QToolButton>
 
 // The resource lives in a static library; without this reference the linker would drop it.
@@ -97,13 +97,13 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
         layout->addWidget(b);
         buttons_[i] = b;
     }
-    // Our own pictures: the style's icons would be looked up in the desktop's icon theme on disk
-    // first. The outer two carry a bar beside the arrow, so first/last read differently from
+    // Our own pictures, shared by every navigator: the style's icons would be looked up in the
+    // desktop's icon theme on disk first. The outer two carry a bar beside the arrow, so first/last read differently from
     // previous/next at a glance.
     static const char* const pictures[4] = {":/navigator/first.svg", ":/navigator/previous.svg",
                                             ":/navigator/next.svg", ":/navigator/last.svg"};
     for (int i = 0; i < 4; ++i)
-        buttons_[i]->setIcon(QIcon(QLatin1String(pictures[i])));
+        buttons_[i]->setIcon(svgIcon(QLatin1String(pictures[i])));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
