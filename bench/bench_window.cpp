@@ -109,6 +109,21 @@ void BM_Keystroke_Ours(benchmark::State& state)
     }
 }
 
+// Choosing "Web Site Name" on a freshly opened file: where the finds read the field's order once.
+void BM_SearchOption_Ours(benchmark::State& state)
+{
+    RealWindow real(recordsFile(int(state.range(0))));
+    MainForm& ui = *real.form;
+    QApplication::setActiveWindow(real.window.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui.optBrowse->click();
+        ui.Data1->Refresh();   // a new recordset, as after opening the file
+        state.ResumeTiming();
+        ui.optSiteName->click();
+    }
+}
+
 // Raw SQLite's own LIKE over the same file (for these names the same rule), the found record put
 // into the bare window's seven boxes and painted.
 void BM_Keystroke_Floor(benchmark::State& state)
@@ -410,6 +425,8 @@ KESTRINE_WINDOW_PAIR(Keystroke, 1000, 64);
 KESTRINE_WINDOW_PAIR(Keystroke, 10000, 64);
 KESTRINE_WINDOW_PAIR(Keystroke, 100000, 32);
 KESTRINE_WINDOW_PAIR(Keystroke, 1000000, 16);
+KESTRINE_WINDOW(BM_SearchOption_Ours, 100000, 8);
+KESTRINE_WINDOW(BM_SearchOption_Ours, 1000000, 4);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
 KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
@@ -424,6 +441,7 @@ constexpr double kMemoryBeforeKb = 45324;
 
 KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record shown")
     .microsAtMost(100000, 16000).microsAtMost(1000000, 50000).order(10));
+KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file").order(15));
 KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
 KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted").ratioAtMost(1.2).order(30));
 KESTRINE_TABLE_ROW(benchtable::Describe("Close", "main window closed").ratioAtMost(2.0).order(40));
