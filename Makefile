@@ -66,7 +66,6 @@ screenshots: configure
 
 bench: build
 	@$(ROOT)/$(BUILD)/bench/kestrine-bench --benchmark_counters_tabular=true
-	@$(ROOT)/$(BUILD)/bench/kestrine-bench-longtext
 
 clean:
 	@rm -rf $(ROOT)/$(BUILD) $(ROOT)/$(SANITIZE_BUILD) $(ROOT)/$(FUZZ_BUILD)

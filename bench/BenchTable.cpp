@@ -125,7 +125,7 @@ void Reporter::printTable() const
     for (const auto& [key, ours] : figures_) {
         const auto& [function, size] = key;
         std::string op = function.rfind("BM_", 0) == 0 ? function.substr(3) : function;
-        if (endsWith(op, "_Floor"))
+        if (endsWith(op, "Floor"))
             continue;
         for (const char* side : {"_Engine", "_Ours"})
             if (endsWith(op, side))
@@ -139,7 +139,9 @@ void Reporter::printTable() const
             row.order = 1000;
         }
         const std::string floorOp = row.floorOp.empty() ? op : row.floorOp;
-        const auto floor = figures_.find({"BM_" + floorOp + "_Floor", size});
+        auto floor = figures_.find({"BM_" + floorOp + "_Floor", size});
+        if (floor == figures_.end())
+            floor = figures_.find({"BM_" + floorOp + "Floor", size});
 
         Line line{row.order, row.label, size, withUnit(ours.value, ours.memory), "-", "-", "-", ""};
         if (!ours.memory && ours.cv > 0) {

@@ -3,7 +3,8 @@
 // its floor's (what raw SQLite or a bare Qt window takes for the same work), their ratio, the
 // target and whether it was met.
 //
-// A benchmark named BM_<Op>_Ours/<size> (or BM_<Op>_Engine/<size>) pairs with BM_<Op>_Floor/<size>;
+// A benchmark named BM_<Op>_Ours/<size> (or BM_<Op>_Engine/<size>, or BM_<Op>/<size>) pairs with
+// BM_<Op>_Floor/<size> (or BM_<Op>Floor/<size>);
 // any other benchmark shows as a row of its own without a floor. A benchmark that sets the
 // counter "resident_kb" is a memory figure: the table shows that counter, not the time.
 // Every benchmark runs kRepetitions times; the table shows medians, with the spread (the

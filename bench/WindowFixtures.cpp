@@ -188,12 +188,9 @@ const std::vector<SearchTarget>& searchTargets(int records)
 
 void sandboxSettings(const QString& folder)
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     static QTemporaryDir scratch;
-    const QString path = folder.isEmpty() ? scratch.path() : folder;
+    static const QString path = folder.isEmpty() ? scratch.path() : folder;
+    // Every time: other benchmarks point the settings elsewhere for their own windows.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
 }

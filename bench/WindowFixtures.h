@@ -30,8 +30,8 @@ struct SearchTarget {
 };
 const std::vector<SearchTarget>& searchTargets(int records);
 
-// The settings of every started window live in one folder for the whole run: `folder`, or a
-// scratch folder when none is given. The first call decides.
+// Points the settings at the one folder that every window started here keeps them in: `folder`,
+// or a scratch folder when none is given; the first call decides which.
 void sandboxSettings(const QString& folder = QString());
 
 // The real program started on `database` as its default database, shown and painted.

@@ -311,6 +311,8 @@ KESTRINE_SIZES(Find);
 KESTRINE_SIZES(Save);
 
 KESTRINE_TABLE_ROW(benchtable::Describe("Open", "open-and-bind").ratioAtMost(2.0).order(100));
+KESTRINE_TABLE_ROW(benchtable::Describe("OpenChecked", "open with the quick check").order(101));
+KESTRINE_TABLE_ROW(benchtable::Describe("OpenUnchecked", "open without the quick check").order(102));
 KESTRINE_TABLE_ROW(benchtable::Describe("MoveRs", "MoveNext, recordset").floor("Move")
     .microsAtMost(1000, 20).microsAtMost(10000, 20).microsAtMost(100000, 20).order(110));
 KESTRINE_TABLE_ROW(benchtable::Describe("Move", "MoveNext, 7 boxes")

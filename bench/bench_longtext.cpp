@@ -1,7 +1,8 @@
 // A record with one long field: the real start-up with it as the first record (settings in a
 // scratch folder, the main window shown and painted), moving to it and typing into it, at 1 MB
 // and 10 MB of one line without blanks; and the plain-text box the Comments box used to be,
-// whose time grows with the square of the line, at sizes it can still manage.
+// whose time grows with the square of the line, at sizes it can still manage. Each run starts
+// its window anew and keeps its settings in its own folder.
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+
+#include "BenchTable.h"
 #include <map>
 #include <memory>
 
@@ -140,22 +143,18 @@ void BM_ShowLine_PlainTextBox(benchmark::State& state) { showInBox<PlainTextBox>
 
 }  // namespace
 
-BENCHMARK(BM_StartWithLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MoveToLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeIntoLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowLine_PlainTextEdit)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowLine_PlainTextBox)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTRINE_MEASURED(BENCHMARK(BM_StartWithLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+                      ->Iterations(3));
+KESTRINE_MEASURED(BENCHMARK(BM_MoveToLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+                      ->MinTime(0.05));
+KESTRINE_MEASURED(BENCHMARK(BM_TypeIntoLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+                      ->MinTime(0.05));
+KESTRINE_MEASURED(BENCHMARK(BM_ShowLine_PlainTextEdit)->Arg(10'000)->Arg(30'000)->Arg(100'000)
+                      ->Unit(benchmark::kMillisecond)->MinTime(0.05));
+KESTRINE_MEASURED(BENCHMARK(BM_ShowLine_PlainTextBox)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Arg(1'000'000)
+                      ->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.05));
+KESTRINE_TABLE_ROW(benchtable::Describe("StartWithLongComment", "start, first record's comment this long").order(300));
+KESTRINE_TABLE_ROW(benchtable::Describe("MoveToLongComment", "move to and from a record this long").order(310));
+KESTRINE_TABLE_ROW(benchtable::Describe("TypeIntoLongComment", "a key typed into a comment this long").order(320));
+KESTRINE_TABLE_ROW(benchtable::Describe("ShowLine_PlainTextBox", "one line shown, Comments box").order(330));
+KESTRINE_TABLE_ROW(benchtable::Describe("ShowLine_PlainTextEdit", "one line shown, the old plain box").order(340));

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "BenchTable.h"
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
@@ -214,12 +216,16 @@ void BM_Maintenance_RepairDamaged(benchmark::State& state)
     state.counters["rows lost"] = double(state.range(0) - kept);
 }
 
-BENCHMARK(BM_Maintenance_Backup)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Maintenance_BackupFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Maintenance_Compact)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Maintenance_CompactFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Maintenance_RepairWhole)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Maintenance_RepairWholeFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Maintenance_RepairDamaged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_Backup)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_BackupFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_Compact)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_CompactFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_RepairWhole)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_RepairWholeFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_RepairDamaged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
 
 }  // namespace
+KESTRINE_TABLE_ROW(benchtable::Describe("Maintenance_Backup", "back up the database").order(200));
+KESTRINE_TABLE_ROW(benchtable::Describe("Maintenance_Compact", "compact the database").order(210));
+KESTRINE_TABLE_ROW(benchtable::Describe("Maintenance_RepairWhole", "repair a whole file").order(220));
+KESTRINE_TABLE_ROW(benchtable::Describe("Maintenance_RepairDamaged", "repair a damaged file").order(230));

@@ -4,6 +4,8 @@
 // that never opens the browser should not pay for it (engine = 0 while the main window shows).
 #include <benchmark/benchmark.h>
 
+#include "BenchTable.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,11 +97,13 @@ BENCHMARK(BM_Startup_ToMainWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(9)
+    ->Repetitions(benchtable::kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Browser_FirstOpening)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(benchtable::kRepetitions)
     ->ReportAggregatesOnly(true);
+KESTRINE_TABLE_ROW(benchtable::Describe("Startup_ToMainWindow", "the program started, main window shown").order(35));
+KESTRINE_TABLE_ROW(benchtable::Describe("Browser_FirstOpening", "the browser window's first opening").order(36));
