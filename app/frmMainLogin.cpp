@@ -382,7 +382,9 @@ void frmMainLogin::saveSettingsAtExit()
 {
     // One write of the store for all of them: each key on its own would rewrite the file.
     QList<std::pair<QString, QString>> values = placementSettings(this);
-    const auto add = [&values](const char* key, bool value) { values.append({QString::fromLatin1(key), booleanText(value)}); };
+    const auto add = [&values](const char* key, bool value) {
+        values.append({QString::fromLatin1(key), booleanText(value)});
+    };
     add("RequestMaint", ui_->mnuRequestMaintaince->isChecked());
     add("BackupReminder", ui_->mnuBackupReminder->isChecked());
     values.append({QStringLiteral("WinSize"), QString::number(state_.ViewSize)});

@@ -102,7 +102,7 @@ void Reporter::ReportRuns(const std::vector<Run>& runs)
         const double value = isMemory ? double(memory->second)
                                       : run.real_accumulated_time / double(run.iterations) * 1e6;
         if (run.run_type == Run::RT_Iteration) {
-            f.value = value;   // without repetitions, the one run
+            f.value = value;  // without repetitions, the one run
             f.memory = isMemory;
         } else if (run.aggregate_name == "median") {
             f.value = value;
@@ -143,7 +143,7 @@ void Reporter::printTable() const
         if (floor == figures_.end())
             floor = figures_.find({"BM_" + floorOp + "Floor", size});
 
-        Line line{row.order, row.label, size, withUnit(ours.value, ours.memory), "-", "-", "-", ""};
+        Line line {row.order, row.label, size, withUnit(ours.value, ours.memory), "-", "-", "-", ""};
         if (!ours.memory && ours.cv > 0) {
             char spread[16];
             std::snprintf(spread, sizeof spread, " ±%.0f%%", ours.cv * 100);
@@ -163,7 +163,9 @@ void Reporter::printTable() const
             }
         }
         std::string targetText;
-        const auto addText = [&](const std::string& part) { targetText += (targetText.empty() ? "" : ", ") + part; };
+        const auto addText = [&](const std::string& part) {
+            targetText += (targetText.empty() ? "" : ", ") + part;
+        };
         if (row.target.maxRatio > 0) {
             char text[16];
             std::snprintf(text, sizeof text, "<= %.1fx", row.target.maxRatio);
@@ -179,19 +181,21 @@ void Reporter::printTable() const
         };
         limit(row.target.maxMicros, false);
         limit(row.target.maxKb, true);
-        line.target = !targetText.empty() ? targetText : row.target.text.empty() ? "-" : row.target.text;
+        line.target = targetText.empty() ? "-" : targetText;
         line.verdict = judged ? (met ? "met" : "MISSED") : "";
         lines.push_back(line);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        return a.order != b.order ? a.order < b.order : a.label != b.label ? a.label < b.label : a.size < b.size;
+        return a.order != b.order   ? a.order < b.order
+               : a.label != b.label ? a.label < b.label
+                                    : a.size < b.size;
     });
     std::printf("\nMedians of %d runs (ours with the spread of the runs):\n", kRepetitions);
-    std::printf("%-40s %5s %18s %12s %7s  %-12s %s\n", "operation", "size", "ours", "floor", "ratio", "target",
-                "met");
+    std::printf("%-40s %5s %18s %12s %7s  %-12s %s\n", "operation", "size", "ours", "floor", "ratio",
+                "target", "met");
     for (const Line& l : lines)
-        std::printf("%-40s %5s %18s %12s %7s  %-12s %s\n", l.label.c_str(), sizeText(l.size).c_str(), l.ours.c_str(),
-                    l.floor.c_str(), l.ratio.c_str(), l.target.c_str(), l.verdict.c_str());
+        std::printf("%-40s %5s %18s %12s %7s  %-12s %s\n", l.label.c_str(), sizeText(l.size).c_str(),
+                    l.ours.c_str(), l.floor.c_str(), l.ratio.c_str(), l.target.c_str(), l.verdict.c_str());
     std::fflush(stdout);
 }
 

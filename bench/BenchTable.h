@@ -19,18 +19,17 @@ namespace benchtable {
 inline constexpr int kRepetitions = 10;
 
 struct Target {
-    double maxRatio = 0;                 // ours / floor at most this; 0: no such target
-    std::map<long, double> maxMicros;    // ours at most this many microseconds, by size
-    std::map<long, double> maxKb;        // ours at most this many kilobytes, by size
-    std::string text;                    // shown when none of the above applies to a size
+    double maxRatio = 0;  // ours / floor at most this; 0: no such target
+    std::map<long, double> maxMicros;  // ours at most this many microseconds, by size
+    std::map<long, double> maxKb;  // ours at most this many kilobytes, by size
 };
 
 struct Row {
-    std::string op;         // the <Op> of the benchmark names
-    std::string label;      // what the table calls it
-    std::string floorOp;    // the floor's <Op>, when it is another operation's
+    std::string op;  // the <Op> of the benchmark names
+    std::string label;  // what the table calls it
+    std::string floorOp;  // the floor's <Op>, when it is another operation's
     Target target;
-    int order = 0;          // rows print in order, then by name
+    int order = 0;  // rows print in order, then by name
 };
 
 // Says how an operation's rows read, before the benchmarks run (KESTRINE_TABLE_ROW below):
@@ -43,7 +42,7 @@ public:
     Describe& microsAtMost(long size, double micros);
     Describe& kbAtMost(long size, double kb);
     Describe& order(int order);
-    bool done();   // registers the row
+    bool done();  // registers the row
 
 private:
     Row row_;
@@ -56,11 +55,11 @@ public:
 
 private:
     struct Figure {
-        double value = 0;   // microseconds, or kilobytes for a memory figure
-        double cv = 0;      // spread, as a fraction of the mean
+        double value = 0;  // microseconds, or kilobytes for a memory figure
+        double cv = 0;  // spread, as a fraction of the mean
         bool memory = false;
     };
-    std::map<std::pair<std::string, long>, Figure> figures_;   // by (benchmark function, size)
+    std::map<std::pair<std::string, long>, Figure> figures_;  // by (benchmark function, size)
 };
 
 }  // namespace benchtable
@@ -68,7 +67,7 @@ private:
 // Registers a row description at start-up.
 #define KESTRINE_TABLE_ROW_NAME2(line) kestrineTableRow##line
 #define KESTRINE_TABLE_ROW_NAME(line) KESTRINE_TABLE_ROW_NAME2(line)
-#define KESTRINE_TABLE_ROW(...) \
+#define KESTRINE_TABLE_ROW(...)                                                                              \
     [[maybe_unused]] static const bool KESTRINE_TABLE_ROW_NAME(__LINE__) = (__VA_ARGS__).done()
 
 // The usual settings of a measured benchmark: kRepetitions runs, medians and spread reported.

@@ -41,7 +41,7 @@ QString basePath(int records)
 
 struct Generator {
     std::mt19937 rng;
-    explicit Generator(int records) : rng(unsigned(records) * 2654435761u + 17u) {}
+    explicit Generator(int records) : rng(unsigned(records) * 2654435761u + 17u) { }
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     QString letters(int minLen, int maxLen, char first = 'a', char last = 'z')
@@ -86,8 +86,8 @@ void buildRecordsFile(int records, const QString& path)
     std::fprintf(stderr, "building the benchmark file of %d records (kept for later runs)...\n", records);
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
-    static const char* const users[] = {"Ann Lee", "Bob Stone", "Cy Moss", "Dana Ruiz",
-                                        "Eli Park", "Fay Chen", "Gus Hart", "Hal Ives"};
+    static const char* const users[] = {"Ann Lee",  "Bob Stone", "Cy Moss",  "Dana Ruiz",
+                                        "Eli Park", "Fay Chen",  "Gus Hart", "Hal Ives"};
     static const char* const types[] = {"Mail", "Shop", "Bank", "News", "Forum", "Gaming", "Investment"};
     const kestrine::FieldCipher cipher;
     Generator gen(records);
@@ -100,13 +100,13 @@ void buildRecordsFile(int records, const QString& path)
         QString address = site.toLower();
         address.remove(QLatin1Char(' '));
         const int comment = gen.below(10);
-        rows << QVariantList{QString::fromLatin1(users[gen.below(8)]),
-                             site,
-                             cipher.EncryptField(cipher.keys().LoginNameKey, login),
-                             cipher.EncryptField(cipher.keys().PasswordKey, password),
-                             QStringLiteral("https://%1.example").arg(address),
-                             QString::fromLatin1(types[gen.below(7)]),
-                             comment < 3 ? QVariant() : QVariant(gen.letters(5, 60))};
+        rows << QVariantList {QString::fromLatin1(users[gen.below(8)]),
+                              site,
+                              cipher.EncryptField(cipher.keys().LoginNameKey, login),
+                              cipher.EncryptField(cipher.keys().PasswordKey, password),
+                              QStringLiteral("https://%1.example").arg(address),
+                              QString::fromLatin1(types[gen.below(7)]),
+                              comment < 3 ? QVariant() : QVariant(gen.letters(5, 60))};
         if (rows.size() == kChunk || i == records - 1) {
             rawsql::writeData(part, rows);
             rows.clear();
@@ -131,8 +131,9 @@ std::vector<SearchTarget> chooseTargets(const QString& database, int records)
     for (int k = 0; k < kTargets && k < records; ++k) {
         for (int at = int((k + 0.5) * records / kTargets); at < records; ++at) {
             const QByteArray& name = names[size_t(at)];
-            const bool first = std::none_of(names.begin(), names.begin() + at,
-                                            [&](const QByteArray& earlier) { return earlier.startsWith(name); });
+            const bool first = std::none_of(names.begin(), names.begin() + at, [&](const QByteArray& earlier) {
+                return earlier.startsWith(name);
+            });
             if (first) {
                 targets.push_back({at, rows[at].first()});
                 break;
@@ -221,8 +222,8 @@ RealWindow::~RealWindow()
 
 BareWindow::BareWindow() : window(std::make_unique<QMainWindow>())
 {
-    static const char* const labels[] = {"User Name", "Web Site Name", "Login Name", "Password",
-                                         "Web Site Address", "Type of Site", "Comments"};
+    static const char* const labels[] = {"User Name",        "Web Site Name", "Login Name", "Password",
+                                         "Web Site Address", "Type of Site",  "Comments"};
     QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("E&xit"));
     auto* central = new QWidget(window.get());

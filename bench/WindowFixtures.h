@@ -25,7 +25,7 @@ QString recordsFile(int records);
 // Records to find as a user would, each by its whole site name, spread over the whole file in a
 // shuffled order; each is the first record whose site name starts with that name.
 struct SearchTarget {
-    int position;   // 0-based, in rowid order
+    int position;  // 0-based, in rowid order
     QString siteName;
 };
 const std::vector<SearchTarget>& searchTargets(int records);
@@ -43,7 +43,7 @@ struct RealWindow {
 
     QTemporaryDir folder;
     kestrine::ScriptedPrompts prompts;
-    kestrine::AppState state{prompts};
+    kestrine::AppState state {prompts};
     kestrine::StartupSeams seams;
     std::unique_ptr<kestrine::frmMainLogin> window;
     std::unique_ptr<MainForm> form;

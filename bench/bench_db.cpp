@@ -132,6 +132,8 @@ void BM_Open_Floor(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         sqlite3* db = rawOpen(paths[turn ^= 1]);
+        // Checked once, as the engine checks every file it opens.
+        exec(db, "PRAGMA quick_check(1)");
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT rowid FROM Data", -1, &s, nullptr);
         keys.clear();

@@ -34,8 +34,8 @@ struct RawFile {
     sqlite3* db = nullptr;
     explicit RawFile(const QString& path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK)
             qFatal("raw open failed: %s", sqlite3_errmsg(db));
     }
@@ -85,12 +85,12 @@ void BM_Keystroke_Ours(benchmark::State& state)
 {
     const int records = int(state.range(0));
     const std::vector<SearchTarget>& targets = searchTargets(records);
-    static std::map<int, size_t> next;   // each run goes on with the next targets
+    static std::map<int, size_t> next;  // each run goes on with the next targets
     RealWindow real(recordsFile(records));
     MainForm& ui = *real.form;
     QApplication::setActiveWindow(real.window.get());
     ui.optSiteName->click();
-    QCoreApplication::processEvents();   // the search box's select-all on focus
+    QCoreApplication::processEvents();  // the search box's select-all on focus
     QLineEdit* box = ui.txtFindUserName;
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,7 +103,8 @@ void BM_Keystroke_Ours(benchmark::State& state)
         typeLastCharacter(box, target.siteName);
         real.window->repaint();
         state.PauseTiming();
-        if (ui.txtWebName->text() != target.siteName || ui.Data1->recordset()->AbsolutePosition() != target.position)
+        if (ui.txtWebName->text() != target.siteName
+            || ui.Data1->recordset()->AbsolutePosition() != target.position)
             state.SkipWithError("the keystroke did not show the record it should find");
         state.ResumeTiming();
     }
@@ -118,7 +119,7 @@ void BM_SearchOption_Ours(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         ui.optBrowse->click();
-        ui.Data1->Refresh();   // a new recordset, as after opening the file
+        ui.Data1->Refresh();  // a new recordset, as after opening the file
         state.ResumeTiming();
         ui.optSiteName->click();
     }
@@ -132,8 +133,9 @@ void BM_Keystroke_Floor(benchmark::State& state)
     const std::vector<SearchTarget>& targets = searchTargets(records);
     static std::map<int, size_t> next;
     RawFile raw(recordsFile(records));
-    sqlite3_stmt* find = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
-                                     "Comments FROM Data WHERE WebSiteName LIKE ?1 LIMIT 1");
+    sqlite3_stmt* find = raw.prepare(
+        "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+        "Comments FROM Data WHERE WebSiteName LIKE ?1 LIMIT 1");
     BareWindow bare;
     auto* box = new QLineEdit(bare.window.get());
     box->hide();
@@ -225,7 +227,7 @@ void BM_NavigatorMove_Floor(benchmark::State& state)
 void startInProcess(benchmark::State& state, const char* which)
 {
     const QString database = twelveRecordsFile();
-    static QTemporaryDir settingsFolder;   // one user's settings for every start
+    static QTemporaryDir settingsFolder;  // one user's settings for every start
     for (auto _ : state) {
         QProcess probe;
         const qint64 launched = sinceEpochMicros(std::chrono::steady_clock::now());
@@ -240,8 +242,14 @@ void startInProcess(benchmark::State& state, const char* which)
     }
 }
 
-void BM_Start_Ours(benchmark::State& state) { startInProcess(state, "start-real"); }
-void BM_Start_Floor(benchmark::State& state) { startInProcess(state, "start-bare"); }
+void BM_Start_Ours(benchmark::State& state)
+{
+    startInProcess(state, "start-real");
+}
+void BM_Start_Floor(benchmark::State& state)
+{
+    startInProcess(state, "start-bare");
+}
 
 void BM_Close_Ours(benchmark::State& state)
 {
@@ -276,12 +284,14 @@ void BM_Close_Floor(benchmark::State& state)
                                QStringLiteral("BareWindow"));
             settings.beginGroup(QStringLiteral("Settings"));
             const QRect at = bare->window->geometry();
-            for (const auto& [key, value] : {std::pair{"MainLeft", at.x() * 15}, {"MainTop", at.y() * 15},
-                                             {"MainWidth", at.width() * 15}, {"MainHeight", at.height() * 15}})
+            for (const auto& [key, value] : {std::pair {"MainLeft", at.x() * 15},
+                                             {"MainTop", at.y() * 15},
+                                             {"MainWidth", at.width() * 15},
+                                             {"MainHeight", at.height() * 15}})
                 settings.setValue(QLatin1String(key), QString::number(value));
-            for (const char* key : {"RequestMaint", "BackupReminder", "WinSize", "LetterPass", "NumberPass",
-                                    "BothPass", "SixCharacters", "FourCharacters", "TenCharacters",
-                                    "TwelveCharacters", "AutoGenPass"})
+            for (const char* key :
+                 {"RequestMaint", "BackupReminder", "WinSize", "LetterPass", "NumberPass", "BothPass",
+                  "SixCharacters", "FourCharacters", "TenCharacters", "TwelveCharacters", "AutoGenPass"})
                 settings.setValue(QLatin1String(key), QStringLiteral("False"));
             settings.sync();
         }
@@ -295,8 +305,8 @@ void BM_Close_Floor(benchmark::State& state)
 // ---- memory -------------------------------------------------------------------------------
 
 constexpr int kProbeKeystrokes = 16;
-const QStringList kProbeUsers{QStringLiteral("Dana Ruiz"), QStringLiteral("Hal Ives"), QStringLiteral("Bob Stone"),
-                              QStringLiteral("Fay Chen")};
+const QStringList kProbeUsers {QStringLiteral("Dana Ruiz"), QStringLiteral("Hal Ives"),
+                               QStringLiteral("Bob Stone"), QStringLiteral("Fay Chen")};
 
 // The real window, or the bare window with raw SQLite, on `records` records, a few searches
 // made; prints what the process holds.
@@ -327,7 +337,7 @@ int memoryProbe(bool ours, int records)
         std::printf("%ld %ld\n", m.residentKb, m.peakKb);
     } else {
         RawFile raw(recordsFile(records));
-        std::vector<sqlite3_int64> keys;   // what a navigator needs to move by position
+        std::vector<sqlite3_int64> keys;  // what a navigator needs to move by position
         sqlite3_stmt* s = raw.prepare("SELECT rowid FROM Data ORDER BY rowid");
         while (sqlite3_step(s) == SQLITE_ROW)
             keys.push_back(sqlite3_column_int64(s, 0));
@@ -336,14 +346,15 @@ int memoryProbe(bool ours, int records)
                         "FROM Data WHERE WebSiteName LIKE ?1 LIMIT 1");
         BareWindow bare;
         showPainted(*bare.window);
-        sqlite3_stmt* users = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
-                                          "Comments FROM Data WHERE UserName LIKE ?1 LIMIT 1");
+        sqlite3_stmt* users = raw.prepare(
+            "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+            "Comments FROM Data WHERE UserName LIKE ?1 LIMIT 1");
         for (int k = 0; k < kProbeKeystrokes + int(kProbeUsers.size()); ++k) {
             const bool user = k >= kProbeKeystrokes;
             if (user)
                 std::swap(s, users);
-            const QByteArray pattern = (user ? kProbeUsers[k - kProbeKeystrokes] : targets[size_t(k)].siteName).toUtf8()
-                                       + '%';
+            const QByteArray pattern =
+                (user ? kProbeUsers[k - kProbeKeystrokes] : targets[size_t(k)].siteName).toUtf8() + '%';
             sqlite3_bind_text(s, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
             if (sqlite3_step(s) == SQLITE_ROW)
                 for (int f = 0; f < 7; ++f)
@@ -372,7 +383,7 @@ int runProbe(const QString& kind, const QStringList& args)
         sandboxSettings(args[0]);
         std::unique_ptr<RealWindow> real;
         std::unique_ptr<BareWindow> bare;
-if (kind == QLatin1String("start-real")) {
+        if (kind == QLatin1String("start-real")) {
             real = std::make_unique<RealWindow>(args[1]);
         } else {
             bare = std::make_unique<BareWindow>();
@@ -392,7 +403,7 @@ namespace {
 void probeMemory(benchmark::State& state, const char* which)
 {
     const int records = int(state.range(0));
-    searchTargets(records);   // built here, not in the measured process
+    searchTargets(records);  // built here, not in the measured process
     for (auto _ : state) {
         QProcess probe;
         probe.start(QCoreApplication::applicationFilePath(),
@@ -411,15 +422,22 @@ void probeMemory(benchmark::State& state, const char* which)
     }
 }
 
-void BM_Memory_Ours(benchmark::State& state) { probeMemory(state, "memory-real"); }
-void BM_Memory_Floor(benchmark::State& state) { probeMemory(state, "memory-bare"); }
+void BM_Memory_Ours(benchmark::State& state)
+{
+    probeMemory(state, "memory-real");
+}
+void BM_Memory_Floor(benchmark::State& state)
+{
+    probeMemory(state, "memory-bare");
+}
 
 // Each window benchmark starts its window once per run, so the iterations are fixed rather than
 // found by trial (every trial would start the window again).
-#define KESTRINE_WINDOW(fn, n, iterations) \
+#define KESTRINE_WINDOW(fn, n, iterations)                                                                   \
     KESTRINE_MEASURED(BENCHMARK(fn)->Arg(n)->Iterations(iterations)->Unit(benchmark::kMillisecond))
-#define KESTRINE_WINDOW_PAIR(op, n, iterations) \
-    KESTRINE_WINDOW(BM_##op##_Ours, n, iterations); KESTRINE_WINDOW(BM_##op##_Floor, n, iterations)
+#define KESTRINE_WINDOW_PAIR(op, n, iterations)                                                              \
+    KESTRINE_WINDOW(BM_##op##_Ours, n, iterations);                                                          \
+    KESTRINE_WINDOW(BM_##op##_Floor, n, iterations)
 
 KESTRINE_WINDOW_PAIR(Keystroke, 1000, 64);
 KESTRINE_WINDOW_PAIR(Keystroke, 10000, 64);
@@ -429,8 +447,10 @@ KESTRINE_WINDOW(BM_SearchOption_Ours, 100000, 8);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 1000000, 4);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
-KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
-KESTRINE_MEASURED(BENCHMARK(BM_Start_Floor)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Start_Ours)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Start_Floor)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
 KESTRINE_WINDOW_PAIR(Close, 12, 20);
 BENCHMARK(BM_Memory_Ours)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Memory_Floor)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -440,13 +460,16 @@ BENCHMARK(BM_Memory_Floor)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportA
 constexpr double kMemoryBeforeKb = 45324;
 
 KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record shown")
-    .microsAtMost(100000, 16000).microsAtMost(1000000, 50000).order(10));
+                       .microsAtMost(100000, 16000)
+                       .microsAtMost(1000000, 50000)
+                       .order(10));
 KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file").order(15));
 KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
 KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted").ratioAtMost(1.2).order(30));
 KESTRINE_TABLE_ROW(benchtable::Describe("Close", "main window closed").ratioAtMost(2.0).order(40));
-KESTRINE_TABLE_ROW(kMemoryBeforeKb > 0
-    ? benchtable::Describe("Memory", "memory after 20 searches").kbAtMost(1000000, kMemoryBeforeKb * 1.1).order(50)
-    : benchtable::Describe("Memory", "memory after 20 searches").order(50));
+KESTRINE_TABLE_ROW(kMemoryBeforeKb > 0 ? benchtable::Describe("Memory", "memory after 20 searches")
+                                             .kbAtMost(1000000, kMemoryBeforeKb * 1.1)
+                                             .order(50)
+                                       : benchtable::Describe("Memory", "memory after 20 searches").order(50));
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 struct Picture {
     QString path;
     std::unique_ptr<QSvgRenderer> renderer;
-    QHash<quint64, QPixmap> drawn;   // by width, height, scale and mode
+    QHash<quint64, QPixmap> drawn;  // by width, height, scale and mode
 
     QSvgRenderer& svg()
     {
@@ -67,7 +67,7 @@ QHash<QString, QSharedPointer<Picture>>& pictures()
 
 class SharedSvgEngine : public QIconEngine {
 public:
-    explicit SharedSvgEngine(QSharedPointer<Picture> picture) : picture_(std::move(picture)) {}
+    explicit SharedSvgEngine(QSharedPointer<Picture> picture) : picture_(std::move(picture)) { }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {

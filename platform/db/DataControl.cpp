@@ -98,8 +98,8 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
         buttons_[i] = b;
     }
     // Our own pictures, shared by every navigator: the style's icons would be looked up in the
-    // desktop's icon theme on disk first. The outer two carry a bar beside the arrow, so first/last read differently from
-    // previous/next at a glance.
+    // desktop's icon theme on disk first. The outer two carry a bar beside the arrow, so
+    // first/last read differently from previous/next at a glance.
     static const char* const pictures[4] = {":/navigator/first.svg", ":/navigator/previous.svg",
                                             ":/navigator/next.svg", ":/navigator/last.svg"};
     for (int i = 0; i < 4; ++i)

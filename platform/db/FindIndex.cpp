@@ -39,7 +39,8 @@ std::uint64_t leadingBytes(const char* text, size_t size)
 FindIndex::FindIndex(sqlite3* db, int fieldIndex, const KeySet& keys) : db_(db), field_(fieldIndex)
 {
     const QByteArray name = Database::fieldNames()[fieldIndex].toLatin1();
-    read_ = std::make_unique<Statement>(db_, ("SELECT " + name + " FROM Data WHERE rowid = ?1").constData(), kSource);
+    read_ = std::make_unique<Statement>(db_, ("SELECT " + name + " FROM Data WHERE rowid = ?1").constData(),
+                                        kSource);
     version_ = std::make_unique<Statement>(db_, "PRAGMA data_version", kSource);
     dataVersion_ = readDataVersion();
     ourChanges_ = sqlite3_total_changes64(db_);
@@ -64,10 +65,10 @@ void FindIndex::readAll(const QByteArray& name, const KeySet& keys, Row&& row)
         if (j == n)
             return;
         if (keys[size_t(j)] != r)
-            continue;   // added by another program: not in our key set
+            continue;  // added by another program: not in our key set
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
         if (!text)
-            continue;   // Null never matches
+            continue;  // Null never matches
         if (!row(j, LikePattern::foldedUtf8(text, sqlite3_column_bytes(all.get(), 1))))
             return;
     }
@@ -115,8 +116,9 @@ void FindIndex::buildSorted(const QByteArray& name, const KeySet& keys)
         if (a.lead != b.lead)
             return a.lead < b.lead;
         if (a.size <= 8 || b.size <= 8)
-            return a.size < b.size;   // the same first bytes, and one of them ends there
-        const int c = std::memcmp(texts.data() + a.offset + 8, texts.data() + b.offset + 8, std::min(a.size, b.size) - 8);
+            return a.size < b.size;  // the same first bytes, and one of them ends there
+        const int c = std::memcmp(texts.data() + a.offset + 8, texts.data() + b.offset + 8,
+                                  std::min(a.size, b.size) - 8);
         return c != 0 ? c < 0 : a.size < b.size;
     });
     sorted_.resize(entries.size());
@@ -188,7 +190,7 @@ int FindIndex::comparePrefix(qsizetype entry, const std::string& prefix, const K
 {
     const std::optional<std::string> folded = foldedAt(sorted_[size_t(entry)], keys);
     if (!folded)
-        valid_ = false;   // an entry is never Null: the file changed under us
+        valid_ = false;  // an entry is never Null: the file changed under us
     const std::string text = folded.value_or(std::string());
     const int c = std::memcmp(text.data(), prefix.data(), std::min(text.size(), prefix.size()));
     if (c != 0)
@@ -276,7 +278,7 @@ void FindIndex::insert(qsizetype position, const KeySet& keys)
         if (folded) {
             ids_[size_t(position)] = idOf(*folded);
             if (ids_[size_t(position)] == kNoValue)
-                valid_ = false;   // one text too many for this form: built again as sorted
+                valid_ = false;  // one text too many for this form: built again as sorted
         }
         return;
     }
@@ -288,7 +290,7 @@ void FindIndex::insert(qsizetype position, const KeySet& keys)
     while (lo < hi && valid_) {
         const size_t mid = lo + (hi - lo) / 2;
         const std::string text = foldedAt(sorted_[mid], keys).value_or(std::string());
-        if (text <= foldedText)   // bytewise, as the build sorts
+        if (text <= foldedText)  // bytewise, as the build sorts
             lo = mid + 1;
         else
             hi = mid;

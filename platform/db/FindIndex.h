@@ -55,12 +55,12 @@ public:
     void writtenByUs();
 
 private:
-    static constexpr std::uint8_t kNoValue = 255;   // a row without a text: Null, or gone
+    static constexpr std::uint8_t kNoValue = 255;  // a row without a text: Null, or gone
     template <typename Row>
     void readAll(const QByteArray& name, const KeySet& keys, Row&& row);
-    bool buildFew(const QByteArray& name, const KeySet& keys);   // false when there are too many texts
+    bool buildFew(const QByteArray& name, const KeySet& keys);  // false when there are too many texts
     void buildSorted(const QByteArray& name, const KeySet& keys);
-    std::uint8_t idOf(const std::string& folded);   // kNoValue when the list is full
+    std::uint8_t idOf(const std::string& folded);  // kNoValue when the list is full
 
     // <0, 0 or >0 as the row's folded text sorts before `prefix`, starts with it, or after it.
     int comparePrefix(qsizetype entry, const std::string& prefix, const KeySet& keys);
@@ -72,9 +72,9 @@ private:
     sqlite3* db_;
     int field_;
     bool few_ = false;
-    std::vector<std::uint8_t> ids_;       // few: by position, the number of its text in values_
-    std::vector<std::string> values_;     // few: the folded texts
-    std::vector<std::uint32_t> sorted_;   // many: positions into the key set, by folded text
+    std::vector<std::uint8_t> ids_;  // few: by position, the number of its text in values_
+    std::vector<std::string> values_;  // few: the folded texts
+    std::vector<std::uint32_t> sorted_;  // many: positions into the key set, by folded text
     std::unique_ptr<detail::Statement> read_;
     std::unique_ptr<detail::Statement> version_;
     qint64 dataVersion_ = 0;

@@ -435,7 +435,8 @@ void Recordset::Update()
                 throw recordDeleted();
         });
         rowLoaded_ = false;
-        const qsizetype edited = hasCurrentRecord() && keys_[size_t(pos_)] == editRowId_ ? pos_ : keys_.indexOf(editRowId_);
+        const qsizetype edited =
+            hasCurrentRecord() && keys_[size_t(pos_)] == editRowId_ ? pos_ : keys_.indexOf(editRowId_);
         if (edited >= 0)
             indexRowWritten(edited, dirty_);
         else

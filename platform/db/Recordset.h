@@ -6,11 +6,12 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
-#include "platform/db/KeySet.h"
 #include <array>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "platform/db/KeySet.h"
 
 struct sqlite3;
 

@@ -17,36 +17,76 @@ namespace {
 // Site names and user names that letter case, accents, wildcards in the data, apostrophes,
 // Null, the empty text, bytes that are not UTF-8 and stored numbers put to the test.
 const QList<QVariantList> kRows = [] {
-    const QStringList sites{
-        "Amazon", "amazon.com", "AMAZON", "Ámazon", "ámazon", "Éclair", "éclair", "Straße", "STRASSE",
-        "O'Hare", "o'hare parking", "O''Hare", "Bank of Kestrel", "bank", "B", "b*star", "b?query",
-        "#1 Club", "1 Club", "[bracket]", "日本語", "日本", "Zoë", "zoe", "ZOË", "İstanbul", "istanbul",
-        "ǅemal", "ǆemal", "😀 Smile", "😀", "a", "A", "aa", "Ab", "ab", "abc", "Abc Def",
+    const QStringList sites {
+        "Amazon",
+        "amazon.com",
+        "AMAZON",
+        "Ámazon",
+        "ámazon",
+        "Éclair",
+        "éclair",
+        "Straße",
+        "STRASSE",
+        "O'Hare",
+        "o'hare parking",
+        "O''Hare",
+        "Bank of Kestrel",
+        "bank",
+        "B",
+        "b*star",
+        "b?query",
+        "#1 Club",
+        "1 Club",
+        "[bracket]",
+        "日本語",
+        "日本",
+        "Zoë",
+        "zoe",
+        "ZOË",
+        "İstanbul",
+        "istanbul",
+        "ǅemal",
+        "ǆemal",
+        "😀 Smile",
+        "😀",
+        "a",
+        "A",
+        "aa",
+        "Ab",
+        "ab",
+        "abc",
+        "Abc Def",
     };
-    const QStringList users{"Ann", "ann", "ANN", "Bob", "Åsa", "åsa", "O'Neil", "Zoë", "zoe"};
+    const QStringList users {"Ann", "ann", "ANN", "Bob", "Åsa", "åsa", "O'Neil", "Zoë", "zoe"};
     QList<QVariantList> rows;
     for (int i = 0; i < sites.size(); ++i) {
         const QVariant user = i % 7 == 3 ? QVariant() : QVariant(users[i % users.size()]);
-        rows << QVariantList{user, sites[i], "l", "p", "w", "t", "c"};
+        rows << QVariantList {user, sites[i], "l", "p", "w", "t", "c"};
     }
     // Enough different site names that the site index sorts them, where the few user names are
     // numbered.
     for (int i = 0; i < 300; ++i)
-        rows << QVariantList{users[i % users.size()], QStringLiteral("%1 Site %2").arg(QChar(u'A' + i % 26)).arg(i * 7919 % 1000),
-                             "l", "p", "w", "t", "c"};
-    rows << QVariantList{QVariant(), QVariant(), "l", "p", "w", "t", "c"};                 // Null both
-    rows << QVariantList{QString(""), QString(""), "l", "p", "w", "t", "c"};               // empty texts
-    rows << QVariantList{QStringLiteral("amy"), QVariant(), "l", "p", "w", "t", "c"};
+        rows << QVariantList {users[i % users.size()],
+                              QStringLiteral("%1 Site %2").arg(QChar(u'A' + i % 26)).arg(i * 7919 % 1000),
+                              "l",
+                              "p",
+                              "w",
+                              "t",
+                              "c"};
+    rows << QVariantList {QVariant(), QVariant(), "l", "p", "w", "t", "c"};  // Null both
+    rows << QVariantList {QString(""), QString(""), "l", "p", "w", "t", "c"};  // empty texts
+    rows << QVariantList {QStringLiteral("amy"), QVariant(), "l", "p", "w", "t", "c"};
     return rows;
 }();
 
 // What the plain matcher says, over the rows as raw SQLite reads them.
-QList<qint64> expectedMatches(const QString& path, int field, const QString& pattern, const std::set<qint64>& ours)
+QList<qint64> expectedMatches(const QString& path, int field, const QString& pattern,
+                              const std::set<qint64>& ours)
 {
     const LikePattern like(pattern);
     rawsql::Connection raw(path, SQLITE_OPEN_READONLY);
-    sqlite3_stmt* s = raw.mustPrepare(QStringLiteral("SELECT rowid, %1 FROM Data ORDER BY rowid")
-                                          .arg(Database::fieldNames()[field]));
+    sqlite3_stmt* s = raw.mustPrepare(
+        QStringLiteral("SELECT rowid, %1 FROM Data ORDER BY rowid").arg(Database::fieldNames()[field]));
     QList<qint64> out;
     while (sqlite3_step(s) == SQLITE_ROW) {
         const qint64 rowid = sqlite3_column_int64(s, 0);
@@ -96,12 +136,14 @@ std::set<qint64> keySet(const QString& path)
     return keys;
 }
 
-const QStringList kPatterns{
-    "a*", "A*", "am*", "AMAZ*", "amazon*", "amazon", "á*", "Á*", "é*", "É*", "o'hare*", "O'*", "o''*",
-    "bank of *", "bank*", "b*", "b[*]*", "b[?]*", "[#]1*", "#*", "?a*", "?*", "[a-c]*", "[!a-c]*", "[ab]*",
-    "[!ab]*", "*e", "*ar*", "*", "", "z*", "zo*", "zoë*", "ZOË*", "i*", "İ*", "ı*", "ǆ*", "ǅ*", "Ǆ*", "日*",
-    "日本語*", "😀*", "😀 *", "\uFFFD*", "A\uFFFD*", "1*", "12*", "123*", "45*", "ann*", "ANN*", "åsa*",
-    "ÅSA*", "xyz*", "strasse*", "straße*", "abc def*", "abc*", "ab*", "aa*", "a?*",
+const QStringList kPatterns {
+    "a*",       "A*",       "am*",     "AMAZ*",    "amazon*",   "amazon",  "á*",    "Á*",     "é*",
+    "É*",       "o'hare*",  "O'*",     "o''*",     "bank of *", "bank*",   "b*",    "b[*]*",  "b[?]*",
+    "[#]1*",    "#*",       "?a*",     "?*",       "[a-c]*",    "[!a-c]*", "[ab]*", "[!ab]*", "*e",
+    "*ar*",     "*",        "",        "z*",       "zo*",       "zoë*",    "ZOË*",  "i*",     "İ*",
+    "ı*",       "ǆ*",       "ǅ*",      "Ǆ*",       "日*",       "日本語*", "😀*",    "😀 *",    "\uFFFD*",
+    "A\uFFFD*", "1*",       "12*",     "123*",     "45*",       "ann*",    "ANN*",  "åsa*",   "ÅSA*",
+    "xyz*",     "strasse*", "straße*", "abc def*", "abc*",      "ab*",     "aa*",   "a?*",
 };
 
 }  // namespace
@@ -164,12 +206,14 @@ private slots:
         std::set<qint64> ours = keySet(path);
         const auto check = [&](const char* step) {
             for (int field : {0, 1})
-                for (const QString& pattern : {QStringLiteral("a*"), QStringLiteral("aa*"), QStringLiteral("zeb*"),
-                                               QStringLiteral("b*"), QStringLiteral("ann*"), QStringLiteral("o'*")}) {
+                for (const QString& pattern :
+                     {QStringLiteral("a*"), QStringLiteral("aa*"), QStringLiteral("zeb*"),
+                      QStringLiteral("b*"), QStringLiteral("ann*"), QStringLiteral("o'*")}) {
                     const QString criteria = criteriaFor(field, pattern);
                     const QList<qint64> expected = expectedMatches(path, field, pattern, ours);
                     if (allForward(*rs, criteria) != expected || allBackward(*rs, criteria) != expected)
-                        QFAIL(qPrintable(QStringLiteral("after %1: %2 differs").arg(QLatin1String(step), criteria)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("after %1: %2 differs").arg(QLatin1String(step), criteria)));
                 }
         };
         check("opening");
@@ -221,7 +265,7 @@ private slots:
     {
         QList<QVariantList> rows;
         for (int i = 0; i < 254; ++i)
-            rows << QVariantList{QStringLiteral("User %1").arg(i), "s", "l", "p", "w", "t", "c"};
+            rows << QVariantList {QStringLiteral("User %1").arg(i), "s", "l", "p", "w", "t", "c"};
         const QString file = dir.filePath(QStringLiteral("few.mdb"));
         rawsql::writeData(file, rows);
         Database db = Database::open(file);
@@ -231,8 +275,8 @@ private slots:
             rs->AddNew();
             rs->setField("UserName", QString::fromLatin1(user));
             rs->Update();
-            for (const QString& pattern : {QStringLiteral("user 25*"), QStringLiteral("z*"), QStringLiteral("a*"),
-                                           QStringLiteral("user 1*")}) {
+            for (const QString& pattern : {QStringLiteral("user 25*"), QStringLiteral("z*"),
+                                           QStringLiteral("a*"), QStringLiteral("user 1*")}) {
                 const QList<qint64> expected = expectedMatches(file, 0, pattern, keySet(file));
                 QCOMPARE(allForward(*rs, criteriaFor(0, pattern)), expected);
                 QCOMPARE(allBackward(*rs, criteriaFor(0, pattern)), expected);
