@@ -22,8 +22,7 @@ void AboutMenu::mnuAbout_Click()
     trapCommon(state_.errors, [&] {
         SetTopmost(mainWindow_, HWND_NOTOPMOST);
         frmAbout about(state_, systemRegistry(), mainWindow_);
-        connect(&about, &frmAbout::putMainWindowOnTop, this,
-                [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        connect(&about, &frmAbout::putMainWindowOnTop, this, [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
         about.Form_Load();
         about.exec();
     });

@@ -15,13 +15,16 @@
 #include "platform/embed/HostedControl.h"
 #include "ui_frmAbout.h"
 
-static void registerAboutResources() { Q_INIT_RESOURCE(about); }
+static void registerAboutResources()
+{
+    Q_INIT_RESOURCE(about);
+}
 
 namespace kestrine {
 
 namespace {
 
-const QStringList kMakerLines{
+const QStringList kMakerLines {
     QStringLiteral("Developed by Pellucor"),
     QStringLiteral("Copyright \u00A9 1999 Pellucor. All rights reserved."),
     QStringLiteral("www.example.com"),
@@ -40,7 +43,7 @@ bool startProgram(const QString& path)
 
 QString creditsText()
 {
-    const QStringList lines{
+    const QStringList lines {
         QStringLiteral("Pellucor"),
         QString(),
         QStringLiteral("would like to thank the following "),

@@ -2,6 +2,6 @@
 
 namespace kestrine {
 
-AppState::AppState(Prompts& prompts_) : prompts(prompts_), errors(prompts_, ErrorMessagesOn) {}
+AppState::AppState(Prompts& prompts_) : prompts(prompts_), errors(prompts_, ErrorMessagesOn) { }
 
 }  // namespace kestrine

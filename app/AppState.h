@@ -21,11 +21,11 @@ struct AppState {
 
     Prompts& prompts;
     CRegSettings settings;
-    ErrorReporter errors;   // reads ErrorMessagesOn on every report
+    ErrorReporter errors;  // reads ErrorMessagesOn on every report
 
     // Identity
-    QString productName = QStringLiteral("Kestrine");   // title of most boxes and windows
-    QString appTitle = QStringLiteral("Travik");        // title of boxes given none
+    QString productName = QStringLiteral("Kestrine");  // title of most boxes and windows
+    QString appTitle = QStringLiteral("Travik");  // title of boxes given none
     QString versionText;
 
     // Start-up values
@@ -41,24 +41,24 @@ struct AppState {
     int colourBlack = 0;
     QString colourBlue = QStringLiteral("16711680");
 
-    CipherKeys cipherKeys;               // the field cipher's constants, from the settings
+    CipherKeys cipherKeys;  // the field cipher's constants, from the settings
 
     // Read from the settings at start-up
-    QString LoginStored;                 // the master password's stored form as read
-    QString MasterPassword;              // its stored form now; empty: none set
+    QString LoginStored;  // the master password's stored form as read
+    QString MasterPassword;  // its stored form now; empty: none set
     std::array<QString, 8> UserNames;
-    QString MaintenanceRequested;        // read as a Boolean where it is used
+    QString MaintenanceRequested;  // read as a Boolean where it is used
     bool AutoGenerate = false;
-    qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;   // 0: copies stay
+    qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay
     QString LetterPass, NumberPass, BothPass;
     QString SixCharacters, FourCharacters, TenCharacters, TwelveCharacters;
     bool BackupReminderOn = false;
     QDate LastBackupDate;
-    QString LastBackupDateText;          // "mm/dd/yyyy"
+    QString LastBackupDateText;  // "mm/dd/yyyy"
     qint16 DaysBetweenBackups = 0;
     QString DaysBetweenBackupsText;
     qint16 ReminderLeadDays = 0;
-    qint16 ViewSize = 0;                 // 1 compact, 2 full
+    qint16 ViewSize = 0;  // 1 compact, 2 full
 
     // Backup schedule (filled by the schedule when it lands)
     QString NextBackupText;

@@ -14,11 +14,17 @@ QString valueName(const QString& key)
 
 }  // namespace
 
-CRegSettings::CRegSettings() : company_(genericRoot()), appName_(productName()) {}
+CRegSettings::CRegSettings() : company_(genericRoot()), appName_(productName()) { }
 
-QString CRegSettings::genericRoot() { return QStringLiteral("Program Settings"); }
+QString CRegSettings::genericRoot()
+{
+    return QStringLiteral("Program Settings");
+}
 
-QString CRegSettings::productName() { return QStringLiteral("Kestrine"); }
+QString CRegSettings::productName()
+{
+    return QStringLiteral("Kestrine");
+}
 
 void CRegSettings::setCompany(const QString& company)
 {
@@ -40,8 +46,7 @@ QString CRegSettings::sectionPath(const QString& section) const
     return path;
 }
 
-QString CRegSettings::GetSetting(const QString& section, const QString& key,
-                                 const QString& defaultValue) const
+QString CRegSettings::GetSetting(const QString& section, const QString& key, const QString& defaultValue) const
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
     if (store.status() != QSettings::NoError)
@@ -55,8 +60,7 @@ QString CRegSettings::GetSetting(const QString& section, const QString& key,
     return text.isEmpty() ? defaultValue : text;
 }
 
-bool CRegSettings::SaveSetting(const QString& section, const QString& key,
-                               const QString& setting) const
+bool CRegSettings::SaveSetting(const QString& section, const QString& key, const QString& setting) const
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
     if (!store.isWritable())

@@ -12,9 +12,9 @@ public:
     CRegSettings();
 
     QString Company() const { return company_; }
-    void setCompany(const QString& company);   // trimmed; empty restores the generic root
+    void setCompany(const QString& company);  // trimmed; empty restores the generic root
     QString AppName() const { return appName_; }
-    void setAppName(const QString& appName);   // trimmed; empty restores the product name
+    void setAppName(const QString& appName);  // trimmed; empty restores the product name
 
     // The stored text, or `defaultValue` when the section, the value or its data is missing,
     // or the read fails.

@@ -8,7 +8,7 @@
 
 namespace kestrine {
 
-ContextHelp::ContextHelp(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+ContextHelp::ContextHelp(QWidget* mainWindow) : mainWindow_(mainWindow) { }
 
 void ContextHelp::request(QWidget* control)
 {

@@ -7,8 +7,8 @@
 namespace kestrine {
 
 struct ContextHelpText {
-    QString window;    // the window's object name
-    QString control;   // the control's object name
+    QString window;  // the window's object name
+    QString control;  // the control's object name
     QString title;
     QString text;
 };

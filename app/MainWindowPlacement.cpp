@@ -15,13 +15,14 @@ namespace kestrine {
 
 namespace {
 
-constexpr int kGrabWidth = 100;   // pixels of the title bar that must stay on a screen
+constexpr int kGrabWidth = 100;  // pixels of the title bar that must stay on a screen
 
 // A placement value as stored; values beyond the 16-bit range are not taken.
 std::optional<double> placementValue(const QString& text)
 {
     const auto value = textToNumber(text);
-    if (!value || !(*value >= std::numeric_limits<qint16>::min() && *value <= std::numeric_limits<qint16>::max()))
+    if (!value
+        || !(*value >= std::numeric_limits<qint16>::min() && *value <= std::numeric_limits<qint16>::max()))
         return std::nullopt;
     return value;
 }

@@ -91,11 +91,10 @@ void readSettings(AppState& state)
     state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
     readInto(state.AutoGenerate, get(QStringLiteral("AutoGenPass")), textToBoolean);
     state.ClearClipboardSeconds = kDefaultClearClipboardSeconds;
-    readInto(state.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")),
-             [](const QString& text) {
-                 const auto seconds = textToSmallInt(text);
-                 return seconds && *seconds >= 0 ? seconds : std::nullopt;
-             });
+    readInto(state.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")), [](const QString& text) {
+        const auto seconds = textToSmallInt(text);
+        return seconds && *seconds >= 0 ? seconds : std::nullopt;
+    });
 
     state.LetterPass = get(QStringLiteral("LetterPass"));
     state.NumberPass = get(QStringLiteral("NumberPass"));
@@ -111,8 +110,7 @@ void readSettings(AppState& state)
     readInto(state.DaysBetweenBackups, get(QStringLiteral("DaysToBackUp")), textToSmallInt);
     state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
     readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);
-    readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")),
-             textToBoolean);
+    readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
     readInto(state.ViewSize, get(QStringLiteral("WinSize"), QStringLiteral("2")), textToSmallInt);
     if (state.LastBackupDate.isValid())
         state.LastBackupDateText = toDisplayDate(state.LastBackupDate);

@@ -21,8 +21,7 @@ namespace kestrine {
 
 Startup::Startup(AppState& state, StartupSeams& seams, StartupOptions options)
     : state_(state), seams_(seams), options_(std::move(options))
-{
-}
+{ }
 
 Startup::~Startup() = default;
 
@@ -60,7 +59,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
             state_.settings.setAppName(QStringLiteral("Kestrine"));
         },
         [&] {
-            Hourglass busy;   // the settings logic has no pointer of its own to change
+            Hourglass busy;  // the settings logic has no pointer of its own to change
             writeFirstStartValues(state_.settings, state_.today);
         },
         [&] { readSettings(state_); },
@@ -133,8 +132,7 @@ void shutdown()
         for (auto it = windows.crbegin(); it != windows.crend(); ++it)
             if (*it)
                 (*it)->close();
-    } catch (...) {
-    }
+    } catch (...) { }
     QApplication::processEvents();
 }
 

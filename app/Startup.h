@@ -14,17 +14,17 @@ class SingleInstance;
 class StartupSeams {
 public:
     virtual ~StartupSeams() = default;
-    virtual void backupReminder(AppState&) {}
+    virtual void backupReminder(AppState&) { }
     // False ends the program.
     virtual bool login(AppState&, frmMainLogin&) { return true; }
-    virtual void maintenance(AppState&, frmMainLogin&) {}
-    virtual void splash(AppState&, frmMainLogin&) {}
+    virtual void maintenance(AppState&, frmMainLogin&) { }
+    virtual void splash(AppState&, frmMainLogin&) { }
 };
 
 struct StartupOptions {
-    QString currentDirectory;   // empty: the process's current folder
-    QDate today;                // invalid: the system date
-    QString lockPath;           // empty: the per-user default
+    QString currentDirectory;  // empty: the process's current folder
+    QDate today;  // invalid: the system date
+    QString lockPath;  // empty: the per-user default
 };
 
 class Startup {

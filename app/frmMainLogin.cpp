@@ -48,17 +48,18 @@ namespace kestrine {
 struct frmMainLogin::Subsystems {
     Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, KeyedToolbar& toolbar,
                StatusPanels& status, Clipboard& clipboard)
-        : generator(state, clipboard, {.cmdRequestPass = ui.cmdRequestPass,
-                            .Text1 = ui.Text1,
-                            .mnuAllLetters = ui.mnuAllLetters,
-                            .mnuAllNumbers = ui.mnuAllNumbers,
-                            .mnuBothLettNum = ui.mnuBothLettNum,
-                            .mnuCharFour = ui.mnuCharFour,
-                            .mnuCharSix = ui.mnuCharSix,
-                            .mnuCharTen = ui.mnuCharTen,
-                            .mnuCharTwelve = ui.mnuCharTwelve,
-                            .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
-                            .status = &status}),
+        : generator(state, clipboard,
+                    {.cmdRequestPass = ui.cmdRequestPass,
+                     .Text1 = ui.Text1,
+                     .mnuAllLetters = ui.mnuAllLetters,
+                     .mnuAllNumbers = ui.mnuAllNumbers,
+                     .mnuBothLettNum = ui.mnuBothLettNum,
+                     .mnuCharFour = ui.mnuCharFour,
+                     .mnuCharSix = ui.mnuCharSix,
+                     .mnuCharTen = ui.mnuCharTen,
+                     .mnuCharTwelve = ui.mnuCharTwelve,
+                     .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
+                     .status = &status}),
           users(state, {.window = &window,
                         .cmbUsers = ui.cmbUsers,
                         .txtLogEnter = ui.txtLogEnter,
@@ -89,19 +90,20 @@ struct frmMainLogin::Subsystems {
                       .mnuEOF = ui.mnuEOF,
                       .status = &status},
                      window, search),
-          cipherBoxes(state, clipboard, {.txtLoginName = ui.txtLoginName,
-                              .txtPassword = ui.txtPassword,
-                              .txtLogEncrypted = ui.txtLogEncrypted,
-                              .Text2 = ui.Text2,
-                              .txtLogEnter = ui.txtLogEnter,
-                              .Text1 = ui.Text1,
-                              .txtWebName = ui.txtWebName,
-                              .txtTypeSite = ui.txtTypeSite,
-                              .txtWebSiteAdd = ui.txtWebSiteAdd,
-                              .txtComments = ui.txtComments,
-                              .cmdCopyName = ui.cmdCopyName,
-                              .cmdCopyPass = ui.cmdCopyPass,
-                              .cmdCopyWebAdd = ui.cmdCopyWebAdd}),
+          cipherBoxes(state, clipboard,
+                      {.txtLoginName = ui.txtLoginName,
+                       .txtPassword = ui.txtPassword,
+                       .txtLogEncrypted = ui.txtLogEncrypted,
+                       .Text2 = ui.Text2,
+                       .txtLogEnter = ui.txtLogEnter,
+                       .Text1 = ui.Text1,
+                       .txtWebName = ui.txtWebName,
+                       .txtTypeSite = ui.txtTypeSite,
+                       .txtWebSiteAdd = ui.txtWebSiteAdd,
+                       .txtComments = ui.txtComments,
+                       .cmdCopyName = ui.cmdCopyName,
+                       .cmdCopyPass = ui.cmdCopyPass,
+                       .cmdCopyWebAdd = ui.cmdCopyWebAdd}),
           editing(state,
                   {.window = &window,
                    .txtUserName = ui.txtUserName,
@@ -128,20 +130,17 @@ struct frmMainLogin::Subsystems {
                   navigation, editing, users),
           passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
           schedule(state, &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
-          about(state, &window, ui.mnuAbout),
-          transfer(state,
-                   {.window = &window,
-                    .Data1 = ui.Data1,
-                    .txtUserName = ui.txtUserName,
-                    .mnuImportRecords = ui.mnuImportRecords,
-                    .mnuExportRecords = ui.mnuExportRecords},
-                   navigation),
+          about(state, &window, ui.mnuAbout), transfer(state,
+                                                       {.window = &window,
+                                                        .Data1 = ui.Data1,
+                                                        .txtUserName = ui.txtUserName,
+                                                        .mnuImportRecords = ui.mnuImportRecords,
+                                                        .mnuExportRecords = ui.mnuExportRecords},
+                                                       navigation),
           maintenance(state, *ui.Data1, &window),
-          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite),
-          contextHelp(&window),
+          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite), contextHelp(&window),
           help(state.prompts, &window)
-    {
-    }
+    { }
     PasswordGenerator generator;
     UserList users;
     SearchPanel search;
@@ -171,8 +170,8 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
     ui.cmdFindPre->setIcon(svgIcon(QStringLiteral(":/icons/FindPre.svg")));
     ui.cmdFindNext->setIcon(svgIcon(QStringLiteral(":/icons/FindNext.svg")));
     ui.cmdEOF->setIcon(svgIcon(QStringLiteral(":/icons/cmdEOF.svg")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
 
     toolbar_ = new KeyedToolbar(this);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
@@ -364,7 +363,8 @@ void frmMainLogin::Form_QueryUnload()
                                             "Your database was last backed up on ")
                              + state_.LastBackupDateText + QStringLiteral("\r\nNext scheduled backup is on ")
                              + state_.NextBackupText
-                             + QStringLiteral("\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
+                             + QStringLiteral(
+                                 "\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
         if (state_.prompts.askYesNo(text, QStringLiteral("Back up Database?"), Icon::Question, Answer::No)
             == Answer::Yes)
             backupDatabase();

@@ -31,7 +31,7 @@ public:
     void Form_Load();
     void Form_QueryUnload();
     void Form_Unload();
-    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);   // true when handled
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);  // true when handled
     void mnuKeepMeOnTop_Click();
     void mnuexit_Click() override;
     void mnuContents_Click() override;

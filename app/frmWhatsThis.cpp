@@ -22,8 +22,8 @@ constexpr double kCaptionLeft = 1560;
 constexpr double kCaptionTop = 90;
 constexpr double kTextTop = 600;
 constexpr double kTextWidth = 5880;
-constexpr double kBelowText = 1250;    // the window's height beyond the text's
-constexpr double kCloseLineUp = 300;   // the closing line's top above the window's bottom
+constexpr double kBelowText = 1250;  // the window's height beyond the text's
+constexpr double kCloseLineUp = 300;  // the closing line's top above the window's bottom
 
 // The system's sans-serif face, at a size of the design or the system's own.
 QFont sansSerif(double pointSize, bool bold)
@@ -44,8 +44,8 @@ frmWhatsThis::frmWhatsThis(QWidget* mainWindow, QWidget* parent)
 {
     ui_->setupUi(this);
     // A fixed dialog border and no caption text.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setAccessibleName(QStringLiteral("What's This?"));
 
     ui_->Label2->setFont(sansSerif(9.75, true));
@@ -69,10 +69,22 @@ frmWhatsThis::frmWhatsThis(QWidget* mainWindow, QWidget* parent)
 
 frmWhatsThis::~frmWhatsThis() = default;
 
-QLabel* frmWhatsThis::lblCaption() const { return ui_->lblCaption; }
-QLabel* frmWhatsThis::Label1() const { return ui_->Label1; }
-QLabel* frmWhatsThis::Label2() const { return ui_->Label2; }
-QLabel* frmWhatsThis::Label3() const { return ui_->Label3; }
+QLabel* frmWhatsThis::lblCaption() const
+{
+    return ui_->lblCaption;
+}
+QLabel* frmWhatsThis::Label1() const
+{
+    return ui_->Label1;
+}
+QLabel* frmWhatsThis::Label2() const
+{
+    return ui_->Label2;
+}
+QLabel* frmWhatsThis::Label3() const
+{
+    return ui_->Label3;
+}
 
 void frmWhatsThis::Form_Load()
 {
@@ -125,7 +137,7 @@ void frmWhatsThis::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (!pressed_)
-        return;   // the release of the press that opened the popup
+        return;  // the release of the press that opened the popup
     pressed_ = false;
     if (rect().contains(event->position().toPoint()))
         Form_Click();
@@ -139,11 +151,8 @@ void frmWhatsThis::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        Form_Click();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Space: Form_Click(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

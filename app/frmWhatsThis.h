@@ -20,12 +20,12 @@ public:
     explicit frmWhatsThis(QWidget* mainWindow, QWidget* parent = nullptr);
     ~frmWhatsThis() override;
 
-    void Form_Load();     // centres the window for its design height
-    void Form_Resize();   // grows it downwards to fit the text
-    void Form_Click();    // the main window back on top, then the popup unloads
+    void Form_Load();  // centres the window for its design height
+    void Form_Resize();  // grows it downwards to fit the text
+    void Form_Click();  // the main window back on top, then the popup unloads
 
-    void setCaption(const QString& title);   // lblCaption
-    void setText(const QString& text);       // Label3, which grows to fit
+    void setCaption(const QString& title);  // lblCaption
+    void setText(const QString& text);  // Label3, which grows to fit
 
     QLabel* lblCaption() const;
     QLabel* Label1() const;
@@ -41,7 +41,7 @@ protected:
 private:
     std::unique_ptr<Ui::frmWhatsThis> ui_;
     QPointer<QWidget> mainWindow_;
-    bool pressed_ = false;   // a click is a press and a release on the popup
+    bool pressed_ = false;  // a click is a press and a release on the popup
 };
 
 }  // namespace kestrine

@@ -62,9 +62,12 @@ QString fixture(int records, const char* purpose = "read")
     QList<QVariantList> rows;
     rows.reserve(records);
     for (int i = 0; i < records; ++i) {
-        const std::string site = i == records - 1 ? "zz last site" : randomText(rng, 1, 1, 'a', 'y') + randomText(rng, 5, 20);
-        const std::string values[7] = {randomText(rng, 3, 10), site, randomText(rng, 6, 12), randomText(rng, 8, 12),
-                                       "https://" + site + ".example", randomText(rng, 4, 10), randomText(rng, 0, 60)};
+        const std::string site = i == records - 1 ? "zz last site"
+                                                  : randomText(rng, 1, 1, 'a', 'y') + randomText(rng, 5, 20);
+        const std::string values[7] = {randomText(rng, 3, 10),         site,
+                                       randomText(rng, 6, 12),         randomText(rng, 8, 12),
+                                       "https://" + site + ".example", randomText(rng, 4, 10),
+                                       randomText(rng, 0, 60)};
         QVariantList row;
         for (const std::string& value : values)
             row << QString::fromStdString(value);
@@ -118,7 +121,9 @@ void BM_Open_Engine(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         const QString& path = paths[turn ^= 1];
-        { Database check = Database::open(path); }  // open-and-bind opens the file once first
+        {
+            Database check = Database::open(path);
+        }  // open-and-bind opens the file once first
         form.control->setDatabaseName(path);
         form.control->Refresh();
     }
@@ -200,8 +205,10 @@ void BM_Move_Floor(benchmark::State& state)
     while (sqlite3_step(s) == SQLITE_ROW)
         keys.push_back(sqlite3_column_int64(s, 0));
     sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
-                           "FROM Data WHERE rowid = ?1", -1, &s, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments "
+                       "FROM Data WHERE rowid = ?1",
+                       -1, &s, nullptr);
     size_t at = 0;
     for (auto _ : state) {
         at = (at + 1) % keys.size();
@@ -275,11 +282,13 @@ void BM_Save_Floor(benchmark::State& state)
     exec(db, "PRAGMA synchronous=EXTRA");
     sqlite3_stmt *begin = nullptr, *insert = nullptr, *commit = nullptr;
     sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
-                           "Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+                       "Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                       -1, &insert, nullptr);
     sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
     const char* values[7] = {"bench user", "bench site", "login name", "password12", "https://bench.example",
-                             "Mail", "a comment"};
+                             "Mail",       "a comment"};
     for (auto _ : state) {
         sqlite3_step(begin);
         sqlite3_reset(begin);
@@ -300,8 +309,13 @@ void BM_Save_Floor(benchmark::State& state)
 // Each benchmark runs benchtable::kRepetitions times, the runs of all of them shuffled together
 // (see bench_main.cpp), so a busy machine slows engine and floor alike; the table shows medians.
 #define KESTRINE_BENCH(fn, n) KESTRINE_MEASURED(BENCHMARK(fn)->Arg(n)->Unit(benchmark::kMicrosecond))
-#define KESTRINE_PAIR(op, n) KESTRINE_BENCH(BM_##op##_Engine, n); KESTRINE_BENCH(BM_##op##_Floor, n)
-#define KESTRINE_SIZES(op) KESTRINE_PAIR(op, 1000); KESTRINE_PAIR(op, 10000); KESTRINE_PAIR(op, 100000)
+#define KESTRINE_PAIR(op, n)                                                                                 \
+    KESTRINE_BENCH(BM_##op##_Engine, n);                                                                     \
+    KESTRINE_BENCH(BM_##op##_Floor, n)
+#define KESTRINE_SIZES(op)                                                                                   \
+    KESTRINE_PAIR(op, 1000);                                                                                 \
+    KESTRINE_PAIR(op, 10000);                                                                                \
+    KESTRINE_PAIR(op, 100000)
 KESTRINE_SIZES(Open);
 KESTRINE_BENCH(BM_OpenChecked, 100000);
 KESTRINE_BENCH(BM_OpenUnchecked, 100000);
@@ -315,10 +329,17 @@ KESTRINE_SIZES(Save);
 KESTRINE_TABLE_ROW(benchtable::Describe("Open", "open-and-bind").ratioAtMost(2.0).order(100));
 KESTRINE_TABLE_ROW(benchtable::Describe("OpenChecked", "open with the quick check").order(101));
 KESTRINE_TABLE_ROW(benchtable::Describe("OpenUnchecked", "open without the quick check").order(102));
-KESTRINE_TABLE_ROW(benchtable::Describe("MoveRs", "MoveNext, recordset").floor("Move")
-    .microsAtMost(1000, 20).microsAtMost(10000, 20).microsAtMost(100000, 20).order(110));
+KESTRINE_TABLE_ROW(benchtable::Describe("MoveRs", "MoveNext, recordset")
+                       .floor("Move")
+                       .microsAtMost(1000, 20)
+                       .microsAtMost(10000, 20)
+                       .microsAtMost(100000, 20)
+                       .order(110));
 KESTRINE_TABLE_ROW(benchtable::Describe("Move", "MoveNext, 7 boxes")
-    .microsAtMost(1000, 20).microsAtMost(10000, 20).microsAtMost(100000, 20).order(120));
+                       .microsAtMost(1000, 20)
+                       .microsAtMost(10000, 20)
+                       .microsAtMost(100000, 20)
+                       .order(120));
 KESTRINE_TABLE_ROW(benchtable::Describe("Find", "FindFirst 'zz*'").ratioAtMost(1.5).order(130));
 KESTRINE_TABLE_ROW(benchtable::Describe("Save", "AddNew+Update").ratioAtMost(1.2).order(140));
 

@@ -54,7 +54,7 @@ QString folderWithComment(int length)
 
 struct Started {
     ScriptedPrompts prompts;
-    AppState state{prompts};
+    AppState state {prompts};
     StartupSeams seams;
     std::unique_ptr<frmMainLogin> window;
     std::unique_ptr<MainForm> form;
@@ -116,7 +116,7 @@ void BM_TypeIntoLongComment(benchmark::State& state)
         QTest::keyClick(box, Qt::Key_K);
         box->repaint();
     }
-    started.form->Data1->UpdateControls();   // leave the file as it was
+    started.form->Data1->UpdateControls();  // leave the file as it was
 }
 
 // The plain box alone: its text set and the box shown and painted.
@@ -138,22 +138,42 @@ void showInBox(benchmark::State& state)
     }
 }
 
-void BM_ShowLine_PlainTextEdit(benchmark::State& state) { showInBox<QPlainTextEdit>(state); }
-void BM_ShowLine_PlainTextBox(benchmark::State& state) { showInBox<PlainTextBox>(state); }
+void BM_ShowLine_PlainTextEdit(benchmark::State& state)
+{
+    showInBox<QPlainTextEdit>(state);
+}
+void BM_ShowLine_PlainTextBox(benchmark::State& state)
+{
+    showInBox<PlainTextBox>(state);
+}
 
 }  // namespace
 
-KESTRINE_MEASURED(BENCHMARK(BM_StartWithLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+KESTRINE_MEASURED(BENCHMARK(BM_StartWithLongComment)
+                      ->Arg(1'000'000)
+                      ->Arg(10'000'000)
+                      ->Unit(benchmark::kMillisecond)
                       ->Iterations(3));
-KESTRINE_MEASURED(BENCHMARK(BM_MoveToLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+KESTRINE_MEASURED(
+    BENCHMARK(BM_MoveToLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.05));
+KESTRINE_MEASURED(
+    BENCHMARK(BM_TypeIntoLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.05));
+KESTRINE_MEASURED(BENCHMARK(BM_ShowLine_PlainTextEdit)
+                      ->Arg(10'000)
+                      ->Arg(30'000)
+                      ->Arg(100'000)
+                      ->Unit(benchmark::kMillisecond)
                       ->MinTime(0.05));
-KESTRINE_MEASURED(BENCHMARK(BM_TypeIntoLongComment)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+KESTRINE_MEASURED(BENCHMARK(BM_ShowLine_PlainTextBox)
+                      ->Arg(10'000)
+                      ->Arg(30'000)
+                      ->Arg(100'000)
+                      ->Arg(1'000'000)
+                      ->Arg(10'000'000)
+                      ->Unit(benchmark::kMillisecond)
                       ->MinTime(0.05));
-KESTRINE_MEASURED(BENCHMARK(BM_ShowLine_PlainTextEdit)->Arg(10'000)->Arg(30'000)->Arg(100'000)
-                      ->Unit(benchmark::kMillisecond)->MinTime(0.05));
-KESTRINE_MEASURED(BENCHMARK(BM_ShowLine_PlainTextBox)->Arg(10'000)->Arg(30'000)->Arg(100'000)->Arg(1'000'000)
-                      ->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.05));
-KESTRINE_TABLE_ROW(benchtable::Describe("StartWithLongComment", "start, first record's comment this long").order(300));
+KESTRINE_TABLE_ROW(
+    benchtable::Describe("StartWithLongComment", "start, first record's comment this long").order(300));
 KESTRINE_TABLE_ROW(benchtable::Describe("MoveToLongComment", "move to and from a record this long").order(310));
 KESTRINE_TABLE_ROW(benchtable::Describe("TypeIntoLongComment", "a key typed into a comment this long").order(320));
 KESTRINE_TABLE_ROW(benchtable::Describe("ShowLine_PlainTextBox", "one line shown, Comments box").order(330));

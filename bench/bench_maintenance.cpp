@@ -217,12 +217,17 @@ void BM_Maintenance_RepairDamaged(benchmark::State& state)
 }
 
 KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_Backup)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
-KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_BackupFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Maintenance_BackupFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
 KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_Compact)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
-KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_CompactFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
-KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_RepairWhole)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
-KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_RepairWholeFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
-KESTRINE_MEASURED(BENCHMARK(BM_Maintenance_RepairDamaged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Maintenance_CompactFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Maintenance_RepairWhole)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Maintenance_RepairWholeFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
+KESTRINE_MEASURED(
+    BENCHMARK(BM_Maintenance_RepairDamaged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime());
 
 }  // namespace
 KESTRINE_TABLE_ROW(benchtable::Describe("Maintenance_Backup", "back up the database").order(200));

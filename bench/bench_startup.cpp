@@ -105,5 +105,6 @@ BENCHMARK(BM_Browser_FirstOpening)
     ->Iterations(1)
     ->Repetitions(benchtable::kRepetitions)
     ->ReportAggregatesOnly(true);
-KESTRINE_TABLE_ROW(benchtable::Describe("Startup_ToMainWindow", "the program started, main window shown").order(35));
+KESTRINE_TABLE_ROW(
+    benchtable::Describe("Startup_ToMainWindow", "the program started, main window shown").order(35));
 KESTRINE_TABLE_ROW(benchtable::Describe("Browser_FirstOpening", "the browser window's first opening").order(36));

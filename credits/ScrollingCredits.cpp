@@ -84,8 +84,8 @@ DispatchResult ScrollingCredits::Invoke(qint32 memberId, InvokeKind kind, const 
 {
     const auto property = [&](auto getter, auto putter, QMetaType::Type type) -> DispatchResult {
         if (kind == InvokeKind::PropertyGet)
-            return args.isEmpty() ? DispatchResult{DispatchStatus::Ok, getter()}
-                                  : DispatchResult{DispatchStatus::BadArgumentCount, {}};
+            return args.isEmpty() ? DispatchResult {DispatchStatus::Ok, getter()}
+                                  : DispatchResult {DispatchStatus::BadArgumentCount, {}};
         if (kind != InvokeKind::PropertyPut)
             return {DispatchStatus::MemberNotFound, {}};
         if (args.size() != 1)
@@ -113,14 +113,11 @@ DispatchResult ScrollingCredits::Invoke(qint32 memberId, InvokeKind kind, const 
         return property([&] { return QVariant(Picture()); },
                         [&](const QVariant& v) { setPicture(v.toString()); }, QMetaType::QString);
     case credits::Text:
-        return property([&] { return QVariant(Text()); },
-                        [&](const QVariant& v) { setText(v.toString()); }, QMetaType::QString);
-    case credits::StartCredits:
-        return method([&] { StartCredits(); });
-    case credits::StopCredits:
-        return method([&] { StopCredits(); });
-    default:
-        return {DispatchStatus::MemberNotFound, {}};
+        return property([&] { return QVariant(Text()); }, [&](const QVariant& v) { setText(v.toString()); },
+                        QMetaType::QString);
+    case credits::StartCredits: return method([&] { StartCredits(); });
+    case credits::StopCredits: return method([&] { StopCredits(); });
+    default: return {DispatchStatus::MemberNotFound, {}};
     }
 }
 

@@ -10,10 +10,7 @@
 
 namespace kestrine {
 
-BookViewer::BookViewer(Prompts& prompts, QWidget* mainWindow)
-    : prompts_(prompts), mainWindow_(mainWindow)
-{
-}
+BookViewer::BookViewer(Prompts& prompts, QWidget* mainWindow) : prompts_(prompts), mainWindow_(mainWindow) { }
 
 BookViewer::~BookViewer()
 {
@@ -35,10 +32,10 @@ frmHelp& BookViewer::open()
     }
     // Opened from a modal window, the help window must take input too: it is modal then, until
     // it is closed.
-    const Qt::WindowModality modality =
-        QApplication::activeModalWidget() && QApplication::activeModalWidget() != window_
-            ? Qt::ApplicationModal
-            : Qt::NonModal;
+    const Qt::WindowModality modality = QApplication::activeModalWidget()
+                                                && QApplication::activeModalWidget() != window_
+                                            ? Qt::ApplicationModal
+                                            : Qt::NonModal;
     if (window_->isVisible() && window_->windowModality() != modality)
         window_->hide();
     window_->setWindowModality(modality);
@@ -64,9 +61,7 @@ void BookViewer::ShowHelp(const QString& helpFile, int command, int context)
     }
     frmHelp& window = open();
     switch (command) {
-    case HELP_KEY:
-        window.showIndex({});
-        break;
+    case HELP_KEY: window.showIndex({}); break;
     case HELP_CONTEXT:
         if (const QUrl topic = book_->topicOf(context); !topic.isEmpty()) {
             window.showTopic(topic);
@@ -74,9 +69,7 @@ void BookViewer::ShowHelp(const QString& helpFile, int command, int context)
         }
         // A context number without a topic opens the contents.
         [[fallthrough]];
-    default:
-        window.showContents();
-        break;
+    default: window.showContents(); break;
     }
 }
 

@@ -25,7 +25,7 @@ public:
 
     void ShowHelp(const QString& helpFile, int command, int context = 0) override;
 
-    frmHelp* window() const;   // null until the first request
+    frmHelp* window() const;  // null until the first request
 
 private:
     frmHelp& open();

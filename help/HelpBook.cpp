@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-static void registerHelpPages() { Q_INIT_RESOURCE(help); }
+static void registerHelpPages()
+{
+    Q_INIT_RESOURCE(help);
+}
 
 namespace kestrine {
 
@@ -22,8 +25,8 @@ QString readPage(const QString& name)
 
 QString metaOf(const QString& html, const QString& name)
 {
-    const QRegularExpression meta(QStringLiteral("<meta\\s+name=\"%1\"\\s+content=\"([^\"]*)\"")
-                                      .arg(QRegularExpression::escape(name)));
+    const QRegularExpression meta(
+        QStringLiteral("<meta\\s+name=\"%1\"\\s+content=\"([^\"]*)\"").arg(QRegularExpression::escape(name)));
     return meta.match(html).captured(1);
 }
 
@@ -33,7 +36,10 @@ QString titleIn(const QString& html)
     return title.match(html).captured(1).trimmed();
 }
 
-QString escaped(const QString& text) { return text.toHtmlEscaped(); }
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
 
 }  // namespace
 
@@ -59,7 +65,8 @@ HelpBook::HelpBook()
         topic.context = metaOf(html, QStringLiteral("context")).toInt();
         topics_.append(topic);
         // "keyword; keyword#anchor; ..."
-        const QStringList entries = metaOf(html, QStringLiteral("keywords")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList entries =
+            metaOf(html, QStringLiteral("keywords")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const QString& entry : entries) {
             const QString word = entry.section(QLatin1Char('#'), 0, 0).trimmed();
             const QString anchor = entry.section(QLatin1Char('#'), 1).trimmed();
@@ -77,8 +84,14 @@ HelpBook::HelpBook()
     });
 }
 
-QUrl HelpBook::contentsUrl() { return QUrl(QStringLiteral("qrc:/help/contents.html")); }
-QUrl HelpBook::indexUrl() { return QUrl(QStringLiteral("qrc:/help/index.html")); }
+QUrl HelpBook::contentsUrl()
+{
+    return QUrl(QStringLiteral("qrc:/help/contents.html"));
+}
+QUrl HelpBook::indexUrl()
+{
+    return QUrl(QStringLiteral("qrc:/help/index.html"));
+}
 
 QUrl HelpBook::topicOf(int context) const
 {

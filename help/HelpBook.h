@@ -14,21 +14,21 @@ public:
     struct Topic {
         QUrl url;
         QString title;
-        int context = 0;   // 0: none
+        int context = 0;  // 0: none
     };
     struct Keyword {
         QString keyword;
-        QUrl url;          // the page, with the anchor of the place it is explained
-        QString title;     // the page's title, to tell entries of one keyword apart
+        QUrl url;  // the page, with the anchor of the place it is explained
+        QString title;  // the page's title, to tell entries of one keyword apart
     };
 
-    HelpBook();   // reads the pages from the resource
+    HelpBook();  // reads the pages from the resource
 
     static QUrl contentsUrl();
-    static QUrl indexUrl();   // made from the keywords, not a file of its own
+    static QUrl indexUrl();  // made from the keywords, not a file of its own
 
-    const QList<Topic>& topics() const { return topics_; }      // in the order of the contents
-    const QList<Keyword>& keywords() const { return keywords_; } // sorted, letter case ignored
+    const QList<Topic>& topics() const { return topics_; }  // in the order of the contents
+    const QList<Keyword>& keywords() const { return keywords_; }  // sorted, letter case ignored
     // The topic of a context number; an empty URL when no page has it.
     QUrl topicOf(int context) const;
     QString titleOf(const QUrl& url) const;

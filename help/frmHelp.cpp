@@ -26,8 +26,8 @@ frmHelp::frmHelp(const HelpBook& book, QWidget* parent)
     : QDialog(parent), book_(book), ui_(std::make_unique<Ui::frmHelp>())
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     resize(twipsToPixels(12000, screen()), twipsToPixels(8250, screen()));
     ui_->splitter->setStretchFactor(0, 0);
     ui_->splitter->setStretchFactor(1, 1);
@@ -59,7 +59,8 @@ frmHelp::frmHelp(const HelpBook& book, QWidget* parent)
             [this](QListWidgetItem* item) { showTopic(item->data(kUrlRole).toUrl()); });
     connect(ui_->lstContents, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { showTopic(item->data(kUrlRole).toUrl()); });
-    connect(ui_->txtKeyword, &QLineEdit::textEdited, this, [this](const QString& typed) { findKeyword(typed); });
+    connect(ui_->txtKeyword, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { findKeyword(typed); });
     connect(ui_->txtKeyword, &QLineEdit::returnPressed, this, [this] { displayKeyword(); });
     connect(ui_->lstKeywords, &QListWidget::itemActivated, this, [this] { displayKeyword(); });
     connect(ui_->cmdDisplay, &QPushButton::clicked, this, [this] { displayKeyword(); });
@@ -67,9 +68,15 @@ frmHelp::frmHelp(const HelpBook& book, QWidget* parent)
 
 frmHelp::~frmHelp() = default;
 
-BookBrowser* frmHelp::page() const { return ui_->brwTopic; }
+BookBrowser* frmHelp::page() const
+{
+    return ui_->brwTopic;
+}
 
-QUrl frmHelp::currentPage() const { return withoutAnchor(ui_->brwTopic->source()); }
+QUrl frmHelp::currentPage() const
+{
+    return withoutAnchor(ui_->brwTopic->source());
+}
 
 void frmHelp::fillLists()
 {
@@ -84,8 +91,9 @@ void frmHelp::fillLists()
             return j >= 0 && j < keywords.size()
                    && keywords[j].keyword.compare(k.keyword, Qt::CaseInsensitive) == 0;
         };
-        const QString text = same(i - 1) || same(i + 1) ? k.keyword + QStringLiteral(" (") + k.title + QStringLiteral(")")
-                                                        : k.keyword;
+        const QString text = same(i - 1) || same(i + 1)
+                                 ? k.keyword + QStringLiteral(" (") + k.title + QStringLiteral(")")
+                                 : k.keyword;
         auto* item = new QListWidgetItem(text, ui_->lstKeywords);
         item->setData(kUrlRole, k.url);
     }

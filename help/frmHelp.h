@@ -19,12 +19,12 @@ public:
     explicit frmHelp(const HelpBook& book, QWidget* parent = nullptr);
     ~frmHelp() override;
 
-    void showContents();                  // the Contents tab and the contents page
-    void showIndex(const QString& keyword);   // the Index tab at the first word that begins so
-    void showTopic(const QUrl& url);      // a page of the book
+    void showContents();  // the Contents tab and the contents page
+    void showIndex(const QString& keyword);  // the Index tab at the first word that begins so
+    void showTopic(const QUrl& url);  // a page of the book
 
     BookBrowser* page() const;
-    QUrl currentPage() const;   // without the anchor
+    QUrl currentPage() const;  // without the anchor
 
 signals:
     void closed();

@@ -37,8 +37,7 @@ BackupReminders::BackupReminders(AppState& state, QWidget* mainWindow, MenuItems
     : state_(state), mainWindow_(mainWindow), items_(items)
 {
     onCheckItem(items_.mnuBackupReminder, this, [this] { mnuBackupReminder_Click(); });
-    connect(items_.mnuChangeBackUpSet, &QAction::triggered, this,
-            [this] { mnuChangeBackUpSet_Click(); });
+    connect(items_.mnuChangeBackUpSet, &QAction::triggered, this, [this] { mnuChangeBackUpSet_Click(); });
     connect(items_.mnuLastBackup, &QAction::triggered, this, [this] { mnuLastBackup_Click(); });
 }
 
@@ -65,11 +64,9 @@ void BackupReminders::mnuChangeBackUpSet_Click()
     trapCommon(state_.errors, [&] {
         SetTopmost(mainWindow_, HWND_NOTOPMOST);
         frmDays window(state_, mainWindow_);
-        connect(&window, &frmDays::contextHelpRequested, this,
-                &BackupReminders::contextHelpRequested);
+        connect(&window, &frmDays::contextHelpRequested, this, &BackupReminders::contextHelpRequested);
         // Save and Cancel (and Escape and the close box, which cancel) put the main window back.
-        connect(&window, &QDialog::finished, this,
-                [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        connect(&window, &QDialog::finished, this, [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
         window.Form_Load();
         window.exec();
     });

@@ -7,8 +7,7 @@
 
 namespace kestrine {
 
-std::optional<NextBackup> nextBackup(const QDate& lastBackup, qint16 daysBetween,
-                                     const QDate& today)
+std::optional<NextBackup> nextBackup(const QDate& lastBackup, qint16 daysBetween, const QDate& today)
 {
     if (!lastBackup.isValid())
         return std::nullopt;
@@ -16,7 +15,7 @@ std::optional<NextBackup> nextBackup(const QDate& lastBackup, qint16 daysBetween
     // A date centuries away is still simply far ahead or long overdue.
     const qint64 days = std::clamp<qint64>(today.daysTo(next), std::numeric_limits<qint16>::min(),
                                            std::numeric_limits<qint16>::max());
-    return NextBackup{toDisplayDate(next), static_cast<qint16>(days)};
+    return NextBackup {toDisplayDate(next), static_cast<qint16>(days)};
 }
 
 bool isReminderDue(bool reminderOn, qint16 daysUntil, qint16 leadDays)

@@ -9,17 +9,16 @@
 namespace kestrine {
 
 // The day counts the schedule window offers, in its order.
-inline constexpr std::array<qint16, 6> kScheduleDays{1, 2, 7, 10, 14, 30};
+inline constexpr std::array<qint16, 6> kScheduleDays {1, 2, 7, 10, 14, 30};
 
 struct NextBackup {
-    QString text;        // "mm/dd/yyyy"
-    qint16 daysUntil;    // 0 on the day itself, negative when overdue
+    QString text;  // "mm/dd/yyyy"
+    qint16 daysUntil;  // 0 on the day itself, negative when overdue
 };
 
 // The backup `daysBetween` days after `lastBackup`, counted from `today`; nothing when the last
 // backup date is not a date.
-std::optional<NextBackup> nextBackup(const QDate& lastBackup, qint16 daysBetween,
-                                     const QDate& today);
+std::optional<NextBackup> nextBackup(const QDate& lastBackup, qint16 daysBetween, const QDate& today);
 
 // The start-up reminder: the next backup is `leadDays` away or nearer, or overdue.
 bool isReminderDue(bool reminderOn, qint16 daysUntil, qint16 leadDays);
@@ -36,7 +35,6 @@ std::optional<qint16> reminderLeadDays(const QString& typed);
 // The start-up reminder, the "Last Backed-up On" box, and the box for a rejected entry.
 QString reminderText(const QString& nextBackupText);
 QString lastBackupText(const QString& lastBackupText, const QString& nextBackupText);
-inline const QString kReminderDaysRejected =
-    QStringLiteral("Number of days must be between 1 and 15");
+inline const QString kReminderDaysRejected = QStringLiteral("Number of days must be between 1 and 15");
 
 }  // namespace kestrine

@@ -69,7 +69,7 @@ void frmDays::Form_Load()
         state_.ReminderLeadDays = *lead;
     ui_.txtReminderDays->setText(QString::number(state_.ReminderLeadDays));
     if (const auto days = scheduleOptionFor(storedDays))
-        optdays(*days)->setChecked(true);   // runs its click step
+        optdays(*days)->setChecked(true);  // runs its click step
     daysAtOpening_ = state_.DaysBetweenBackups;
 }
 
@@ -115,8 +115,7 @@ void frmDays::cmdSave_Click()
         return;
     state_.settings.SaveSetting(kSettings, QStringLiteral("DaysToBackUp"),
                                 QString::number(state_.DaysBetweenBackups));
-    state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"),
-                                ui_.txtReminderDays->text());
+    state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"), ui_.txtReminderDays->text());
     computeNextBackup(state_, QDate::currentDate());
     done(Accepted);
 }
@@ -160,8 +159,7 @@ bool frmDays::eventFilter(QObject* watched, QEvent* event)
                 txtReminderDays_LostFocus();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

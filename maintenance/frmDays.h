@@ -36,7 +36,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;   // Escape and the close box: as Cancel
+    void reject() override;  // Escape and the close box: as Cancel
     void done(int result) override;
 
 private:
@@ -45,7 +45,7 @@ private:
     QButtonGroup* optdays_;
     QFrame* shape1_;
     qint16 daysAtOpening_ = 0;
-    bool entryRejected_ = false;   // the entry check rejected the box and nothing was typed since
+    bool entryRejected_ = false;  // the entry check rejected the box and nothing was typed since
     bool closing_ = false;
 };
 

@@ -16,7 +16,7 @@ namespace kestrine {
 
 namespace {
 
-constexpr int kMaintenanceTopic = 51;   // the maintenance topic of the help file
+constexpr int kMaintenanceTopic = 51;  // the maintenance topic of the help file
 
 QString introduction()
 {

@@ -78,13 +78,34 @@ void PasswordGenerator::chooseLength(int passLen, QAction* chosen)
     });
 }
 
-void PasswordGenerator::mnuAllLetters_Click() { chooseType(PasswordLogic::Letters, w_.mnuAllLetters); }
-void PasswordGenerator::mnuAllNumbers_Click() { chooseType(PasswordLogic::Numbers, w_.mnuAllNumbers); }
-void PasswordGenerator::mnuBothLettNum_Click() { chooseType(PasswordLogic::Both, w_.mnuBothLettNum); }
-void PasswordGenerator::mnuCharFour_Click() { chooseLength(4, w_.mnuCharFour); }
-void PasswordGenerator::mnuCharSix_Click() { chooseLength(6, w_.mnuCharSix); }
-void PasswordGenerator::mnuCharTen_Click() { chooseLength(10, w_.mnuCharTen); }
-void PasswordGenerator::mnuCharTwelve_Click() { chooseLength(12, w_.mnuCharTwelve); }
+void PasswordGenerator::mnuAllLetters_Click()
+{
+    chooseType(PasswordLogic::Letters, w_.mnuAllLetters);
+}
+void PasswordGenerator::mnuAllNumbers_Click()
+{
+    chooseType(PasswordLogic::Numbers, w_.mnuAllNumbers);
+}
+void PasswordGenerator::mnuBothLettNum_Click()
+{
+    chooseType(PasswordLogic::Both, w_.mnuBothLettNum);
+}
+void PasswordGenerator::mnuCharFour_Click()
+{
+    chooseLength(4, w_.mnuCharFour);
+}
+void PasswordGenerator::mnuCharSix_Click()
+{
+    chooseLength(6, w_.mnuCharSix);
+}
+void PasswordGenerator::mnuCharTen_Click()
+{
+    chooseLength(10, w_.mnuCharTen);
+}
+void PasswordGenerator::mnuCharTwelve_Click()
+{
+    chooseLength(12, w_.mnuCharTwelve);
+}
 
 void PasswordGenerator::showAutoGenerate()
 {

@@ -21,7 +21,7 @@ class PasswordGenerator : public QObject {
 public:
     struct Widgets {
         QAbstractButton* cmdRequestPass;
-        QLineEdit* Text1;             // the password typed for the record
+        QLineEdit* Text1;  // the password typed for the record
         QAction* mnuAllLetters;
         QAction* mnuAllNumbers;
         QAction* mnuBothLettNum;
@@ -30,7 +30,7 @@ public:
         QAction* mnuCharTen;
         QAction* mnuCharTwelve;
         QAction* mnuAutoGenerateOnNew;
-        StatusPanels* status;         // panels 2 and 3
+        StatusPanels* status;  // panels 2 and 3
     };
     PasswordGenerator(AppState& state, Clipboard& clipboard, const Widgets& widgets);
     ~PasswordGenerator() override;

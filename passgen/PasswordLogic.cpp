@@ -34,12 +34,9 @@ PassChoice startupPassChoice(const PassMenuChecks& checks)
     return choice;
 }
 
-PasswordLogic::PasswordLogic()
-    : ownRandom_(std::make_unique<SystemRandomSource>()), random_(*ownRandom_)
-{
-}
+PasswordLogic::PasswordLogic() : ownRandom_(std::make_unique<SystemRandomSource>()), random_(*ownRandom_) { }
 
-PasswordLogic::PasswordLogic(RandomSource& random) : random_(random) {}
+PasswordLogic::PasswordLogic(RandomSource& random) : random_(random) { }
 
 QString PasswordLogic::typeWord(int passSel)
 {
@@ -74,8 +71,8 @@ void PasswordLogic::apply(const PassChoice& choice)
 
 QString PasswordLogic::statusText() const
 {
-    return QStringLiteral("Auto Password = ") + passType_ + QStringLiteral(" x ")
-           + QString::number(passLen_) + QStringLiteral("  ");
+    return QStringLiteral("Auto Password = ") + passType_ + QStringLiteral(" x ") + QString::number(passLen_)
+           + QStringLiteral("  ");
 }
 
 std::optional<QString> PasswordLogic::generate()
@@ -89,9 +86,18 @@ std::optional<QString> PasswordLogic::generate()
 }
 
 // The sets leave out 0, a and A, as passwords always have.
-QChar PasswordLogic::digit() { return QChar(char16_t(u'1' + random_.uniform(9))); }
-QChar PasswordLogic::lowerCase() { return QChar(char16_t(u'b' + random_.uniform(25))); }
-QChar PasswordLogic::upperCase() { return QChar(char16_t(u'B' + random_.uniform(25))); }
+QChar PasswordLogic::digit()
+{
+    return QChar(char16_t(u'1' + random_.uniform(9)));
+}
+QChar PasswordLogic::lowerCase()
+{
+    return QChar(char16_t(u'b' + random_.uniform(25)));
+}
+QChar PasswordLogic::upperCase()
+{
+    return QChar(char16_t(u'B' + random_.uniform(25)));
+}
 
 QString PasswordLogic::NumberPassword()
 {

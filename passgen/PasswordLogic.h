@@ -21,8 +21,8 @@ struct PassMenuChecks {
 };
 
 struct PassChoice {
-    qint16 PassSel = 0;   // 0 none, 1 letters, 2 numbers, 3 both
-    qint16 PassLen = 0;   // 0, 4, 6, 10 or 12
+    qint16 PassSel = 0;  // 0 none, 1 letters, 2 numbers, 3 both
+    qint16 PassLen = 0;  // 0, 4, 6, 10 or 12
 
     friend bool operator==(const PassChoice&, const PassChoice&) = default;
 };
@@ -35,8 +35,8 @@ class PasswordLogic {
 public:
     enum Sel : qint16 { NoType = 0, Letters = 1, Numbers = 2, Both = 3 };
 
-    PasswordLogic();                                // draws from the system's random source
-    explicit PasswordLogic(RandomSource& random);   // draws from the caller's source
+    PasswordLogic();  // draws from the system's random source
+    explicit PasswordLogic(RandomSource& random);  // draws from the caller's source
 
     // 0 to 3; the type word follows. Other values throw AppError 5.
     void setType(int passSel);

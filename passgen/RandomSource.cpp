@@ -7,7 +7,7 @@
 
 namespace kestrine {
 
-SystemRandomSource::SystemRandomSource() : ready_(sodiumReady()) {}
+SystemRandomSource::SystemRandomSource() : ready_(sodiumReady()) { }
 
 quint32 SystemRandomSource::uniform(quint32 upperBound)
 {

@@ -15,9 +15,9 @@ class Clipboard : public QObject {
     Q_OBJECT
 public:
     enum class Kind {
-        Text,        // kept until the exit
-        LoginName,   // cleared after the delay
-        Password,    // cleared after the delay; clipboard managers are told not to keep it
+        Text,  // kept until the exit
+        LoginName,  // cleared after the delay
+        Password,  // cleared after the delay; clipboard managers are told not to keep it
     };
 
     // The countdown runs over the last this many seconds before a timed clearing.
@@ -46,7 +46,7 @@ private:
     void tick();
     void stopTimer();
 
-    QPointer<QMimeData> ours_;   // the clipboard owns it; it is gone once anything replaces it
+    QPointer<QMimeData> ours_;  // the clipboard owns it; it is gone once anything replaces it
     QTimer* timer_ = nullptr;
     int clearAfterSeconds_ = 0;
     int secondsLeft_ = 0;

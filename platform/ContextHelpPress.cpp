@@ -37,8 +37,7 @@ void ContextHelpPress::watch(std::initializer_list<QWidget*> controls)
         if (!control || controls_.contains(control))
             continue;
         controls_.insert(control);
-        connect(control, &QObject::destroyed, this,
-                [this, control] { controls_.remove(control); });
+        connect(control, &QObject::destroyed, this, [this, control] { controls_.remove(control); });
     }
 }
 
@@ -129,8 +128,7 @@ bool ContextHelpPress::eventFilter(QObject* watched, QEvent* event)
             ask(control);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

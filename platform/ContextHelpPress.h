@@ -36,7 +36,7 @@ private:
     void ask(QWidget* control);
 
     QSet<QWidget*> controls_;
-    QPointer<QWidget> swallowRelease_;   // the control whose press was taken, until its release
+    QPointer<QWidget> swallowRelease_;  // the control whose press was taken, until its release
 };
 
 }  // namespace kestrine

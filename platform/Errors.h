@@ -22,8 +22,7 @@ enum ErrorNumber : int {
 
 class AppError : public std::exception {
 public:
-    AppError(int number, QString source, QString description, QString helpFile = {},
-             int helpContext = 0);
+    AppError(int number, QString source, QString description, QString helpFile = {}, int helpContext = 0);
     const char* what() const noexcept override;
 
     int number;
@@ -55,8 +54,8 @@ class Prompts;
 class ErrorReporter {
 public:
     ErrorReporter(Prompts& prompts, const bool& errorMessagesOn);
-    void report(const AppError& error) const;            // only while messages are on
-    void reportAlways(const AppError& error) const;      // whatever the switch says
+    void report(const AppError& error) const;  // only while messages are on
+    void reportAlways(const AppError& error) const;  // whatever the switch says
     Prompts& prompts() const { return prompts_; }
 
 private:

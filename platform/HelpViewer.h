@@ -6,9 +6,9 @@
 namespace kestrine {
 
 // The help commands the program sends.
-constexpr int HELP_CONTEXT = 1;   // the topic of a context number
-constexpr int HELP_TAB = 15;      // the contents
-constexpr int HELP_KEY = 257;     // the keyword index; an empty keyword opens it at the top
+constexpr int HELP_CONTEXT = 1;  // the topic of a context number
+constexpr int HELP_TAB = 15;  // the contents
+constexpr int HELP_KEY = 257;  // the keyword index; an empty keyword opens it at the top
 
 // The program's own help file.
 inline const QString kHelpFile = QStringLiteral("Kestrine.hlp");

@@ -10,15 +10,18 @@ namespace kestrine {
 namespace {
 
 // Known system-information programs of the common desktops, in the order they are tried.
-const QStringList kSystemInfoPrograms{
-    QStringLiteral("kinfocenter"),          QStringLiteral("hardinfo2"),
-    QStringLiteral("hardinfo"),             QStringLiteral("lshw-gtk"),
-    QStringLiteral("gnome-system-monitor"), QStringLiteral("mate-system-monitor"),
+const QStringList kSystemInfoPrograms {
+    QStringLiteral("kinfocenter"),
+    QStringLiteral("hardinfo2"),
+    QStringLiteral("hardinfo"),
+    QStringLiteral("lshw-gtk"),
+    QStringLiteral("gnome-system-monitor"),
+    QStringLiteral("mate-system-monitor"),
 };
 
 const QMap<quint32, QString>& rootNames()
 {
-    static const QMap<quint32, QString> names{
+    static const QMap<quint32, QString> names {
         {RegRoot::ClassesRoot, QStringLiteral("HKEY_CLASSES_ROOT")},
         {RegRoot::CurrentUser, QStringLiteral("HKEY_CURRENT_USER")},
         {RegRoot::LocalMachine, QStringLiteral("HKEY_LOCAL_MACHINE")},
@@ -40,7 +43,7 @@ QString trimmedKeyPath(QString path)
 // "HKLM\Software" and "HKEY_LOCAL_MACHINE\Software" name the same key.
 QString fullKeyPath(const QString& written)
 {
-    static const QMap<QString, QString> shortRoots{
+    static const QMap<QString, QString> shortRoots {
         {QStringLiteral("HKCR"), QStringLiteral("HKEY_CLASSES_ROOT")},
         {QStringLiteral("HKCU"), QStringLiteral("HKEY_CURRENT_USER")},
         {QStringLiteral("HKLM"), QStringLiteral("HKEY_LOCAL_MACHINE")},
@@ -95,7 +98,7 @@ std::optional<MachineRegistry::Value> value(const QString& written)
         const auto text = quoted(written, at);
         if (!text || !written.mid(at).trimmed().isEmpty())
             return std::nullopt;
-        return MachineRegistry::Value{RegType::String, text->toUtf8() + '\0'};
+        return MachineRegistry::Value {RegType::String, text->toUtf8() + '\0'};
     }
     if (written.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         const QString digits = written.mid(6).trimmed();
@@ -106,7 +109,7 @@ std::optional<MachineRegistry::Value> value(const QString& written)
         QByteArray data(4, '\0');
         for (int i = 0; i < 4; ++i)
             data[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
-        return MachineRegistry::Value{RegType::Number32, data};
+        return MachineRegistry::Value {RegType::Number32, data};
     }
     if (written.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
         quint32 type = RegType::Binary;
@@ -125,7 +128,7 @@ std::optional<MachineRegistry::Value> value(const QString& written)
         const auto bytes = hexBytes(written.mid(colon + 1));
         if (!bytes)
             return std::nullopt;
-        return MachineRegistry::Value{type, *bytes};
+        return MachineRegistry::Value {type, *bytes};
     }
     return std::nullopt;
 }
@@ -140,18 +143,19 @@ QByteArray readFile(const QString& path)
 
 MachineRegistry::MachineRegistry(QStringList files, QStringList programFolders)
     : files_(std::move(files)), programFolders_(std::move(programFolders))
-{
-}
+{ }
 
 std::unique_ptr<MachineRegistry> MachineRegistry::system()
 {
-    QStringList folders = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList folders =
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (folders.isEmpty())
         folders << QStringLiteral("/etc/xdg");
     QStringList files;
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
         files << *it + QStringLiteral("/Pellucor/MachineRegistry.reg");
-    const QStringList path = QString::fromLocal8Bit(qgetenv("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    const QStringList path =
+        QString::fromLocal8Bit(qgetenv("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
     return std::make_unique<MachineRegistry>(files, path);
 }
 
@@ -237,7 +241,7 @@ long MachineRegistry::RegOpenKeyExA(quint32 root, const QString& subKey, quint32
         return RegResult::InvalidHandle;
     // Only reads are answered; a request for the right to write is refused, as the registry
     // refuses it on a machine-wide key to a user who may not change it.
-    constexpr quint32 kViewFlags = 0x0100 | 0x0200;   // 64-bit and 32-bit views
+    constexpr quint32 kViewFlags = 0x0100 | 0x0200;  // 64-bit and 32-bit views
     if (access & ~(RegAccess::Read | kViewFlags))
         return RegResult::AccessDenied;
 
@@ -248,7 +252,8 @@ long MachineRegistry::RegOpenKeyExA(quint32 root, const QString& subKey, quint32
         keys = parse(readFile(file), std::move(keys));
     bool found = keys.contains(path);
     Values values = keys.value(path);
-    const QString systemInfo = (rootNames().value(RegRoot::LocalMachine) + QLatin1Char('\\') + kSystemInfoKey).toUpper();
+    const QString systemInfo =
+        (rootNames().value(RegRoot::LocalMachine) + QLatin1Char('\\') + kSystemInfoKey).toUpper();
     if (path == systemInfo && !values.contains(kSystemInfoValue.toUpper())) {
         const QString program = findSystemInfoProgram();
         if (!program.isEmpty()) {

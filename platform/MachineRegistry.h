@@ -31,8 +31,8 @@ public:
         quint32 type = 0;
         QByteArray data;
     };
-    using Values = QMap<QString, Value>;     // by upper-case value name; "" is the default value
-    using Keys = QMap<QString, Values>;      // by upper-case full key path, root name first
+    using Values = QMap<QString, Value>;  // by upper-case value name; "" is the default value
+    using Keys = QMap<QString, Values>;  // by upper-case full key path, root name first
 
     // One file's text applied over the keys read so far; lines it cannot read are skipped.
     static Keys parse(const QByteArray& content, Keys keys = {});

@@ -26,8 +26,8 @@ struct FileRequest {
     // Descriptions and patterns, each followed by "|" but the last: "(*.mdb)|*.mdb".
     QString filter;
     QString initialFolder;
-    QString fileName;              // proposed name
-    bool mustExist = false;        // open: refuse the name of a file that does not exist
+    QString fileName;  // proposed name
+    bool mustExist = false;  // open: refuse the name of a file that does not exist
     bool overwritePrompt = false;  // save: ask before an existing file is chosen
 };
 

@@ -62,8 +62,8 @@ Answer fromStandard(int button)
 
 Answer QtPrompts::message(const MessageRequest& request)
 {
-    QMessageBox box(toQtIcon(request.icon), request.title, request.text,
-                    standardButtons(request.buttons), QApplication::activeWindow());
+    QMessageBox box(toQtIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
+                    QApplication::activeWindow());
     box.setDefaultButton(toStandard(request.defaultButton));
     QPushButton* help = nullptr;
     if (!request.helpFile.isEmpty())

@@ -23,8 +23,7 @@ public:
             ::RegCloseKey(handle);
     }
 
-    long RegOpenKeyExA(quint32 root, const QString& subKey, quint32 options, quint32 access,
-                       RegKey* key) override
+    long RegOpenKeyExA(quint32 root, const QString& subKey, quint32 options, quint32 access, RegKey* key) override
     {
         if (!key)
             return ERROR_INVALID_PARAMETER;
@@ -54,8 +53,8 @@ public:
         if (result != ERROR_SUCCESS)
             return result;
         QByteArray raw(static_cast<qsizetype>(bytes), '\0');
-        result = ::RegQueryValueExW(open->second, name, nullptr, &kind,
-                                    reinterpret_cast<LPBYTE>(raw.data()), &bytes);
+        result = ::RegQueryValueExW(open->second, name, nullptr, &kind, reinterpret_cast<LPBYTE>(raw.data()),
+                                    &bytes);
         if (result != ERROR_SUCCESS)
             return result;
         raw.truncate(static_cast<qsizetype>(bytes));

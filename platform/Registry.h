@@ -20,8 +20,8 @@ constexpr quint32 CurrentConfig = 0x80000005;
 }  // namespace RegRoot
 
 namespace RegAccess {
-constexpr quint32 Read = 0x20019;        // query values, list and watch sub-keys
-constexpr quint32 AllAccess = 0x2003F;   // read and write
+constexpr quint32 Read = 0x20019;  // query values, list and watch sub-keys
+constexpr quint32 AllAccess = 0x2003F;  // read and write
 }  // namespace RegAccess
 
 namespace RegType {

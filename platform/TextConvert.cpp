@@ -40,19 +40,22 @@ std::optional<qint16> textToSmallInt(const QString& text)
     const auto number = textToNumber(text);
     if (!number)
         return std::nullopt;
-    const double rounded = std::nearbyint(*number);   // default rounding: halves to even
+    const double rounded = std::nearbyint(*number);  // default rounding: halves to even
     if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return static_cast<qint16>(rounded);
 }
 
-QString booleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString numberText(double value)
 {
     // A value that a single cannot hold, or a whole one past 64 bits, has no text: converting
     // it would be undefined, so it is the overflow error the caller traps.
-    constexpr double kLimit = 9223372036854775808.0;   // 2^63
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         throw AppError(ErrOverflow, QStringLiteral("Kestrine"), QStringLiteral("Overflow"));
     const float single = static_cast<float>(value);
@@ -72,7 +75,10 @@ QString shortDateFormat()
     return format;
 }
 
-QString toShortDate(const QDate& date) { return date.toString(shortDateFormat()); }
+QString toShortDate(const QDate& date)
+{
+    return date.toString(shortDateFormat());
+}
 
 namespace {
 
@@ -104,10 +110,10 @@ std::optional<int> monthFromName(QString name)
 std::optional<QDate> fromTwoDigitYear(const QString& text, const QString& format, const QDate& today)
 {
     QString pattern;
-    QString fields;   // one letter a captured field: d day, M month, N month name, y year
+    QString fields;  // one letter a captured field: d day, M month, N month name, y year
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i);
-        if (c == u'\'') {   // quoted text; two quotes stand for one
+        if (c == u'\'') {  // quoted text; two quotes stand for one
             QString literal;
             qsizetype j = i + 1;
             for (; j < format.size(); ++j) {
@@ -141,13 +147,12 @@ std::optional<QDate> fromTwoDigitYear(const QString& text, const QString& format
             pattern += QStringLiteral("(\\p{L}+\\.?)");
             fields += u'N';
         } else if (c == u'd') {
-            pattern += QStringLiteral("\\p{L}+\\.?");   // the weekday's name adds nothing
+            pattern += QStringLiteral("\\p{L}+\\.?");  // the weekday's name adds nothing
         } else {
             pattern += QRegularExpression::escape(QString(n, c));
         }
     }
-    const QRegularExpression expression(u'^' + pattern + u'$',
-                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression(u'^' + pattern + u'$', QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = expression.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -201,6 +206,9 @@ std::optional<QDate> fromShortDate(const QString& text, const QDate& today)
     return fromDateText(text, shortDateFormat(), today);
 }
 
-QString toDisplayDate(const QDate& date) { return date.toString(QStringLiteral("MM/dd/yyyy")); }
+QString toDisplayDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("MM/dd/yyyy"));
+}
 
 }  // namespace kestrine

@@ -13,7 +13,7 @@ std::optional<bool> textToBoolean(const QString& text);
 std::optional<qint16> textToSmallInt(const QString& text);
 // A single-precision number, as window placements are stored.
 std::optional<double> textToNumber(const QString& text);
-QString booleanText(bool value);   // "True" / "False"
+QString booleanText(bool value);  // "True" / "False"
 // Twips as the text of a single-precision number (whole numbers have no decimal part); a value
 // outside what a single or a 64-bit whole number holds raises the overflow error (6).
 QString numberText(double value);

@@ -8,7 +8,7 @@ namespace kestrine {
 constexpr int HWND_TOPMOST = -1;
 constexpr int HWND_NOTOPMOST = -2;
 
-void SetTopmost(QWidget* window, int position);   // any other position does nothing
+void SetTopmost(QWidget* window, int position);  // any other position does nothing
 bool isTopmost(const QWidget* window);
 
 }  // namespace kestrine

@@ -48,7 +48,8 @@ CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& w
 
 void CipherBoxes::addRevealControl(QLineEdit* box)
 {
-    QAction* reveal = box->addAction(svgIcon(QStringLiteral(":/icons/reveal.svg")), QLineEdit::TrailingPosition);
+    QAction* reveal = box->addAction(svgIcon(QStringLiteral(":/icons/reveal.svg")),
+                                     QLineEdit::TrailingPosition);
     reveal->setCheckable(true);
     reveal->setToolTip(kShowPassword);
     reveal->setObjectName(box->objectName() + QStringLiteral("Reveal"));
@@ -88,9 +89,7 @@ void CipherBoxes::txtLogEncrypted_Click()
 
 void CipherBoxes::Text2_Click()
 {
-    trapCommon(state_.errors, [&] {
-        state_.prompts.inform(kOnlyInEditMode);
-    });
+    trapCommon(state_.errors, [&] { state_.prompts.inform(kOnlyInEditMode); });
 }
 
 void CipherBoxes::cmdCopyName_Click()

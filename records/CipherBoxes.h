@@ -16,11 +16,11 @@ class CipherBoxes : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QLineEdit* txtLoginName;      // stored, enciphered
+        QLineEdit* txtLoginName;  // stored, enciphered
         QLineEdit* txtPassword;
-        QLineEdit* txtLogEncrypted;   // shown while browsing
+        QLineEdit* txtLogEncrypted;  // shown while browsing
         QLineEdit* Text2;
-        QLineEdit* txtLogEnter;       // typed while editing
+        QLineEdit* txtLogEnter;  // typed while editing
         QLineEdit* Text1;
         QLineEdit* txtWebName;
         QLineEdit* txtTypeSite;

@@ -7,7 +7,7 @@ namespace kestrine {
 
 void openAndBind(DataControl& data, const QString& path)
 {
-    Database::open(path);   // not kept: it only proves the file
+    Database::open(path);  // not kept: it only proves the file
     data.setDatabaseName(path);
     data.setRecordSource(QStringLiteral("Data"));
     data.setRecordsetType(1);

@@ -26,8 +26,7 @@ namespace kestrine {
 RecordEditing::RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
                              PasswordGenerator& generator, UserList& users)
     : state_(state), w_(widgets), navigation_(navigation), generator_(generator), users_(users)
-{
-}
+{ }
 
 void RecordEditing::LockAll()
 {
@@ -61,8 +60,8 @@ void RecordEditing::UnlockAll()
         const Widgets& ui = w_;
         // A move now would store the typed values in another record.
         navigation_.holdWhileEditing();
-        for (QLineEdit* box : {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword,
-                               ui.txtWebSiteAdd})
+        for (QLineEdit* box :
+             {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword, ui.txtWebSiteAdd})
             box->setReadOnly(false);
         ui.txtComments->setReadOnly(false);
         ui.txtTypeSite->setReadOnly(false);
@@ -109,7 +108,7 @@ void RecordEditing::mnuAddNew_Click()
                 generator_.AutoFillPassword();
         } else {
             state_.prompts.inform(QStringLiteral("You need to enter User information"),
-                                     QStringLiteral("Information required"));
+                                  QStringLiteral("Information required"));
             SetTopmost(w_.window, HWND_NOTOPMOST);
             users_.showWindow();
         }

@@ -27,7 +27,7 @@ inline const QString kEnterOrEditFirst = QStringLiteral("You must enter new data
 class RecordEditing {
 public:
     struct Widgets {
-        QWidget* window;              // leaves the top-most band while the user list is shown
+        QWidget* window;  // leaves the top-most band while the user list is shown
         QLineEdit* txtUserName;
         QLineEdit* txtWebName;
         QLineEdit* txtLoginName;

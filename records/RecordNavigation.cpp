@@ -17,15 +17,13 @@ namespace kestrine {
 RecordNavigation::RecordNavigation(AppState& state, const Widgets& widgets, MainWindowShell& shell,
                                    SearchControl& search)
     : state_(state), w_(widgets), shell_(shell), search_(search)
-{
-}
+{ }
 
 Recordset& RecordNavigation::recordset() const
 {
     Recordset* rs = w_.Data1->recordset();
     if (!rs)
-        throw AppError(91, QStringLiteral("Kestrine"),
-                       QStringLiteral("No database is open."));
+        throw AppError(91, QStringLiteral("Kestrine"), QStringLiteral("No database is open."));
     return *rs;
 }
 
@@ -64,9 +62,14 @@ void RecordNavigation::enableAll(bool on)
 QList<QAction*> RecordNavigation::commands() const
 {
     KeyedToolbar& bar = *w_.toolbar;
-    return {w_.mnuBOF, w_.mnuPreviousRecord, w_.mnuNextRecord, w_.mnuEOF,
-            bar.button(QStringLiteral("BOF")), bar.button(QStringLiteral("Previous")),
-            bar.button(QStringLiteral("Next")), bar.button(QStringLiteral("EOF"))};
+    return {w_.mnuBOF,
+            w_.mnuPreviousRecord,
+            w_.mnuNextRecord,
+            w_.mnuEOF,
+            bar.button(QStringLiteral("BOF")),
+            bar.button(QStringLiteral("Previous")),
+            bar.button(QStringLiteral("Next")),
+            bar.button(QStringLiteral("EOF"))};
 }
 
 void RecordNavigation::holdWhileEditing()
@@ -114,8 +117,14 @@ void RecordNavigation::moveLast(Switches switches)
     });
 }
 
-void RecordNavigation::moveNext(Switches switches) { step(true, switches); }
-void RecordNavigation::movePrevious(Switches switches) { step(false, switches); }
+void RecordNavigation::moveNext(Switches switches)
+{
+    step(true, switches);
+}
+void RecordNavigation::movePrevious(Switches switches)
+{
+    step(false, switches);
+}
 
 // Next and Previous mirror each other. A step off the end leaves no current record; only the
 // step after it comes back to the end record and says so.
@@ -141,7 +150,7 @@ void RecordNavigation::step(bool towardEnd, Switches switches)
         [&] { towardEnd ? recordset().MoveLast() : recordset().MoveFirst(); },
         [&] {
             state_.prompts.inform(towardEnd ? QStringLiteral("Last Record in Database")
-                                               : QStringLiteral("Beginning of Database"));
+                                            : QStringLiteral("Beginning of Database"));
         },
     });
 }
@@ -154,10 +163,22 @@ void RecordNavigation::menuMove(void (RecordNavigation::*move)(Switches))
     (this->*move)(Switches::MenuAndToolbar);
 }
 
-void RecordNavigation::mnuBOF_Click() { menuMove(&RecordNavigation::moveFirst); }
-void RecordNavigation::mnuPreviousRecord_Click() { menuMove(&RecordNavigation::movePrevious); }
-void RecordNavigation::mnuNextRecord_Click() { menuMove(&RecordNavigation::moveNext); }
-void RecordNavigation::mnuEOF_Click() { menuMove(&RecordNavigation::moveLast); }
+void RecordNavigation::mnuBOF_Click()
+{
+    menuMove(&RecordNavigation::moveFirst);
+}
+void RecordNavigation::mnuPreviousRecord_Click()
+{
+    menuMove(&RecordNavigation::movePrevious);
+}
+void RecordNavigation::mnuNextRecord_Click()
+{
+    menuMove(&RecordNavigation::moveNext);
+}
+void RecordNavigation::mnuEOF_Click()
+{
+    menuMove(&RecordNavigation::moveLast);
+}
 
 void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
 {
@@ -166,7 +187,7 @@ void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
             shell_.showContextHelp(w_.Data1);
         showRecordCount();
         if (state_.Searching)
-            search_.endSearch();   // forces Browse mode
+            search_.endSearch();  // forces Browse mode
     });
 }
 

@@ -20,7 +20,7 @@ class RecordNavigation {
 public:
     struct Widgets {
         DataControl* Data1;
-        KeyedToolbar* toolbar;   // its BOF, Previous, Next and EOF buttons
+        KeyedToolbar* toolbar;  // its BOF, Previous, Next and EOF buttons
         QAction* mnuBOF;
         QAction* mnuPreviousRecord;
         QAction* mnuNextRecord;

@@ -19,8 +19,7 @@ namespace kestrine {
 ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
                                  RecordNavigation& navigation, RecordEditing& editing, UserList& users)
     : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users)
-{
-}
+{ }
 
 void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
 {

@@ -17,8 +17,8 @@ class UserList;
 class ToolbarCommands {
 public:
     struct Widgets {
-        QWidget* window;         // its height is the view size
-        KeyedToolbar* toolbar;   // its Min and Max buttons
+        QWidget* window;  // its height is the view size
+        KeyedToolbar* toolbar;  // its Min and Max buttons
         QComboBox* cmbUsers;
     };
     ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,

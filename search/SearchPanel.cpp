@@ -201,10 +201,22 @@ void SearchPanel::findMatch(void (Recordset::*find)(QStringView), bool towardEnd
     });
 }
 
-void SearchPanel::cmdBOF_Click() { findMatch(&Recordset::FindFirst, false, true); }
-void SearchPanel::cmdEOF_Click() { findMatch(&Recordset::FindLast, true, true); }
-void SearchPanel::cmdFindNext_Click() { findMatch(&Recordset::FindNext, true, false); }
-void SearchPanel::cmdFindPre_Click() { findMatch(&Recordset::FindPrevious, false, false); }
+void SearchPanel::cmdBOF_Click()
+{
+    findMatch(&Recordset::FindFirst, false, true);
+}
+void SearchPanel::cmdEOF_Click()
+{
+    findMatch(&Recordset::FindLast, true, true);
+}
+void SearchPanel::cmdFindNext_Click()
+{
+    findMatch(&Recordset::FindNext, true, false);
+}
+void SearchPanel::cmdFindPre_Click()
+{
+    findMatch(&Recordset::FindPrevious, false, false);
+}
 
 void SearchPanel::resetAtLoad()
 {

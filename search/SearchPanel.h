@@ -33,9 +33,9 @@ public:
         QAbstractButton* cmdEOF;
         QAbstractButton* cmdFindNext;
         QAbstractButton* cmdFindPre;
-        QGroupBox* Frame1;            // the search options
-        QGroupBox* Frame2;            // the search box and its buttons
-        DataControl* Data1;           // off while searching
+        QGroupBox* Frame1;  // the search options
+        QGroupBox* Frame2;  // the search box and its buttons
+        DataControl* Data1;  // off while searching
         QLabel* lbldata1;
         StatusPanels* status;
     };

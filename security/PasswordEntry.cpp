@@ -15,7 +15,7 @@ namespace {
 // character shows in clear.
 class StarMaskStyle : public QProxyStyle {
 public:
-    StarMaskStyle() : QProxyStyle(QApplication::style()->name()) {}
+    StarMaskStyle() : QProxyStyle(QApplication::style()->name()) { }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
@@ -52,10 +52,8 @@ public:
             query->accept();
             return true;
         }
-        case QEvent::InputMethod:
-            return true;
-        default:
-            return false;
+        case QEvent::InputMethod: return true;
+        default: return false;
         }
     }
 };

@@ -11,8 +11,7 @@ namespace kestrine {
 frmLogin::frmLogin(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     ui_.setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     makePasswordEntry(ui_.txtPassword);
     connect(ui_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

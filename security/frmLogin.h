@@ -25,7 +25,7 @@ public:
     Ui::frmLogin& ui() { return ui_; }
 
 protected:
-    void reject() override;   // Escape, the close box and the system menu: as "Cancel"
+    void reject() override;  // Escape, the close box and the system menu: as "Cancel"
 
 private:
     AppState& state_;

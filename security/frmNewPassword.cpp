@@ -33,8 +33,7 @@ void keepPlaceWhenHidden(QWidget* widget)
 frmNewPassword::frmNewPassword(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     ui_.setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setForeColour(ui_.lblNoPass, kRed);
     keepPlaceWhenHidden(ui_.lblNoPass);
     keepPlaceWhenHidden(ui_.cmdSaveSecond);
@@ -208,16 +207,14 @@ bool frmNewPassword::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (qobject_cast<QLineEdit*>(watched)
-            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (qobject_cast<QLineEdit*>(watched) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QApplication::sendEvent(watched, &tab);
             return true;
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

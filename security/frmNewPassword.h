@@ -38,7 +38,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;   // Escape and the close box: as "Cancel"
+    void reject() override;  // Escape and the close box: as "Cancel"
 
 private:
     // A leave-box step runs once the event that moved the focus is done, so that a press on

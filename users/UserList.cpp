@@ -102,10 +102,10 @@ bool UserList::eventFilter(QObject* watched, QEvent* event)
         // taking the focus (a message box, the user list) is not leaving it either: the focus
         // comes back to the combo, and copying then would overwrite the typed login name.
         QWidget* now = QApplication::focusWidget();
-        const bool stillInside = now && (now == combo || combo->isAncestorOf(now)
-                                         || now->window() == combo->view()->window());
-        const bool otherWindow = reason == Qt::ActiveWindowFocusReason
-                                 || reason == Qt::PopupFocusReason;
+        const bool stillInside = now
+                                 && (now == combo || combo->isAncestorOf(now)
+                                     || now->window() == combo->view()->window());
+        const bool otherWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         if (!otherWindow && !stillInside) {
             if (changedByUser_)
                 cmbUsers_LostFocus();

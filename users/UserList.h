@@ -19,12 +19,12 @@ class UserList : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QWidget* window;              // leaves the top-most band while the list window is shown
+        QWidget* window;  // leaves the top-most band while the list window is shown
         QComboBox* cmbUsers;
-        QLineEdit* txtLogEnter;       // takes the name when the combo is left
+        QLineEdit* txtLogEnter;  // takes the name when the combo is left
         QAction* mnuAddUser;
         QAction* mnuSave;
-        KeyedToolbar* toolbar;        // its delete button
+        KeyedToolbar* toolbar;  // its delete button
     };
     UserList(AppState& state, const Widgets& widgets);
     ~UserList() override;
@@ -50,7 +50,7 @@ private:
     AppState& state_;
     const Widgets w_;
     std::unique_ptr<frmAddUser> window_;
-    bool changedByUser_ = false;   // since the combo last got the focus
+    bool changedByUser_ = false;  // since the combo last got the focus
 };
 
 }  // namespace kestrine

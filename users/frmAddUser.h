@@ -30,7 +30,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;   // Escape and the close box: as "Close"
+    void reject() override;  // Escape and the close box: as "Close"
 
 private:
     AppState& state_;

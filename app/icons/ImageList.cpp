@@ -3,13 +3,20 @@
 #include "platform/SvgIcon.h"
 
 // The resource lives in a static library; without this reference the linker would drop it.
-static void registerIcons() { Q_INIT_RESOURCE(icons); }
+static void registerIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace kestrine {
 
-void initIconResources() { registerIcons(); }
+void initIconResources()
+{
+    registerIcons();
+}
 
-QList<ToolbarButtonInfo> toolbarButtons() {
+QList<ToolbarButtonInfo> toolbarButtons()
+{
     return {
         {QStringLiteral("close"), QStringLiteral("Exit Program")},
         {QStringLiteral("sep1"), {}},
@@ -38,7 +45,8 @@ QList<ToolbarButtonInfo> toolbarButtons() {
     };
 }
 
-QMap<QString, QIcon> toolbarImageList() {
+QMap<QString, QIcon> toolbarImageList()
+{
     initIconResources();
     QMap<QString, QIcon> images;
     for (const ToolbarButtonInfo& b : toolbarButtons())
@@ -46,7 +54,8 @@ QMap<QString, QIcon> toolbarImageList() {
     return images;
 }
 
-QIcon windowIcon() {
+QIcon windowIcon()
+{
     initIconResources();
     return svgIcon(QStringLiteral(":/icons/kestrine.svg"));
 }

@@ -15,7 +15,7 @@ void initIconResources();
 
 struct ToolbarButtonInfo {
     QString key;
-    QString toolTip;   // empty for the spacers
+    QString toolTip;  // empty for the spacers
 };
 
 // The 24 toolbar positions, left to right, with the tool tips of the design. The pictures

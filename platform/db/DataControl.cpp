@@ -12,7 +12,10 @@
 #include <QToolButton>
 
 // The resource lives in a static library; without this reference the linker would drop it.
-static void registerArrows() { Q_INIT_RESOURCE(arrows); }
+static void registerArrows()
+{
+    Q_INIT_RESOURCE(arrows);
+}
 
 namespace kestrine {
 
@@ -114,8 +117,7 @@ DataControl::~DataControl()
     try {
         if (recordset_)
             saveBoxes(false);
-    } catch (...) {
-    }
+    } catch (...) { }
     dropRecordset();
 }
 
@@ -249,9 +251,10 @@ void DataControl::Refresh()
     dropRecordset();
     try {
         if (recordsetType_ != kDynaset)
-            throw AppError(dberr::InvalidArgument, kSource,
-                           QStringLiteral("Invalid argument: RecordsetType %1 is not supported; use 1 (dynaset).")
-                               .arg(recordsetType_));
+            throw AppError(
+                dberr::InvalidArgument, kSource,
+                QStringLiteral("Invalid argument: RecordsetType %1 is not supported; use 1 (dynaset).")
+                    .arg(recordsetType_));
         auto opened = Database::openWithRecordset(databaseName_, recordSource_);
         database_ = std::make_unique<Database>(std::move(opened.database));
         recordset_ = std::move(opened.recordset);
@@ -303,12 +306,8 @@ void DataControl::arrow(Arrow which)
             return;
         const int at = rs->AbsolutePosition();
         switch (which) {
-        case Arrow::First:
-            rs->MoveFirst();
-            break;
-        case Arrow::Last:
-            rs->MoveLast();
-            break;
+        case Arrow::First: rs->MoveFirst(); break;
+        case Arrow::Last: rs->MoveLast(); break;
         case Arrow::Next:
             if (at >= 0)
                 rs->setAbsolutePosition(std::min(at + 1, count - 1));

@@ -26,14 +26,18 @@ namespace {
 
 const QString kSource = QStringLiteral("Database");
 
-QString fileNotFoundText(const QString& path) { return QStringLiteral("Could not find file '%1'.").arg(path); }
+QString fileNotFoundText(const QString& path)
+{
+    return QStringLiteral("Could not find file '%1'.").arg(path);
+}
 QString cannotOpenFileText(const QString& path, const QString& reason)
 {
     return QStringLiteral("Could not open the file '%1': %2.").arg(path, reason);
 }
 AppError noSuchTable(const QString& source)
 {
-    return AppError(dberr::TableNotFound, kSource, QStringLiteral("The database has no table or query '%1'.").arg(source));
+    return AppError(dberr::TableNotFound, kSource,
+                    QStringLiteral("The database has no table or query '%1'.").arg(source));
 }
 
 // Durability settings, applied to every connection we open for writing.
@@ -64,8 +68,7 @@ void execOrThrow(sqlite3* db, const char* sql, const QString& action, const QStr
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) { }
         if (rc == SQLITE_DONE)
             rc = SQLITE_OK;
     }
@@ -167,18 +170,21 @@ void checkIntegrity(sqlite3* db, const QString& path)
 // a view, which could not take our writes.
 void checkSchema(sqlite3* db, const QString& path)
 {
-    int rc = sqlite3_table_column_metadata(db, "main", "Data", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    int rc = sqlite3_table_column_metadata(db, "main", "Data", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr);
     if (rc == SQLITE_ERROR)
-        throw openError(dberr::TableNotFound, QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
+        throw openError(dberr::TableNotFound,
+                        QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
     if (rc != SQLITE_OK)
         throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
     for (const QString& field : Database::fieldNames()) {
         rc = sqlite3_table_column_metadata(db, "main", "Data", field.toLatin1().constData(), nullptr, nullptr,
                                            nullptr, nullptr, nullptr);
         if (rc == SQLITE_ERROR)
-            throw openError(dberr::FieldNotFound,
-                            QStringLiteral("Item not found in this collection: table 'Data' of '%1' has no field '%2'.")
-                                .arg(path, field));
+            throw openError(
+                dberr::FieldNotFound,
+                QStringLiteral("Item not found in this collection: table 'Data' of '%1' has no field '%2'.")
+                    .arg(path, field));
         if (rc != SQLITE_OK)
             throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
     }
@@ -188,7 +194,7 @@ void checkSchema(sqlite3* db, const QString& path)
 
 const QStringList& Database::fieldNames()
 {
-    static const QStringList names{
+    static const QStringList names {
         QStringLiteral("UserName"), QStringLiteral("WebSiteName"), QStringLiteral("LoginName"),
         QStringLiteral("Password"), QStringLiteral("WebSiteAdd"),  QStringLiteral("TypeSite"),
         QStringLiteral("Comments"),
@@ -196,7 +202,7 @@ const QStringList& Database::fieldNames()
     return names;
 }
 
-Database::Database(std::shared_ptr<detail::Connection> conn) : conn_(std::move(conn)) {}
+Database::Database(std::shared_ptr<detail::Connection> conn) : conn_(std::move(conn)) { }
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 Database::~Database() = default;
@@ -205,8 +211,8 @@ namespace {
 
 // Opens and checks the file, and leaves a read transaction open so that whatever the caller
 // reads next (the key set) shares it: every transaction costs a round of locking calls.
-std::shared_ptr<Connection> connect(const QString& path, Database::Access access, Database::Integrity integrity,
-                                    QByteArray& header)
+std::shared_ptr<Connection> connect(const QString& path, Database::Access access,
+                                    Database::Integrity integrity, QByteArray& header)
 {
     header = checkFile(path);
 
@@ -248,8 +254,7 @@ void finishOpen(Connection& conn, const QByteArray& header)
     if (wal && !conn.readOnly) {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(conn.db, kJournalPragma, -1, &raw, nullptr) == SQLITE_OK)
-            while (sqlite3_step(raw) == SQLITE_ROW) {
-            }
+            while (sqlite3_step(raw) == SQLITE_ROW) { }
         sqlite3_finalize(raw);
     }
 }
@@ -311,7 +316,8 @@ void Database::createEmpty(const QString& path)
     }
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
-        throw openError(dberr::DatabaseExists, QStringLiteral("Could not create '%1': the name is taken.").arg(path));
+        throw openError(dberr::DatabaseExists,
+                        QStringLiteral("Could not create '%1': the name is taken.").arg(path));
     }
 }
 
@@ -328,7 +334,8 @@ bool Database::isReadOnly() const
 std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
 {
     if (!conn_)
-        throw AppError(dberr::ObjectClosed, kSource, QStringLiteral("Object invalid or no longer set: the database is closed."));
+        throw AppError(dberr::ObjectClosed, kSource,
+                       QStringLiteral("Object invalid or no longer set: the database is closed."));
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
         throw noSuchTable(source);
     return std::unique_ptr<Recordset>(new Recordset(conn_));

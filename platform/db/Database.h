@@ -80,6 +80,9 @@ struct Database::WithRecordset {
 };
 
 // The engine's entry point under the name callers know it by.
-inline Database OpenDatabase(const QString& path) { return Database::open(path); }
+inline Database OpenDatabase(const QString& path)
+{
+    return Database::open(path);
+}
 
 }  // namespace kestrine

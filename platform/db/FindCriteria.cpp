@@ -68,7 +68,7 @@ FindCriteria FindCriteria::parse(QStringView criteria)
     const QStringList& fields = Database::fieldNames();
     for (int f = 0; f < fields.size(); ++f)
         if (name.compare(fields[f], Qt::CaseInsensitive) == 0)
-            return FindCriteria{f, fields[f], LikePattern(literal)};
+            return FindCriteria {f, fields[f], LikePattern(literal)};
     throw AppError(dberr::UnknownCriteriaField, QStringLiteral("Recordset"),
                    QStringLiteral("'%1' in the criteria is not a field of table Data.").arg(name.toString()));
 }

@@ -12,7 +12,7 @@ namespace kestrine {
 
 struct FindCriteria {
     int fieldIndex = -1;  // into Database::fieldNames()
-    QString field;        // the field's own spelling
+    QString field;  // the field's own spelling
     LikePattern pattern;
 
     // Throws AppError 3077 for any other shape, 3070 for a name that is not one of the seven

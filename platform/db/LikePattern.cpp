@@ -75,8 +75,9 @@ struct Utf16Reader {
 
 AppError invalidPattern(QStringView pattern, const char* why)
 {
-    return AppError(dberr::InvalidPattern, QStringLiteral("LikePattern"),
-                    QStringLiteral("Invalid pattern string '%1': %2.").arg(pattern.toString(), QLatin1String(why)));
+    return AppError(
+        dberr::InvalidPattern, QStringLiteral("LikePattern"),
+        QStringLiteral("Invalid pattern string '%1': %2.").arg(pattern.toString(), QLatin1String(why)));
 }
 
 // Any value the readers produce (up to 21 bits), in the UTF-8 form, which sorts as the values do.
@@ -112,12 +113,8 @@ LikePattern::LikePattern(QStringView pattern) : pattern_(pattern.toString())
             if (tokens_.empty() || tokens_.back().kind != Kind::Star)
                 tokens_.push_back({Kind::Star});
             break;
-        case '?':
-            tokens_.push_back({Kind::AnyOne});
-            break;
-        case '#':
-            tokens_.push_back({Kind::Digit});
-            break;
+        case '?': tokens_.push_back({Kind::AnyOne}); break;
+        case '#': tokens_.push_back({Kind::Digit}); break;
         case '[': {
             qsizetype close = i + 1;
             while (close < n && cps[close] != ']')
@@ -139,7 +136,7 @@ LikePattern::LikePattern(QStringView pattern) : pattern_(pattern.toString())
                 i = close;
                 break;
             }
-            Token t{Kind::Set, negated};
+            Token t {Kind::Set, negated};
             t.setBegin = unsigned(ranges_.size());
             while (k < close) {
                 if (k + 2 < close && cps[k + 1] == '-') {
@@ -157,9 +154,7 @@ LikePattern::LikePattern(QStringView pattern) : pattern_(pattern.toString())
             i = close;
             break;
         }
-        default:
-            tokens_.push_back({Kind::Char, false, fold(c)});
-            break;
+        default: tokens_.push_back({Kind::Char, false, fold(c)}); break;
         }
     }
     qsizetype stars = 0;
@@ -189,7 +184,7 @@ std::string LikePattern::foldedUtf8(const char* text, qsizetype bytes)
         return out;
     out.reserve(size_t(bytes));
     const auto* b = reinterpret_cast<const unsigned char*>(text);
-    Utf8Reader reader{b, b + bytes};
+    Utf8Reader reader {b, b + bytes};
     char32_t c;
     while (reader.next(c))
         appendUtf8(out, fold(c));
@@ -214,16 +209,11 @@ bool LikePattern::matchSet(const Token& t, char32_t c) const
 inline bool LikePattern::matchOne(const Token& t, char32_t c) const
 {
     switch (t.kind) {
-    case Kind::Char:
-        return fold(c) == t.ch;
-    case Kind::AnyOne:
-        return true;
-    case Kind::Digit:
-        return c >= '0' && c <= '9';
-    case Kind::Set:
-        return matchSet(t, c) != t.negated;
-    case Kind::Star:
-        break;
+    case Kind::Char: return fold(c) == t.ch;
+    case Kind::AnyOne: return true;
+    case Kind::Digit: return c >= '0' && c <= '9';
+    case Kind::Set: return matchSet(t, c) != t.negated;
+    case Kind::Star: break;
     }
     return false;
 }
@@ -276,7 +266,7 @@ bool LikePattern::run(Reader cur) const
 bool LikePattern::matches(QStringView text) const
 {
     const auto* b = reinterpret_cast<const char16_t*>(text.utf16());
-    return run(Utf16Reader{b, b + text.size()});
+    return run(Utf16Reader {b, b + text.size()});
 }
 
 bool LikePattern::matchesValue(const QVariant& value) const
@@ -291,7 +281,7 @@ bool LikePattern::matchesUtf8(const char* text, qsizetype bytes) const
     if (!text)
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(text);
-    return run(Utf8Reader{b, b + bytes});
+    return run(Utf8Reader {b, b + bytes});
 }
 
 }  // namespace kestrine

@@ -37,7 +37,7 @@ private:
     struct Token {
         Kind kind;
         bool negated = false;
-        char32_t ch = 0;        // Char: the folded character
+        char32_t ch = 0;  // Char: the folded character
         unsigned setBegin = 0;  // Set: ranges_[setBegin, setEnd)
         unsigned setEnd = 0;
     };

@@ -32,8 +32,9 @@ AppError nothingToWrite()
 
 AppError recordDeleted()
 {
-    return AppError(dberr::RecordDeleted, kSource,
-                    QStringLiteral("Record is deleted: another program removed this record from the database."));
+    return AppError(
+        dberr::RecordDeleted, kSource,
+        QStringLiteral("Record is deleted: another program removed this record from the database."));
 }
 
 // The field list of a statement, from our own constant names only.
@@ -117,7 +118,8 @@ void Recordset::throwEngine(int rc, const QString& action) const
 void Recordset::ensureOpen() const
 {
     if (!conn_)
-        throw AppError(dberr::ObjectClosed, kSource, QStringLiteral("Object invalid or no longer set: the recordset is closed."));
+        throw AppError(dberr::ObjectClosed, kSource,
+                       QStringLiteral("Object invalid or no longer set: the recordset is closed."));
 }
 
 // ---- position -------------------------------------------------------------------------
@@ -418,7 +420,7 @@ void Recordset::Update()
         if (keys_.size() == before + 1 && sorted_)
             indexRowWritten(qsizetype(keys_.size()) - 1, (1u << kFieldCount) - 1);
         else
-            dropIndexes();   // the key set changed in the middle: built again when next used
+            dropIndexes();  // the key set changed in the middle: built again when next used
     } else if (dirty_) {
         writeTransaction(action, [&] {
             sqlite3_stmt* s = updateStatement(dirty_).get();
@@ -435,8 +437,9 @@ void Recordset::Update()
                 throw recordDeleted();
         });
         rowLoaded_ = false;
-        const qsizetype edited =
-            hasCurrentRecord() && keys_[size_t(pos_)] == editRowId_ ? pos_ : keys_.indexOf(editRowId_);
+        const qsizetype edited = hasCurrentRecord() && keys_[size_t(pos_)] == editRowId_
+                                     ? pos_
+                                     : keys_.indexOf(editRowId_);
         if (edited >= 0)
             indexRowWritten(edited, dirty_);
         else
@@ -481,10 +484,22 @@ void Recordset::Delete()
 
 // ---- finds ----------------------------------------------------------------------------
 
-void Recordset::FindFirst(QStringView criteria) { find(criteria, FindFrom::First); }
-void Recordset::FindLast(QStringView criteria) { find(criteria, FindFrom::Last); }
-void Recordset::FindNext(QStringView criteria) { find(criteria, FindFrom::Next); }
-void Recordset::FindPrevious(QStringView criteria) { find(criteria, FindFrom::Previous); }
+void Recordset::FindFirst(QStringView criteria)
+{
+    find(criteria, FindFrom::First);
+}
+void Recordset::FindLast(QStringView criteria)
+{
+    find(criteria, FindFrom::Last);
+}
+void Recordset::FindNext(QStringView criteria)
+{
+    find(criteria, FindFrom::Next);
+}
+void Recordset::FindPrevious(QStringView criteria)
+{
+    find(criteria, FindFrom::Previous);
+}
 
 void Recordset::find(QStringView criteria, FindFrom from)
 {
@@ -497,9 +512,7 @@ void Recordset::find(QStringView criteria, FindFrom from)
     qsizetype start = 0;
     bool forward = true;
     switch (from) {
-    case FindFrom::First:
-        start = 0;
-        break;
+    case FindFrom::First: start = 0; break;
     case FindFrom::Last:
         start = n - 1;
         forward = false;
@@ -549,7 +562,8 @@ void Recordset::prepareFinds(int fieldIndex) noexcept
 FindIndex* Recordset::usableIndex(int fieldIndex)
 {
     auto& index = indexes_[size_t(fieldIndex)];
-    if (!indexWanted_[size_t(fieldIndex)] || !sorted_ || keys_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    if (!indexWanted_[size_t(fieldIndex)] || !sorted_
+        || keys_.size() >= std::numeric_limits<std::uint32_t>::max()) {
         index.reset();
         return nullptr;
     }
@@ -605,8 +619,8 @@ Statement& Recordset::findStatement(int fieldIndex, bool forward)
     if (!slot) {
         const QByteArray name = Database::fieldNames()[fieldIndex].toLatin1();
         const QByteArray sql = "SELECT rowid, " + columnList() + " FROM Data WHERE "
-            + (forward ? "rowid >= ?1" : "rowid <= ?1") + " AND kestrine_like(?2, " + name + ") ORDER BY rowid"
-            + (forward ? "" : " DESC");
+                               + (forward ? "rowid >= ?1" : "rowid <= ?1") + " AND kestrine_like(?2, " + name
+                               + ") ORDER BY rowid" + (forward ? "" : " DESC");
         slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
     }
     return *slot;
@@ -643,7 +657,8 @@ int Recordset::scan(int fieldIndex, const LikePattern& pattern, int start, bool 
         if (keys_[j] != r)
             continue;
         for (int i = 0; i < kFieldCount; ++i)
-            row_[i] = sqlite3_column_type(s, i + 1) == SQLITE_NULL ? QVariant() : QVariant(detail::columnText(s, i + 1));
+            row_[i] = sqlite3_column_type(s, i + 1) == SQLITE_NULL ? QVariant()
+                                                                   : QVariant(detail::columnText(s, i + 1));
         return int(j);
     }
     if (rc != SQLITE_DONE)

@@ -20,7 +20,7 @@ namespace kestrine {
 namespace detail {
 struct Connection;
 class Statement;
-}
+}  // namespace detail
 
 class Recordset;
 class LikePattern;
@@ -32,10 +32,10 @@ public:
     // Before the recordset leaves its row: moves, finds, AddNew, Close. A listener may write
     // through the recordset here (Edit/setField/Update); throwing stops the operation before
     // anything moved.
-    virtual void recordsetLeaving(Recordset&) {}
+    virtual void recordsetLeaving(Recordset&) { }
     // After the position or the values on show may have changed: moves, finds, AddNew,
     // Update, CancelUpdate, Delete, Close.
-    virtual void recordsetMoved(Recordset&) {}
+    virtual void recordsetMoved(Recordset&) { }
 };
 
 class Recordset {
@@ -53,10 +53,10 @@ public:
     bool BOF() const;
     bool EOF_() const;
     bool hasCurrentRecord() const;
-    int RecordCount() const;             // every row of the key set
-    int AbsolutePosition() const;        // 0-based; -1 without a current record
-    void setAbsolutePosition(int index); // 3001 outside 0..RecordCount()-1
-    qint64 rowId() const;                // the current row's rowid; 3021 without one
+    int RecordCount() const;  // every row of the key set
+    int AbsolutePosition() const;  // 0-based; -1 without a current record
+    void setAbsolutePosition(int index);  // 3001 outside 0..RecordCount()-1
+    qint64 rowId() const;  // the current row's rowid; 3021 without one
 
     // Each raises 3021 ("No current record.") where the engine would: MoveNext when EOF,
     // MovePrevious when BOF, MoveFirst/MoveLast on an empty set. A pending AddNew or Edit
@@ -75,8 +75,8 @@ public:
     void AddNew();
     void Edit();
     void Update();
-    void CancelUpdate();   // 3020 when nothing is pending
-    void Delete();         // the current row, in one transaction; then no current record
+    void CancelUpdate();  // 3020 when nothing is pending
+    void Delete();  // the current row, in one transaction; then no current record
 
     // Fields by name (any letter case); an unknown name raises 3265. Null is an invalid
     // QVariant; writing an empty text writes Null. While AddNew or Edit is pending, field()
@@ -135,8 +135,8 @@ private:
     sqlite3* db_ = nullptr;
 
     KeySet keys_;
-    bool sorted_ = true;      // keys_ ascending, so finds can walk the table beside them
-    qsizetype pos_ = -1;      // -1 BOF, keys_.size() EOF
+    bool sorted_ = true;  // keys_ ascending, so finds can walk the table beside them
+    qsizetype pos_ = -1;  // -1 BOF, keys_.size() EOF
     bool onDeleted_ = false;  // pos_ is then the row after the deleted one
     bool noMatch_ = false;
 
@@ -159,7 +159,7 @@ private:
     // Fast finds: an index for each field that prepareFinds asked for, built again when the file
     // changed under it; the key-set changes below keep it in step with our own writes.
     std::array<std::unique_ptr<FindIndex>, kFieldCount> indexes_;
-    std::array<bool, kFieldCount> indexWanted_{};
+    std::array<bool, kFieldCount> indexWanted_ {};
     FindIndex* usableIndex(int fieldIndex);
     void indexRowWritten(qsizetype position, unsigned fields);
     void indexRowErased(qsizetype position);

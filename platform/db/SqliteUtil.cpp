@@ -6,8 +6,7 @@
 
 namespace kestrine::detail {
 
-AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action,
-                     const QString& path)
+AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action, const QString& path)
 {
     // The engine's own message says which of several causes it met ("database is locked",
     // "attempt to write a readonly database"); keep it after our sentence.
@@ -34,8 +33,7 @@ AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& 
         number = dberr::DiskError;
         text = QStringLiteral("Could not %1; a disk error occurred.").arg(action);
         break;
-    case SQLITE_CORRUPT:
-        return damagedError(source, path, detail);
+    case SQLITE_CORRUPT: return damagedError(source, path, detail);
     case SQLITE_NOTADB:
         number = dberr::UnrecognisedFormat;
         text = QStringLiteral("Unrecognized database format%1.").arg(file);
@@ -50,9 +48,7 @@ AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& 
         number = dberr::OutOfMemory;
         text = QStringLiteral("Out of memory.");
         break;
-    default:
-        text = QStringLiteral("Could not %1; the database engine failed.").arg(action);
-        break;
+    default: text = QStringLiteral("Could not %1; the database engine failed.").arg(action); break;
     }
     return AppError(number, source, QStringLiteral("%1 (%2)").arg(text, detail));
 }

@@ -30,7 +30,7 @@ class Statement {
 public:
     Statement() = default;
     Statement(sqlite3* db, const char* sql, const QString& source);
-    Statement(Statement&& o) noexcept : stmt_(std::exchange(o.stmt_, nullptr)) {}
+    Statement(Statement&& o) noexcept : stmt_(std::exchange(o.stmt_, nullptr)) { }
     Statement& operator=(Statement&& o) noexcept
     {
         std::swap(stmt_, o.stmt_);
@@ -50,7 +50,7 @@ private:
 // Resets a statement when the scope ends, so no read transaction outlives its use.
 class ResetGuard {
 public:
-    explicit ResetGuard(sqlite3_stmt* s) : s_(s) {}
+    explicit ResetGuard(sqlite3_stmt* s) : s_(s) { }
     ~ResetGuard()
     {
         sqlite3_reset(s_);

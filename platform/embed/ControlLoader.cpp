@@ -18,8 +18,8 @@ bool makesClass(const QJsonObject& metaData, const QString& className)
 {
     if (metaData.value(QLatin1String("IID")).toString() != QLatin1String(KESTRINE_CONTROL_FACTORY_IID))
         return false;
-    const QJsonArray classes = metaData.value(QLatin1String("MetaData")).toObject()
-                                   .value(QLatin1String("Classes")).toArray();
+    const QJsonArray classes =
+        metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Classes")).toArray();
     return classes.contains(QJsonValue(className));
 }
 
@@ -48,9 +48,9 @@ ControlFactory* factoryFor(const QString& className)
 QStringList controlPluginFolders()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    QStringList folders{programFolder + QStringLiteral("/plugins"),
-                        QDir::cleanPath(programFolder + QLatin1Char('/')
-                                        + QStringLiteral(KESTRINE_INSTALLED_PLUGIN_FOLDER))};
+    QStringList folders {
+        programFolder + QStringLiteral("/plugins"),
+        QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(KESTRINE_INSTALLED_PLUGIN_FOLDER))};
     for (const QString& path : QCoreApplication::libraryPaths())
         if (!folders.contains(path))
             folders.append(path);

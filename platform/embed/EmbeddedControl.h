@@ -17,14 +17,14 @@ enum class InvokeKind { Method, PropertyGet, PropertyPut };
 
 enum class DispatchStatus {
     Ok,
-    MemberNotFound,    // no member with that identifier, or not of that kind
+    MemberNotFound,  // no member with that identifier, or not of that kind
     BadArgumentCount,
     TypeMismatch,
 };
 
 struct DispatchResult {
     DispatchStatus status = DispatchStatus::Ok;
-    QVariant value;   // a property's value for a get; empty otherwise
+    QVariant value;  // a property's value for a get; empty otherwise
 };
 
 // The host's store of a control's saved properties.

@@ -56,14 +56,12 @@ QVariant HostedControl::invoke(qint32 memberId, InvokeKind kind, const QVariantL
         throw AppError(ErrObjectRequired, source, QStringLiteral("Object required"));
     const DispatchResult result = control_->Invoke(memberId, kind, args);
     switch (result.status) {
-    case DispatchStatus::Ok:
-        return result.value;
+    case DispatchStatus::Ok: return result.value;
     case DispatchStatus::MemberNotFound:
         throw AppError(438, source, QStringLiteral("Object doesn't support this property or method"));
     case DispatchStatus::BadArgumentCount:
         throw AppError(450, source, QStringLiteral("Wrong number of arguments or invalid property assignment"));
-    case DispatchStatus::TypeMismatch:
-        throw AppError(13, source, QStringLiteral("Type mismatch"));
+    case DispatchStatus::TypeMismatch: throw AppError(13, source, QStringLiteral("Type mismatch"));
     }
     return {};
 }

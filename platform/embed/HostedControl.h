@@ -16,7 +16,7 @@ namespace kestrine {
 // A property bag over an object's dynamic properties.
 class DynamicPropertyBag : public PropertyBag {
 public:
-    explicit DynamicPropertyBag(QObject* owner) : owner_(owner) {}
+    explicit DynamicPropertyBag(QObject* owner) : owner_(owner) { }
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue) const override;
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue) override;
 

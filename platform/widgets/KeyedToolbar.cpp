@@ -12,9 +12,10 @@ const QString kSource = QStringLiteral("KeyedToolbar");
 
 // Wide enough to part two groups of buttons, narrow enough that 24 positions fit the window.
 constexpr int kSpacerWidth = 6;
-}
+}  // namespace
 
-KeyedToolbar::KeyedToolbar(QWidget* parent) : QToolBar(parent) {
+KeyedToolbar::KeyedToolbar(QWidget* parent) : QToolBar(parent)
+{
     setObjectName(QStringLiteral("Toolbar1"));
     setIconSize(QSize(16, 16));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -22,15 +23,17 @@ KeyedToolbar::KeyedToolbar(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
     toggleViewAction()->setVisible(false);
-    setContextMenuPolicy(Qt::PreventContextMenu);   // no "hide toolbar" menu from the window
+    setContextMenuPolicy(Qt::PreventContextMenu);  // no "hide toolbar" menu from the window
 }
 
-bool KeyedToolbar::isSeparatorKey(const QString& key) {
+bool KeyedToolbar::isSeparatorKey(const QString& key)
+{
     return key.startsWith(QLatin1String("sep"));
 }
 
-void KeyedToolbar::setButtons(const QList<Button>& buttons) {
-    qDeleteAll(m_actions);   // a spacer's action takes its gap widget with it
+void KeyedToolbar::setButtons(const QList<Button>& buttons)
+{
+    qDeleteAll(m_actions);  // a spacer's action takes its gap widget with it
     m_actions.clear();
     m_keys.clear();
 
@@ -56,34 +59,40 @@ void KeyedToolbar::setButtons(const QList<Button>& buttons) {
     }
 }
 
-void KeyedToolbar::syncAccessibleName(QAction* action) {
+void KeyedToolbar::syncAccessibleName(QAction* action)
+{
     // Tool tips change at run time; the button's spoken name follows them.
     if (QWidget* w = widgetForAction(action))
         w->setAccessibleName(action->toolTip());
 }
 
-QAction* KeyedToolbar::button(const QString& key) const {
+QAction* KeyedToolbar::button(const QString& key) const
+{
     const int i = int(m_keys.indexOf(key));
     if (i < 0)
         throw itemNotFound(kSource, QStringLiteral("the toolbar has no button '%1'").arg(key));
     return m_actions.at(i);
 }
 
-QAction* KeyedToolbar::button(int index) const {
+QAction* KeyedToolbar::button(int index) const
+{
     if (index < 1 || index > m_actions.size())
         throw itemNotFound(kSource, QStringLiteral("the toolbar has no button %1").arg(index));
     return m_actions.at(index - 1);
 }
 
-QString KeyedToolbar::keyAt(int index) const {
+QString KeyedToolbar::keyAt(int index) const
+{
     return index >= 1 && index <= m_keys.size() ? m_keys.at(index - 1) : QString();
 }
 
-int KeyedToolbar::indexOf(const QString& key) const {
+int KeyedToolbar::indexOf(const QString& key) const
+{
     return int(m_keys.indexOf(key)) + 1;
 }
 
-void KeyedToolbar::setImageList(const QMap<QString, QIcon>& images) {
+void KeyedToolbar::setImageList(const QMap<QString, QIcon>& images)
+{
     for (int i = 0; i < m_actions.size(); ++i) {
         const auto it = images.constFind(m_keys.at(i));
         if (it != images.constEnd())

@@ -34,8 +34,8 @@ public:
     QAction* button(const QString& key) const;
     QAction* button(int index) const;
 
-    QString keyAt(int index) const;          // empty when out of range
-    int indexOf(const QString& key) const;   // 0 when unknown
+    QString keyAt(int index) const;  // empty when out of range
+    int indexOf(const QString& key) const;  // 0 when unknown
 
     static bool isSeparatorKey(const QString& key);
 

@@ -46,15 +46,12 @@ QTextBlockFormat lineFormat(const QString& lineBreak)
 qsizetype breakLength(const QString& text, qsizetype i)
 {
     switch (text.at(i).unicode()) {
-    case u'\r':
-        return i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+    case u'\r': return i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
     case u'\n':
     case QChar::ParagraphSeparator:
-    case 0xfdd0:   // the document's frame marks
-    case 0xfdd1:
-        return 1;
-    default:
-        return 0;
+    case 0xfdd0:  // the document's frame marks
+    case 0xfdd1: return 1;
+    default: return 0;
     }
 }
 
@@ -74,7 +71,7 @@ qsizetype pieceEnd(const QString& text, qsizetype from, qsizetype lineEnd)
 
 }  // namespace
 
-PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent) { }
 
 void PlainTextBox::insertText(QTextCursor& cursor, const QString& text)
 {
@@ -109,9 +106,9 @@ void PlainTextBox::setText(const QString& text)
         }
 
     QTextDocument* doc = document();
-    doc->setUndoRedoEnabled(false);   // also drops the history of the text before
+    doc->setUndoRedoEnabled(false);  // also drops the history of the text before
     QTextCursor cursor(doc);
-    cursor.beginEditBlock();   // one change for the layout and one change signal
+    cursor.beginEditBlock();  // one change for the layout and one change signal
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     cursor.setBlockFormat(QTextBlockFormat());
@@ -134,7 +131,7 @@ QString PlainTextBox::textBetween(int from, int to) const
     for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
         const int start = b.position();
         if (start > from)
-            out += breakBefore(b);   // the break before this block lies inside the range
+            out += breakBefore(b);  // the break before this block lies inside the range
         const int textLength = b.length() - 1;
         const int a = qMax(from, start) - start;
         const int z = qMin(to, start + textLength) - start;

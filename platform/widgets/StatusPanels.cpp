@@ -20,7 +20,8 @@ namespace {
 // past the boundary so that the new text is already due.
 constexpr int kTickSlackMs = 50;
 
-int msecsToNextTick(const QTime& now, bool everySecond) {
+int msecsToNextTick(const QTime& now, bool everySecond)
+{
     const int toNextSecond = 1000 - now.msec();
     return (everySecond ? toNextSecond : (59 - now.second()) * 1000 + toNextSecond) + kTickSlackMs;
 }
@@ -29,30 +30,27 @@ int msecsToNextTick(const QTime& now, bool everySecond) {
 // in place of the rest; its text (and so its accessible name) stays whole.
 class Panel : public QLabel {
 public:
-    Panel(Qt::TextElideMode elide, QWidget* parent) : QLabel(parent), elide_(elide) {}
+    Panel(Qt::TextElideMode elide, QWidget* parent) : QLabel(parent), elide_(elide) { }
 
-    QString shownText() const {
-        return fontMetrics().elidedText(text(), elide_, contentsRect().width());
-    }
+    QString shownText() const { return fontMetrics().elidedText(text(), elide_, contentsRect().width()); }
     // The layout may narrow it down to its set minimum width.
-    QSize minimumSizeHint() const override {
-        return {minimumWidth(), QLabel::minimumSizeHint().height()};
-    }
+    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         drawFrame(&painter);
-        style()->drawItemText(&painter, contentsRect(),
-                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                              isEnabled(), shownText(), foregroundRole());
+        style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                              palette(), isEnabled(), shownText(), foregroundRole());
     }
 
 private:
     Qt::TextElideMode elide_;
 };
 
-int widestText(const QFontMetrics& fm, std::initializer_list<QString> texts) {
+int widestText(const QFontMetrics& fm, std::initializer_list<QString> texts)
+{
     int widest = 0;
     for (const QString& t : texts)
         widest = qMax(widest, fm.horizontalAdvance(t));
@@ -60,7 +58,8 @@ int widestText(const QFontMetrics& fm, std::initializer_list<QString> texts) {
 }
 }  // namespace
 
-StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
+StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
+{
     setObjectName(QStringLiteral("StatusBar1"));
     // The window keeps its designed sizes; the grip's width is better spent on panel 1.
     setSizeGripEnabled(false);
@@ -75,7 +74,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
     // Panel 1 holds its longest texts, a search for a word of ten letters and a count of six
     // digits, and takes the spare width. Panel 3 gives way first, down to the end of its text
     // (the password length). The others hold their longest text.
-    const int chrome = 2 + 8;   // the sunken frame and the margins below
+    const int chrome = 2 + 8;  // the sunken frame and the margins below
     const int minWidth[kPanelCount] = {
         qMax(fm.horizontalAdvance(QStringLiteral("Finding Sites that = ")) + 10 * fm.averageCharWidth(),
              fm.horizontalAdvance(QStringLiteral("Number of records:  000000")))
@@ -87,9 +86,9 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
     };
 
     for (int i = 0; i < kPanelCount; ++i) {
-        QLabel* label = i == 0 ? new Panel(Qt::ElideRight, this)
-                      : i == 2 ? new Panel(Qt::ElideLeft, this)
-                               : new QLabel(this);
+        QLabel* label = i == 0   ? new Panel(Qt::ElideRight, this)
+                        : i == 2 ? new Panel(Qt::ElideLeft, this)
+                                 : new QLabel(this);
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setMinimumWidth(minWidth[i]);
@@ -115,13 +114,16 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
     refreshClock();
 }
 
-QLabel* StatusPanels::panel(int panel) const {
+QLabel* StatusPanels::panel(int panel) const
+{
     if (panel < 1 || panel > kPanelCount)
-        throw itemNotFound(QStringLiteral("StatusPanels"), QStringLiteral("the status bar has no panel %1").arg(panel));
+        throw itemNotFound(QStringLiteral("StatusPanels"),
+                           QStringLiteral("the status bar has no panel %1").arg(panel));
     return m_panels[panel - 1];
 }
 
-void StatusPanels::setPanelText(int panel, const QString& text) {
+void StatusPanels::setPanelText(int panel, const QString& text)
+{
     if (panel == kDatePanel || panel == kTimePanel)
         return;
     if (panel < 1 || panel > kPanelCount)
@@ -133,7 +135,8 @@ void StatusPanels::setPanelText(int panel, const QString& text) {
         label->setText(text);
 }
 
-QString StatusPanels::shownText(int panel) const {
+QString StatusPanels::shownText(int panel) const
+{
     if (panel < 1 || panel > kPanelCount)
         return {};
     const QLabel* label = this->panel(panel);
@@ -142,33 +145,37 @@ QString StatusPanels::shownText(int panel) const {
     return label->text();
 }
 
-void StatusPanels::showNotice(int panel, const QString& text, const QString& sentence) {
+void StatusPanels::showNotice(int panel, const QString& text, const QString& sentence)
+{
     if (panel < 1 || panel > kPanelCount || panel == kDatePanel || panel == kTimePanel)
         return;
     QLabel* label = this->panel(panel);
     if (!m_underNotice[panel - 1])
-        m_underNotice[panel - 1] = Covered{label->text(), label->toolTip()};
+        m_underNotice[panel - 1] = Covered {label->text(), label->toolTip()};
     label->setText(text);
     label->setToolTip(sentence);
     // The name is what a screen reader says, and its change is announced.
     label->setAccessibleName(sentence);
 }
 
-void StatusPanels::endNotice(int panel) {
+void StatusPanels::endNotice(int panel)
+{
     if (panel < 1 || panel > kPanelCount || !m_underNotice[panel - 1])
         return;
     QLabel* label = this->panel(panel);
-    label->setAccessibleName(QString());   // the text is the name again
+    label->setAccessibleName(QString());  // the text is the name again
     label->setText(m_underNotice[panel - 1]->text);
     label->setToolTip(m_underNotice[panel - 1]->toolTip);
     m_underNotice[panel - 1].reset();
 }
 
-QString StatusPanels::panelText(int panel) const {
+QString StatusPanels::panelText(int panel) const
+{
     return panel >= 1 && panel <= kPanelCount ? this->panel(panel)->text() : QString();
 }
 
-void StatusPanels::setPanelToolTip(int panel, const QString& toolTip) {
+void StatusPanels::setPanelToolTip(int panel, const QString& toolTip)
+{
     if (panel < 1 || panel > kPanelCount)
         return;
     QLabel* label = this->panel(panel);
@@ -178,11 +185,13 @@ void StatusPanels::setPanelToolTip(int panel, const QString& toolTip) {
         label->setToolTip(toolTip);
 }
 
-QString StatusPanels::panelToolTip(int panel) const {
+QString StatusPanels::panelToolTip(int panel) const
+{
     return panel >= 1 && panel <= kPanelCount ? this->panel(panel)->toolTip() : QString();
 }
 
-void StatusPanels::refreshClock() {
+void StatusPanels::refreshClock()
+{
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     m_panels[kDatePanel - 1]->setText(toDisplayDate(now.date()));

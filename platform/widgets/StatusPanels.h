@@ -26,7 +26,7 @@ public:
 
     // Panels are numbered from 1; other numbers are ignored or give the empty text.
     void setPanelText(int panel, const QString& text);
-    QString panelText(int panel) const;   // what the panel shows, a notice while one is up
+    QString panelText(int panel) const;  // what the panel shows, a notice while one is up
     // What the panel shows of its text in the width it has.
     QString shownText(int panel) const;
     void setPanelToolTip(int panel, const QString& toolTip);
@@ -52,7 +52,7 @@ private:
         QString text;
         QString toolTip;
     };
-    std::optional<Covered> m_underNotice[kPanelCount];   // the panel's own during a notice
+    std::optional<Covered> m_underNotice[kPanelCount];  // the panel's own during a notice
     QTimer* m_clock = nullptr;
     bool m_clockShowsSeconds = false;
 };

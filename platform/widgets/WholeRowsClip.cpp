@@ -25,11 +25,8 @@ bool WholeRowsClip::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Resize:
-    case QEvent::LayoutRequest:
-        schedule();
-        break;
-    default:
-        break;
+    case QEvent::LayoutRequest: schedule(); break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -15,14 +15,13 @@ enum class Direction { Encipher, Decipher };
 
 struct Failure {
     enum Kind { OutsideCharset, NotAtThisPosition, TooLong } kind;
-    int position;        // counted from 1
+    int position;  // counted from 1
     char32_t character;  // the offending character, when there is one
 };
 
 // One walk for both directions and for the reason check, so that they can never disagree about
 // what is refused.
-std::variant<QString, Failure> run(Direction direction, qint16 maskBase, quint8 key,
-                                   const QString& text)
+std::variant<QString, Failure> run(Direction direction, qint16 maskBase, quint8 key, const QString& text)
 {
     const qint16 mask = qint16(maskBase - key);
     const qsizetype length = text.size();
@@ -36,28 +35,28 @@ std::variant<QString, Failure> run(Direction direction, qint16 maskBase, quint8 
         const QChar unit = text.at(i - 1);
         char32_t character = unit.unicode();
         if (unit.isHighSurrogate() && i < length && text.at(i).isLowSurrogate())
-            character = QChar::surrogateToUcs4(unit, text.at(i));   // name the whole character
+            character = QChar::surrogateToUcs4(unit, text.at(i));  // name the whole character
 
         const std::optional<quint8> code = windows1252Code(character);
         if (!code)
-            return Failure{Failure::OutsideCharset, i, character};
+            return Failure {Failure::OutsideCharset, i, character};
 
         const bool odd = (i % 2) == 1;
         const qint16 c = *code;
         qint16 w;
         if (direction == Direction::Encipher) {
             const qint16 v = odd ? qint16(c + key) : qint16(c - key);
-            w = qint16(v ^ mask);   // a negative v keeps its high bits and so stays out of range
+            w = qint16(v ^ mask);  // a negative v keeps its high bits and so stays out of range
         } else {
             const qint16 t = qint16(c ^ mask);
             w = odd ? qint16(t - key) : qint16(t + key);
         }
         if (w < 0 || w > 255)
-            return Failure{Failure::NotAtThisPosition, i, character};
+            return Failure {Failure::NotAtThisPosition, i, character};
         result.append(QChar(char16_t(windows1252Char(quint8(w)))));
 
         if (i == 255)
-            return Failure{Failure::TooLong, 256, 0};
+            return Failure {Failure::TooLong, 256, 0};
         ++i;
     }
     return result;
@@ -91,10 +90,8 @@ QString describe(char32_t character)
                            .arg(quoted(failure.character), codePointText(failure.character),
                                 direction == Direction::Encipher ? QStringLiteral("stored")
                                                                  : QStringLiteral("deciphered")));
-    case Failure::NotAtThisPosition:
-        throw invalidArgument(kSource);
-    case Failure::TooLong:
-        break;
+    case Failure::NotAtThisPosition: throw invalidArgument(kSource);
+    case Failure::TooLong: break;
     }
     throw AppError(ErrOverflow, kSource, QStringLiteral("Overflow"));
 }
@@ -108,8 +105,8 @@ bool fitsAt(bool odd, quint8 code, quint8 key)
 
 bool CipherKeys::withinForms() const
 {
-    return LoginNameKey < 32 && PasswordKey < 32 && LoginNameKey != PasswordKey
-           && MaskBase >= LoginNameKey && MaskBase >= PasswordKey && MaskBase < 256;
+    return LoginNameKey < 32 && PasswordKey < 32 && LoginNameKey != PasswordKey && MaskBase >= LoginNameKey
+           && MaskBase >= PasswordKey && MaskBase < 256;
 }
 
 CipherKeys CipherKeys::fromSettingsTexts(const QString& loginNameKey, const QString& passwordKey,
@@ -133,11 +130,11 @@ CipherKeys CipherKeys::fromSettingsTexts(const QString& loginNameKey, const QStr
         || mask > 32767)
         return builtIn;
 
-    const CipherKeys stored{quint8(login), quint8(password), qint16(mask)};
+    const CipherKeys stored {quint8(login), quint8(password), qint16(mask)};
     return stored.withinForms() ? stored : builtIn;
 }
 
-FieldCipher::FieldCipher(CipherKeys keys) : keys_(keys) {}
+FieldCipher::FieldCipher(CipherKeys keys) : keys_(keys) { }
 
 QString FieldCipher::EncryptField(quint8 key, const QString& clearText) const
 {
@@ -178,8 +175,7 @@ std::optional<QString> FieldCipher::whyNotEncipherable(quint8 key, const QString
                           : QStringLiteral("; it fits only at an odd position");
         return reason + QChar('.');
     }
-    case Failure::TooLong:
-        break;
+    case Failure::TooLong: break;
     }
     return QStringLiteral("The text is too long to be stored: it has %1 characters and at most "
                           "254 fit.")

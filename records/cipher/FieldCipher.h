@@ -13,7 +13,7 @@ namespace kestrine {
 struct CipherKeys {
     quint8 LoginNameKey = 19;
     quint8 PasswordKey = 27;
-    qint16 MaskBase = 181;   // masks 162 and 154: both within one byte
+    qint16 MaskBase = 181;  // masks 162 and 154: both within one byte
 
     // Both keys below the space code and different; MaskBase at least as large as either key and
     // below 256, so that both masks are single bytes and every printable 7-bit character can be

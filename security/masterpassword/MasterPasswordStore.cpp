@@ -22,7 +22,7 @@ std::optional<QString> deciphered(const QString& stored, const CipherKeys& keys)
 
 }  // namespace
 
-MasterPasswordStore::MasterPasswordStore(AppState& state) : state_(state) {}
+MasterPasswordStore::MasterPasswordStore(AppState& state) : state_(state) { }
 
 MasterPasswordStore::Form MasterPasswordStore::form() const
 {
@@ -42,13 +42,10 @@ bool MasterPasswordStore::isSet() const
 bool MasterPasswordStore::matches(const QString& typed) const
 {
     switch (form()) {
-    case Form::Hash:
-        return passwordhash::verify(state_.MasterPassword, typed);
-    case Form::Enciphered:
-        return deciphered(state_.MasterPassword, state_.cipherKeys) == typed;
+    case Form::Hash: return passwordhash::verify(state_.MasterPassword, typed);
+    case Form::Enciphered: return deciphered(state_.MasterPassword, state_.cipherKeys) == typed;
     case Form::None:
-    case Form::Unreadable:
-        break;
+    case Form::Unreadable: break;
     }
     return false;
 }

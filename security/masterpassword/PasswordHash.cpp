@@ -15,7 +15,7 @@ constexpr int kErrOutOfMemory = 7;
 // The password's bytes, wiped when they go out of scope.
 class SecretBytes {
 public:
-    explicit SecretBytes(const QString& text) : bytes_(text.toUtf8()) {}
+    explicit SecretBytes(const QString& text) : bytes_(text.toUtf8()) { }
     ~SecretBytes() { sodium_memzero(bytes_.data(), size_t(bytes_.size())); }
     SecretBytes(const SecretBytes&) = delete;
     SecretBytes& operator=(const SecretBytes&) = delete;

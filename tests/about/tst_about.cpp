@@ -63,7 +63,7 @@ void whileOpen(const std::function<void()>& open, const std::function<void(frmAb
     });
     open();
     QVERIFY(ran);
-    QCOMPARE(aboutWindowsLeft(), 0);   // destroyed with its closing, control and all
+    QCOMPARE(aboutWindowsLeft(), 0);  // destroyed with its closing, control and all
 }
 
 void writeFile(const QString& path, const QByteArray& content)
@@ -135,65 +135,76 @@ private slots:
     {
         MainWindowHarness h;
         startActive(h);
-        whileOpen([&] { h.ui().mnuAbout->trigger(); }, [&](frmAbout* about) {
-            QVERIFY(!isTopmost(h.window.get()));
-            QVERIFY(about->isModal());
-            QCOMPARE(about->windowTitle(), QStringLiteral("Kestrine  About"));
-            QCOMPARE(child<QLabel>(about, "lblTitle")->text(), QStringLiteral("Kestrine"));
-            QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 1.1.0     October 1999"));
-            const QStringList maker = child<QLabel>(about, "lblDescription")->text().split(QLatin1Char('\n'));
-            QCOMPARE(maker.size(), 4);
-            QVERIFY(maker[1].contains(QStringLiteral("1999")));
-            QVERIFY(maker[2].contains(QStringLiteral("example.com")));
-            QVERIFY(maker[3].endsWith(QStringLiteral("@example.com")));
-            QVERIFY(!child<QLabel>(about, "lblDisclaimer")->text().isEmpty());
-            QCOMPARE(about->height(), twipsToPixels(9700));
+        whileOpen(
+            [&] { h.ui().mnuAbout->trigger(); },
+            [&](frmAbout* about) {
+                QVERIFY(!isTopmost(h.window.get()));
+                QVERIFY(about->isModal());
+                QCOMPARE(about->windowTitle(), QStringLiteral("Kestrine  About"));
+                QCOMPARE(child<QLabel>(about, "lblTitle")->text(), QStringLiteral("Kestrine"));
+                QCOMPARE(child<QLabel>(about, "lblVersion")->text(),
+                         QStringLiteral("Version 1.1.0     October 1999"));
+                const QStringList maker = child<QLabel>(about, "lblDescription")->text().split(QLatin1Char('\n'));
+                QCOMPARE(maker.size(), 4);
+                QVERIFY(maker[1].contains(QStringLiteral("1999")));
+                QVERIFY(maker[2].contains(QStringLiteral("example.com")));
+                QVERIFY(maker[3].endsWith(QStringLiteral("@example.com")));
+                QVERIFY(!child<QLabel>(about, "lblDisclaimer")->text().isEmpty());
+                QCOMPARE(about->height(), twipsToPixels(9700));
 
-            auto* ok = child<QPushButton>(about, "cmdOK");
-            auto* sysInfo = child<QPushButton>(about, "cmdSysInfo");
-            QCOMPARE(ok->text(), QStringLiteral("O&K"));
-            QVERIFY(ok->isVisible() && ok->isDefault());
-            QCOMPARE(sysInfo->text(), QStringLiteral("&System Info..."));
-            QVERIFY(sysInfo->isVisible() && sysInfo->isEnabled());
+                auto* ok = child<QPushButton>(about, "cmdOK");
+                auto* sysInfo = child<QPushButton>(about, "cmdSysInfo");
+                QCOMPARE(ok->text(), QStringLiteral("O&K"));
+                QVERIFY(ok->isVisible() && ok->isDefault());
+                QCOMPARE(sysInfo->text(), QStringLiteral("&System Info..."));
+                QVERIFY(sysInfo->isVisible() && sysInfo->isEnabled());
 
-            // The credits: the 25 lines, red, rolling up from the bottom edge.
-            HostedControl* credits = about->credits();
-            QVERIFY(credits);
-            const QStringList lines = credits->get(credits::Text).toString().split(QStringLiteral("\r\n"));
-            QCOMPARE(lines.size(), 25);
-            const QList<std::pair<int, QString>> fixed{
-                {1, QStringLiteral("Pellucor")}, {2, QString()},
-                {3, QStringLiteral("would like to thank the following ")}, {4, QStringLiteral("for their help.")},
-                {5, QString()}, {10, QString()}, {11, QStringLiteral("ActiveX Technology by:")}, {14, QString()},
-                {17, QString()}, {20, QString()}, {21, QString()}, {22, QStringLiteral("Pellucor")}};
-            for (const auto& [number, text] : fixed)
-                QCOMPARE(lines[number - 1], text);
-            for (int number : {6, 7, 8, 9, 12, 13, 15, 16, 18, 19, 23})
-                QVERIFY2(!lines[number - 1].isEmpty(), qPrintable(QString::number(number)));
-            QVERIFY(lines[23].startsWith(QStringLiteral("E-Mail to: ")));
-            QVERIFY(lines[24].startsWith(QStringLiteral("or ")));
-            for (int number : {12, 13, 16, 19, 23, 24, 25})
-                QVERIFY2(lines[number - 1].contains(QStringLiteral("example.com"))
-                             || lines[number - 1].contains(QStringLiteral("example.org")),
-                         qPrintable(lines[number - 1]));
+                // The credits: the 25 lines, red, rolling up from the bottom edge.
+                HostedControl* credits = about->credits();
+                QVERIFY(credits);
+                const QStringList lines = credits->get(credits::Text).toString().split(QStringLiteral("\r\n"));
+                QCOMPARE(lines.size(), 25);
+                const QList<std::pair<int, QString>> fixed {
+                    {1, QStringLiteral("Pellucor")},
+                    {2, QString()},
+                    {3, QStringLiteral("would like to thank the following ")},
+                    {4, QStringLiteral("for their help.")},
+                    {5, QString()},
+                    {10, QString()},
+                    {11, QStringLiteral("ActiveX Technology by:")},
+                    {14, QString()},
+                    {17, QString()},
+                    {20, QString()},
+                    {21, QString()},
+                    {22, QStringLiteral("Pellucor")}};
+                for (const auto& [number, text] : fixed)
+                    QCOMPARE(lines[number - 1], text);
+                for (int number : {6, 7, 8, 9, 12, 13, 15, 16, 18, 19, 23})
+                    QVERIFY2(!lines[number - 1].isEmpty(), qPrintable(QString::number(number)));
+                QVERIFY(lines[23].startsWith(QStringLiteral("E-Mail to: ")));
+                QVERIFY(lines[24].startsWith(QStringLiteral("or ")));
+                for (int number : {12, 13, 16, 19, 23, 24, 25})
+                    QVERIFY2(lines[number - 1].contains(QStringLiteral("example.com"))
+                                 || lines[number - 1].contains(QStringLiteral("example.org")),
+                             qPrintable(lines[number - 1]));
 
-            QCOMPARE(credits->get(credits::TextColour).toInt(), 255);
-            QWidget* control = credits->widget();
-            auto* label = control->findChild<QLabel*>(QStringLiteral("Label1"));
-            QCOMPARE(foreColour(label), 255);
-            QVERIFY(creditsTimer(about)->isActive());
-            QVERIFY(label->isVisible());
-            QVERIFY(label->y() > control->height() / 2);
-            QTRY_VERIFY(label->y() < control->height() - 2);
-            QCOMPARE(label->text().count(QLatin1Char('\n')), 24);
+                QCOMPARE(credits->get(credits::TextColour).toInt(), 255);
+                QWidget* control = credits->widget();
+                auto* label = control->findChild<QLabel*>(QStringLiteral("Label1"));
+                QCOMPARE(foreColour(label), 255);
+                QVERIFY(creditsTimer(about)->isActive());
+                QVERIFY(label->isVisible());
+                QVERIFY(label->y() > control->height() / 2);
+                QTRY_VERIFY(label->y() < control->height() - 2);
+                QCOMPARE(label->text().count(QLatin1Char('\n')), 24);
 
-            // Every control a screen reader cannot name by its own text has a name to say.
-            for (QWidget* w : about->findChildren<QWidget*>())
-                if (w->isVisible() && !qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w))
-                    QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
-            QVERIFY(!child<QLabel>(about, "Image1")->accessibleName().isEmpty());
-            ok->click();
-        });
+                // Every control a screen reader cannot name by its own text has a name to say.
+                for (QWidget* w : about->findChildren<QWidget*>())
+                    if (w->isVisible() && !qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w))
+                        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+                QVERIFY(!child<QLabel>(about, "Image1")->accessibleName().isEmpty());
+                ok->click();
+            });
         QVERIFY(isTopmost(h.window.get()));
     }
 
@@ -213,22 +224,23 @@ private slots:
         MainWindowHarness h;
         startActive(h);
         // F7 is the menu item's shortcut.
-        whileOpen([&] { QTest::keyClick(h.window.get(), Qt::Key_F7); }, [&](frmAbout* about) {
-            QApplication::setActiveWindow(about);
-            QVERIFY(QTest::qWaitForWindowActive(about));
-            QPointer<QTimer> timer = creditsTimer(about);
-            QVERIFY(timer->isActive());
-            if (way == QLatin1String("OK"))
-                QTest::mouseClick(child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
-            else if (way == QLatin1String("Esc"))
-                QTest::keyClick(about, Qt::Key_Escape);
-            else if (way == QLatin1String("Enter"))
-                QTest::keyClick(about, Qt::Key_Return);
-            else
-                about->close();   // what the title bar's close box sends
-            QVERIFY(!about->isVisible());
-            QVERIFY(timer && !timer->isActive());
-        });
+        whileOpen([&] { QTest::keyClick(h.window.get(), Qt::Key_F7); },
+                  [&](frmAbout* about) {
+                      QApplication::setActiveWindow(about);
+                      QVERIFY(QTest::qWaitForWindowActive(about));
+                      QPointer<QTimer> timer = creditsTimer(about);
+                      QVERIFY(timer->isActive());
+                      if (way == QLatin1String("OK"))
+                          QTest::mouseClick(child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
+                      else if (way == QLatin1String("Esc"))
+                          QTest::keyClick(about, Qt::Key_Escape);
+                      else if (way == QLatin1String("Enter"))
+                          QTest::keyClick(about, Qt::Key_Return);
+                      else
+                          about->close();  // what the title bar's close box sends
+                      QVERIFY(!about->isVisible());
+                      QVERIFY(timer && !timer->isActive());
+                  });
         QCOMPARE(isTopmost(h.window.get()), mainBackOnTop);
         QVERIFY(h.prompts.records.isEmpty());
     }
@@ -238,19 +250,20 @@ private slots:
         MachineSandbox machine;
         MainWindowHarness h;
         startActive(h);
-        whileOpen([&] { h.ui().mnuAbout->trigger(); }, [&](frmAbout* about) {
-            QPointer<QTimer> timer = creditsTimer(about);
-            QTest::mouseClick(child<QPushButton>(about, "cmdSysInfo"), Qt::LeftButton);
-            QVERIFY(!about->isVisible());
-            QVERIFY(timer && !timer->isActive());
-        });
+        whileOpen([&] { h.ui().mnuAbout->trigger(); },
+                  [&](frmAbout* about) {
+                      QPointer<QTimer> timer = creditsTimer(about);
+                      QTest::mouseClick(child<QPushButton>(about, "cmdSysInfo"), Qt::LeftButton);
+                      QVERIFY(!about->isVisible());
+                      QVERIFY(timer && !timer->isActive());
+                  });
         QCOMPARE(h.prompts.records.size(), 1);
         const MessageRequest& box = h.prompts.lastMessage();
         QCOMPARE(box.text, QStringLiteral("System Information Is Unavailable At This Time"));
         QCOMPARE(box.title, QStringLiteral("Travik"));
         QCOMPARE(box.buttons, Buttons::Ok);
         QCOMPARE(box.icon, Icon::None);
-        QVERIFY(!isTopmost(h.window.get()));   // System Info leaves the band alone
+        QVERIFY(!isTopmost(h.window.get()));  // System Info leaves the band alone
     }
 
     void systemInfoStartsTheRegisteredProgram_data()
@@ -301,8 +314,10 @@ private slots:
         QTest::newRow("text") << QStringLiteral("Text") << true << QStringLiteral("C:\\Info\\msinfo32.exe");
         QTest::newRow("number") << QStringLiteral("Number") << true << QStringLiteral("42");
         QTest::newRow("largest number") << QStringLiteral("Big") << true << QStringLiteral("4294967295");
-        QTest::newRow("other type keeps KeyVal") << QStringLiteral("Expand") << true << QStringLiteral("before");
-        QTest::newRow("1023 characters fill the buffer") << QStringLiteral("Fits") << true << QString(1023, QLatin1Char('f'));
+        QTest::newRow("other type keeps KeyVal")
+            << QStringLiteral("Expand") << true << QStringLiteral("before");
+        QTest::newRow("1023 characters fill the buffer")
+            << QStringLiteral("Fits") << true << QString(1023, QLatin1Char('f'));
         QTest::newRow("more than the buffer") << QStringLiteral("TooLong") << false << QString();
         QTest::newRow("missing value") << QStringLiteral("Missing") << false << QString();
     }
@@ -318,11 +333,14 @@ private slots:
                         "\"Number\"=dword:0000002a\n"
                         "\"Big\"=dword:ffffffff\n"
                         "\"Expand\"=hex(2):25,00\n"
-                        "\"Fits\"=\"" + QByteArray(1023, 'f') + "\"\n"
-                        "\"TooLong\"=\"" + QByteArray(1024, 't') + "\"\n");
+                        "\"Fits\"=\""
+                            + QByteArray(1023, 'f')
+                            + "\"\n"
+                              "\"TooLong\"=\""
+                            + QByteArray(1024, 't') + "\"\n");
         ScriptedPrompts prompts;
         AppState state(prompts);
-        frmAbout about(state, std::make_unique<MachineRegistry>(QStringList{file}, QStringList{}));
+        frmAbout about(state, std::make_unique<MachineRegistry>(QStringList {file}, QStringList {}));
         QString out = QStringLiteral("before");
         QCOMPARE(about.GetKeyValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Test"), value, out), read);
         QCOMPARE(out, keyVal);
@@ -337,19 +355,22 @@ private slots:
         QCoreApplication::removeLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
         MainWindowHarness h;
         startActive(h);
-        whileOpen([&] { h.ui().mnuAbout->trigger(); }, [&](frmAbout* about) {
-            QVERIFY(!about->credits());
-            QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 1.1.0     October 1999"));
-            child<QPushButton>(about, "cmdOK")->click();
-        });
+        whileOpen([&] { h.ui().mnuAbout->trigger(); },
+                  [&](frmAbout* about) {
+                      QVERIFY(!about->credits());
+                      QCOMPARE(child<QLabel>(about, "lblVersion")->text(),
+                               QStringLiteral("Version 1.1.0     October 1999"));
+                      child<QPushButton>(about, "cmdOK")->click();
+                  });
         QVERIFY(isTopmost(h.window.get()));
-        QVERIFY(h.prompts.records.isEmpty());   // error messages are off
+        QVERIFY(h.prompts.records.isEmpty());  // error messages are off
 
         h.state.ErrorMessagesOn = true;
         whileOpen([&] { h.ui().mnuAbout->trigger(); },
                   [&](frmAbout* about) { child<QPushButton>(about, "cmdOK")->click(); });
         QCOMPARE(h.prompts.records.size(), 1);
-        QVERIFY(h.prompts.lastMessage().text.startsWith(QStringLiteral("Error #   429 was generated by Kestrine\r")));
+        QVERIFY(h.prompts.lastMessage().text.startsWith(
+            QStringLiteral("Error #   429 was generated by Kestrine\r")));
         QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
     }
 
@@ -383,7 +404,7 @@ private slots:
                 if (qobject_cast<frmMainLogin*>(w))
                     mainHidden = !w->isVisible();
             QVERIFY(mainHidden);
-            QTest::keyClick(splash, Qt::Key_Escape);   // no cancel button to press
+            QTest::keyClick(splash, Qt::Key_Escape);  // no cancel button to press
             QVERIFY(splash->isVisible());
         });
         clock.start();

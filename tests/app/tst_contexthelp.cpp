@@ -39,7 +39,7 @@ struct Seen {
     QString title;
     QString text;
     QString accessibleName;
-    QRect geometry;   // inside the frame
+    QRect geometry;  // inside the frame
     QRect frame;
     int textHeight = 0;
     int closeLineTop = -1;
@@ -100,16 +100,14 @@ Seen press(QWidget* control, Qt::MouseButton button, QWidget* mainWindow, Close 
             QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, onText);
             break;
         }
-        case Close::Escape:
-            QTest::keyClick(popup, Qt::Key_Escape);
-            break;
+        case Close::Escape: QTest::keyClick(popup, Qt::Key_Escape); break;
         case Close::CloseShortcut:
             // What the window system sends for the close box or the close shortcut.
             popup->windowHandle()->close();
             break;
         }
         if (QApplication::activeModalWidget() == popup)
-            popup->reject();   // a popup that would not close must not hang the test
+            popup->reject();  // a popup that would not close must not hang the test
     });
     look.start();
     QTest::mousePress(top->windowHandle(), button, {}, at);
@@ -158,14 +156,13 @@ struct Program {
             if (state == State::Editing)
                 h.ui().mnuEditRecords->trigger();
             else if (state == State::Searching)
-                QTest::mouseClick(h.ui().optSiteName, Qt::LeftButton, {}, QPoint(8, h.ui().optSiteName->height() / 2));
+                QTest::mouseClick(h.ui().optSiteName, Qt::LeftButton, {},
+                                  QPoint(8, h.ui().optSiteName->height() / 2));
             settle();
             steps(main());
             return true;
-        case Where::PasswordWindow:
-            return inModal([this] { h.ui().mnuAddNewPassword->trigger(); }, steps);
-        case Where::ScheduleWindow:
-            return inModal([this] { h.ui().mnuChangeBackUpSet->trigger(); }, steps);
+        case Where::PasswordWindow: return inModal([this] { h.ui().mnuAddNewPassword->trigger(); }, steps);
+        case Where::ScheduleWindow: return inModal([this] { h.ui().mnuChangeBackUpSet->trigger(); }, steps);
         }
         return false;
     }
@@ -180,7 +177,10 @@ QWidget* controlIn(QWidget* window, const QString& name)
     return nullptr;
 }
 
-double twips(int pixels) { return pixelsToTwips(pixels); }
+double twips(int pixels)
+{
+    return pixelsToTwips(pixels);
+}
 
 }  // namespace
 
@@ -195,84 +195,132 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("frmMainLogin.cmdCopyName") << Where::Main << State::Browsing << QStringLiteral("cmdCopyName") << QStringLiteral("Copy Name ")
-            << QStringLiteral("This will copy your Login Name so that you can paste it into the sign on log for the "
-               "web site.  This will work with most sites.");
-        QTest::newRow("frmMainLogin.cmdCopyPass") << Where::Main << State::Browsing << QStringLiteral("cmdCopyPass") << QStringLiteral("Copy Password")
-            << QStringLiteral("This will copy your password so you can paste the password into the sign on log for the "
-               "web site.  This should work on most sites.");
-        QTest::newRow("frmMainLogin.cmdCopyWebAdd") << Where::Main << State::Browsing << QStringLiteral("cmdCopyWebAdd") << QStringLiteral("Copy Address")
-            << QStringLiteral("This will copy the web address so you can paste it into your web browser's navigation "
-               "box.");
-        QTest::newRow("frmMainLogin.cmdRequestPass") << Where::Main << State::Editing << QStringLiteral("cmdRequestPass") << QStringLiteral("Generate Password")
-            << QStringLiteral("Clicking this button will generate a password based on the type password you have "
-               "selected from the Menu.  If you have Auto Password generation, ON, clicking this button "
-               "will generate another password.");
-        QTest::newRow("frmMainLogin.Data1") << Where::Main << State::Browsing << QStringLiteral("Data1") << QStringLiteral("Database Control")
-            << QStringLiteral("Use this control to move from one record to another.  Clicking on the far left button "
-               "will take you to the First Record, clicking on the middle left button will move to the "
-               "previous record.  Clicking on the middle right button will move you to the Next Record. "
-               " And clicking on the far Right button will take you to the Last Record");
-        QTest::newRow("frmMainLogin.Frame1") << Where::Main << State::Browsing << QStringLiteral("Frame1") << QStringLiteral("Search Options")
-            << QStringLiteral("This contains 3 buttons, Web Site Name, User Name, and Browse.  To search for a Web "
-               "Site you need to click on Web Site Name.  To search for all Login's for a particullar "
-               "user or account then click on User Name. And to return to Browse you need to click on "
-               "Browse.  Please note that while searching for either Web Site or User the Database "
-               "Controls are disabled.  To return to ALL Records you need to select Browse.");
-        QTest::newRow("frmMainLogin.Frame2") << Where::Main << State::Searching << QStringLiteral("Frame2") << QStringLiteral("Find Records")
-            << QStringLiteral("You use these controls to move from one record to another within the FOUND SET.  These "
-               "controls work like the Database Controls but will only move between the records which "
-               "match your find request");
-        QTest::newRow("frmMainLogin.Label1") << Where::Main << State::Browsing << QStringLiteral("Label1") << QStringLiteral("User Name")
-            << QStringLiteral("This is the name of the User or Account Number that you want to identify, but is not "
-               "necessary the same as the Login Name. You can store up to 8 different names or accounts.");
-        QTest::newRow("frmMainLogin.Label2") << Where::Main << State::Browsing << QStringLiteral("Label2") << QStringLiteral("Web Site Name")
-            << QStringLiteral("This is the Name of the Web Site, but not the WWW Address of the Site.  Use this for a "
-               "short name  to identify the site.  ex. HotMail, Microsoft Home, My Home Page. ");
-        QTest::newRow("frmMainLogin.Label3") << Where::Main << State::Browsing << QStringLiteral("Label3") << QStringLiteral("Login Name")
-            << QStringLiteral("This is your Login Name.  The data you see here is automatically encrypted prior to "
-               "being written to your database, and then is decrypted for you to read.");
-        QTest::newRow("frmMainLogin.Label4") << Where::Main << State::Browsing << QStringLiteral("Label4") << QStringLiteral("Password")
-            << QStringLiteral("This is your password.The data you see here is automatically encrypted prior to being "
-               "written to your database, and then is decrypted for you to read.\r\nFor added security "
-               "Kestrine will generate a password for you to eliminate the common passwords everyone "
-               "uses, ie. birthdate, home address.");
-        QTest::newRow("frmMainLogin.Label5") << Where::Main << State::Browsing << QStringLiteral("Label5") << QStringLiteral("Web Site Address")
-            << QStringLiteral("This is the WWW Address of the Web Site.");
-        QTest::newRow("frmMainLogin.Label6") << Where::Main << State::Browsing << QStringLiteral("Label6") << QStringLiteral("Comments")
+        QTest::newRow("frmMainLogin.cmdCopyName")
+            << Where::Main << State::Browsing << QStringLiteral("cmdCopyName") << QStringLiteral("Copy Name ")
+            << QStringLiteral(
+                   "This will copy your Login Name so that you can paste it into the sign on log for the "
+                   "web site.  This will work with most sites.");
+        QTest::newRow("frmMainLogin.cmdCopyPass")
+            << Where::Main << State::Browsing << QStringLiteral("cmdCopyPass")
+            << QStringLiteral("Copy Password")
+            << QStringLiteral(
+                   "This will copy your password so you can paste the password into the sign on log for the "
+                   "web site.  This should work on most sites.");
+        QTest::newRow("frmMainLogin.cmdCopyWebAdd")
+            << Where::Main << State::Browsing << QStringLiteral("cmdCopyWebAdd")
+            << QStringLiteral("Copy Address")
+            << QStringLiteral(
+                   "This will copy the web address so you can paste it into your web browser's navigation "
+                   "box.");
+        QTest::newRow("frmMainLogin.cmdRequestPass")
+            << Where::Main << State::Editing << QStringLiteral("cmdRequestPass")
+            << QStringLiteral("Generate Password")
+            << QStringLiteral(
+                   "Clicking this button will generate a password based on the type password you have "
+                   "selected from the Menu.  If you have Auto Password generation, ON, clicking this button "
+                   "will generate another password.");
+        QTest::newRow("frmMainLogin.Data1")
+            << Where::Main << State::Browsing << QStringLiteral("Data1") << QStringLiteral("Database Control")
+            << QStringLiteral(
+                   "Use this control to move from one record to another.  Clicking on the far left button "
+                   "will take you to the First Record, clicking on the middle left button will move to the "
+                   "previous record.  Clicking on the middle right button will move you to the Next Record. "
+                   " And clicking on the far Right button will take you to the Last Record");
+        QTest::newRow("frmMainLogin.Frame1")
+            << Where::Main << State::Browsing << QStringLiteral("Frame1") << QStringLiteral("Search Options")
+            << QStringLiteral(
+                   "This contains 3 buttons, Web Site Name, User Name, and Browse.  To search for a Web "
+                   "Site you need to click on Web Site Name.  To search for all Login's for a particullar "
+                   "user or account then click on User Name. And to return to Browse you need to click on "
+                   "Browse.  Please note that while searching for either Web Site or User the Database "
+                   "Controls are disabled.  To return to ALL Records you need to select Browse.");
+        QTest::newRow("frmMainLogin.Frame2")
+            << Where::Main << State::Searching << QStringLiteral("Frame2") << QStringLiteral("Find Records")
+            << QStringLiteral(
+                   "You use these controls to move from one record to another within the FOUND SET.  These "
+                   "controls work like the Database Controls but will only move between the records which "
+                   "match your find request");
+        QTest::newRow("frmMainLogin.Label1")
+            << Where::Main << State::Browsing << QStringLiteral("Label1") << QStringLiteral("User Name")
+            << QStringLiteral(
+                   "This is the name of the User or Account Number that you want to identify, but is not "
+                   "necessary the same as the Login Name. You can store up to 8 different names or "
+                   "accounts.");
+        QTest::newRow("frmMainLogin.Label2")
+            << Where::Main << State::Browsing << QStringLiteral("Label2") << QStringLiteral("Web Site Name")
+            << QStringLiteral(
+                   "This is the Name of the Web Site, but not the WWW Address of the Site.  Use this for a "
+                   "short name  to identify the site.  ex. HotMail, Microsoft Home, My Home Page. ");
+        QTest::newRow("frmMainLogin.Label3")
+            << Where::Main << State::Browsing << QStringLiteral("Label3") << QStringLiteral("Login Name")
+            << QStringLiteral(
+                   "This is your Login Name.  The data you see here is automatically encrypted prior to "
+                   "being written to your database, and then is decrypted for you to read.");
+        QTest::newRow("frmMainLogin.Label4")
+            << Where::Main << State::Browsing << QStringLiteral("Label4") << QStringLiteral("Password")
+            << QStringLiteral(
+                   "This is your password.The data you see here is automatically encrypted prior to being "
+                   "written to your database, and then is decrypted for you to read.\r\nFor added security "
+                   "Kestrine will generate a password for you to eliminate the common passwords everyone "
+                   "uses, ie. birthdate, home address.");
+        QTest::newRow("frmMainLogin.Label5") << Where::Main << State::Browsing << QStringLiteral("Label5")
+                                             << QStringLiteral("Web Site Address")
+                                             << QStringLiteral("This is the WWW Address of the Web Site.");
+        QTest::newRow("frmMainLogin.Label6")
+            << Where::Main << State::Browsing << QStringLiteral("Label6") << QStringLiteral("Comments")
             << QStringLiteral("You can use this for any extra information you need for this site. ");
-        QTest::newRow("frmMainLogin.Label7") << Where::Main << State::Browsing << QStringLiteral("Label7") << QStringLiteral("Type Site")
+        QTest::newRow("frmMainLogin.Label7")
+            << Where::Main << State::Browsing << QStringLiteral("Label7") << QStringLiteral("Type Site")
             << QStringLiteral("This is the Type of Site. ex. Mail, Stocks, Affiliate");
-        QTest::newRow("frmMainLogin.optBrowse") << Where::Main << State::Browsing << QStringLiteral("optBrowse") << QStringLiteral("Browse")
-            << QStringLiteral("To return to Browse Mode you need to click on Browse.  If this button is selected and "
-               "the word Browse is a blue color you are in the Browse Mode.  Please note that while "
-               "searching for either Web Site or User the Database Controls are disabled.  To return to "
-               "ALL Records you need to select Browse.");
-        QTest::newRow("frmMainLogin.optSiteName") << Where::Main << State::Browsing << QStringLiteral("optSiteName") << QStringLiteral("Web Site Name")
-            << QStringLiteral("To search for a Web Site you need to click on Web Site Name.  Once selected the control "
-               "to the right will be enabled and you can enter your search  request in the text box.  "
-               "As you type your search string, Kestrine will perform a quick search and will start "
-               "finding records which match the characters in your string.  Typing additional "
-               "characters will reduce the found set of records.");
-        QTest::newRow("frmMainLogin.optUserName") << Where::Main << State::Browsing << QStringLiteral("optUserName") << QStringLiteral("Search Options")
-            << QStringLiteral("This contains 3 buttons, Web Site Name, User Name, and Browse.  To search for a Web "
-               "Site you need to click on Web Site Name.  To search for all Login's for a particullar "
-               "user or account then click on User Name. And to return to Browse you need to click on "
-               "Browse.  Please note that while searching for either Web Site or User the Database "
-               "Controls are disabled.  To return to ALL Records you need to select Browse.");
-        QTest::newRow("frmNewPassword.chkNoPassWord") << Where::PasswordWindow << State::Browsing << QStringLiteral("chkNoPassWord") << QStringLiteral("No Password Protection")
+        QTest::newRow("frmMainLogin.optBrowse")
+            << Where::Main << State::Browsing << QStringLiteral("optBrowse") << QStringLiteral("Browse")
+            << QStringLiteral(
+                   "To return to Browse Mode you need to click on Browse.  If this button is selected and "
+                   "the word Browse is a blue color you are in the Browse Mode.  Please note that while "
+                   "searching for either Web Site or User the Database Controls are disabled.  To return to "
+                   "ALL Records you need to select Browse.");
+        QTest::newRow("frmMainLogin.optSiteName")
+            << Where::Main << State::Browsing << QStringLiteral("optSiteName")
+            << QStringLiteral("Web Site Name")
+            << QStringLiteral(
+                   "To search for a Web Site you need to click on Web Site Name.  Once selected the control "
+                   "to the right will be enabled and you can enter your search  request in the text box.  "
+                   "As you type your search string, Kestrine will perform a quick search and will start "
+                   "finding records which match the characters in your string.  Typing additional "
+                   "characters will reduce the found set of records.");
+        QTest::newRow("frmMainLogin.optUserName")
+            << Where::Main << State::Browsing << QStringLiteral("optUserName")
+            << QStringLiteral("Search Options")
+            << QStringLiteral(
+                   "This contains 3 buttons, Web Site Name, User Name, and Browse.  To search for a Web "
+                   "Site you need to click on Web Site Name.  To search for all Login's for a particullar "
+                   "user or account then click on User Name. And to return to Browse you need to click on "
+                   "Browse.  Please note that while searching for either Web Site or User the Database "
+                   "Controls are disabled.  To return to ALL Records you need to select Browse.");
+        QTest::newRow("frmNewPassword.chkNoPassWord")
+            << Where::PasswordWindow << State::Browsing << QStringLiteral("chkNoPassWord")
+            << QStringLiteral("No Password Protection")
             << QStringLiteral("Click here if you do not want to use password protection.");
-        QTest::newRow("frmNewPassword.Label1") << Where::PasswordWindow << State::Browsing << QStringLiteral("Label1") << QStringLiteral("New Password")
+        QTest::newRow("frmNewPassword.Label1")
+            << Where::PasswordWindow << State::Browsing << QStringLiteral("Label1")
+            << QStringLiteral("New Password")
             << QStringLiteral("Enter your new password or leave blank if you do not want to use a password.");
-        QTest::newRow("frmNewPassword.Label2") << Where::PasswordWindow << State::Browsing << QStringLiteral("Label2") << QStringLiteral("Confirm Password")
+        QTest::newRow("frmNewPassword.Label2")
+            << Where::PasswordWindow << State::Browsing << QStringLiteral("Label2")
+            << QStringLiteral("Confirm Password")
             << QStringLiteral("You must reenter your password here to confirm.");
-        QTest::newRow("frmNewPassword.Label3") << Where::PasswordWindow << State::Browsing << QStringLiteral("Label3") << QStringLiteral("Old Password")
-            << QStringLiteral("This is your old password.");
-        QTest::newRow("frmDays.Frame1") << Where::ScheduleWindow << State::Browsing << QStringLiteral("Frame1") << QStringLiteral("Days Between Backups")
-            << QStringLiteral("Number of days between database backups.");
-        QTest::newRow("frmDays.txtReminderDays") << Where::ScheduleWindow << State::Browsing << QStringLiteral("txtReminderDays") << QStringLiteral("Reminder Days")
-            << QStringLiteral("This is the number of days prior to your next back up, in which you will receive  your "
-               "reminder to Back Up your database");
+        QTest::newRow("frmNewPassword.Label3")
+            << Where::PasswordWindow << State::Browsing << QStringLiteral("Label3")
+            << QStringLiteral("Old Password") << QStringLiteral("This is your old password.");
+        QTest::newRow("frmDays.Frame1") << Where::ScheduleWindow << State::Browsing
+                                        << QStringLiteral("Frame1") << QStringLiteral("Days Between Backups")
+                                        << QStringLiteral("Number of days between database backups.");
+        QTest::newRow("frmDays.txtReminderDays")
+            << Where::ScheduleWindow << State::Browsing << QStringLiteral("txtReminderDays")
+            << QStringLiteral("Reminder Days")
+            << QStringLiteral(
+                   "This is the number of days prior to your next back up, in which you will receive  your "
+                   "reminder to Back Up your database");
     }
 
     void rightPressShowsTheControlsTitleAndText_data() { popups_data(); }
@@ -297,7 +345,8 @@ private slots:
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.accessibleName, QStringLiteral("What's This? ") + title);
         QCOMPARE(seen.parentWindow, caller);
-        QVERIFY(!QApplication::activeModalWidget() || !qobject_cast<frmWhatsThis*>(QApplication::activeModalWidget()));
+        QVERIFY(!QApplication::activeModalWidget()
+                || !qobject_cast<frmWhatsThis*>(QApplication::activeModalWidget()));
     }
 
     void leftClickShowsNoPopup_data() { popups_data(); }
@@ -363,11 +412,14 @@ private slots:
         QTest::addColumn<bool>("onTopAfter");
         QTest::newRow("main, click") << Where::Main << QStringLiteral("Label2") << Close::Click << true;
         QTest::newRow("main, Escape") << Where::Main << QStringLiteral("Label2") << Close::Escape << true;
-        QTest::newRow("main, close shortcut") << Where::Main << QStringLiteral("Label2") << Close::CloseShortcut << false;
-        QTest::newRow("schedule, click") << Where::ScheduleWindow << QStringLiteral("Frame1") << Close::Click << true;
-        QTest::newRow("schedule, close shortcut") << Where::ScheduleWindow << QStringLiteral("txtReminderDays")
-                                                  << Close::CloseShortcut << false;
-        QTest::newRow("password, click") << Where::PasswordWindow << QStringLiteral("Label2") << Close::Click << true;
+        QTest::newRow("main, close shortcut")
+            << Where::Main << QStringLiteral("Label2") << Close::CloseShortcut << false;
+        QTest::newRow("schedule, click")
+            << Where::ScheduleWindow << QStringLiteral("Frame1") << Close::Click << true;
+        QTest::newRow("schedule, close shortcut")
+            << Where::ScheduleWindow << QStringLiteral("txtReminderDays") << Close::CloseShortcut << false;
+        QTest::newRow("password, click")
+            << Where::PasswordWindow << QStringLiteral("Label2") << Close::Click << true;
     }
     void closingPutsTheMainWindowOnTop()
     {
@@ -386,7 +438,7 @@ private slots:
             mainOnTopAfter = isTopmost(p.main());
         }));
         QCOMPARE(seen.count, 1);
-        QVERIFY(!seen.mainOnTop);   // out of the band while the popup is up
+        QVERIFY(!seen.mainOnTop);  // out of the band while the popup is up
         QCOMPARE(mainOnTopAfter, onTopAfter);
         if (where != Where::Main)
             QVERIFY(!callerOnTop);
@@ -403,8 +455,8 @@ private slots:
         MainForm& ui = p.h.ui();
         QApplication::clipboard()->setText(QStringLiteral("theirs"));
         const QString site = ui.txtWebName->text();
-        for (QWidget* c : std::initializer_list<QWidget*>{ui.optSiteName, ui.optUserName, ui.cmdCopyPass,
-                                                          ui.cmdCopyName, ui.cmdCopyWebAdd, ui.Data1})
+        for (QWidget* c : std::initializer_list<QWidget*> {ui.optSiteName, ui.optUserName, ui.cmdCopyPass,
+                                                           ui.cmdCopyName, ui.cmdCopyWebAdd, ui.Data1})
             QCOMPARE(press(c, Qt::RightButton, p.main()).count, 1);
         QVERIFY(ui.optBrowse->isChecked());
         QVERIFY(!p.h.state.Searching);

@@ -22,8 +22,14 @@ using namespace kestrine;
 
 namespace {
 
-QString panel(MainWindowHarness& h, int n) { return h.ui().status->panelText(n); }
-QAction* tool(MainWindowHarness& h, const char* key) { return h.ui().toolbar->button(QString::fromLatin1(key)); }
+QString panel(MainWindowHarness& h, int n)
+{
+    return h.ui().status->panelText(n);
+}
+QAction* tool(MainWindowHarness& h, const char* key)
+{
+    return h.ui().toolbar->button(QString::fromLatin1(key));
+}
 
 // The enabled states of the navigation menu items and toolbar buttons, as one text:
 // menu first/previous/next/last, then toolbar, e.g. "0011 0011".
@@ -76,7 +82,7 @@ private slots:
         h.ui().optSiteName->click();
         QTest::keyClicks(h.ui().txtFindUserName, QStringLiteral("Jazz Radio"));
         QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Jazz Radio"));
-        const QStringList longest{bar.panelText(1), QStringLiteral("Number of records:  123456")};
+        const QStringList longest {bar.panelText(1), QStringLiteral("Number of records:  123456")};
         QCOMPARE(longest[0], QStringLiteral("Finding Sites that = Jazz Radio"));
         for (const QString& text : longest) {
             bar.setPanelText(1, text);
@@ -139,7 +145,7 @@ private slots:
         QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
         QCOMPARE(ui.txtLogEncrypted->text(), QStringLiteral("ann.a"));
         QCOMPARE(ui.Text2->text(), QStringLiteral("pw01"));
-        QVERIFY(ui.txtLoginName->text() != QStringLiteral("ann.a"));   // the stored form
+        QVERIFY(ui.txtLoginName->text() != QStringLiteral("ann.a"));  // the stored form
         QVERIFY(!ui.txtLoginName->isVisible() && !ui.txtPassword->isVisible());
         QVERIFY(ui.txtLogEncrypted->isVisible() && !ui.txtLogEnter->isVisible());
         QCOMPARE(ui.txtComments->toPlainText(), QStringLiteral("first"));
@@ -167,7 +173,7 @@ private slots:
         h.writeDatabase(fixture::twelve());
         h.settings.store(kSettings, kFirstStartMarker, "True");
         h.settings.store(kSettings, "NumberPass", "True");
-        h.settings.store(kSettings, "LetterPass", "yes");     // does not convert: stays as designed
+        h.settings.store(kSettings, "LetterPass", "yes");  // does not convert: stays as designed
         h.settings.store(kSettings, "TenCharacters", "-1");
         h.settings.store(kSettings, "FourCharacters", "False");
         h.settings.store(kSettings, "AutoGenPass", "False");
@@ -191,21 +197,35 @@ private slots:
 
     void navigation_data()
     {
-        QTest::addColumn<QStringList>("commands");   // menu items triggered in order
-        QTest::addColumn<QString>("site");           // the record shown afterwards
+        QTest::addColumn<QStringList>("commands");  // menu items triggered in order
+        QTest::addColumn<QString>("site");  // the record shown afterwards
         QTest::addColumn<QString>("switchesAfter");
-        QTest::addColumn<QString>("message");        // the last message, if any
+        QTest::addColumn<QString>("message");  // the last message, if any
 
-        QTest::newRow("next") << QStringList{"next"} << "Bank of Kestrel" << "1111 1111" << "";
-        QTest::newRow("last") << QStringList{"last"} << "Kite Store" << "1100 1100" << "";
-        QTest::newRow("first after last") << QStringList{"last", "first"} << "Amazon" << "0011 0011" << "";
+        QTest::newRow("next") << QStringList {"next"} << "Bank of Kestrel"
+                              << "1111 1111"
+                              << "";
+        QTest::newRow("last") << QStringList {"last"} << "Kite Store"
+                              << "1100 1100"
+                              << "";
+        QTest::newRow("first after last") << QStringList {"last", "first"} << "Amazon"
+                                          << "0011 0011"
+                                          << "";
         const QStringList toLast(11, QStringLiteral("next"));
-        QTest::newRow("next past the end keeps next on") << toLast + QStringList{"next"} << "" << "1111 1111" << "";
+        QTest::newRow("next past the end keeps next on") << toLast + QStringList {"next"} << ""
+                                                         << "1111 1111"
+                                                         << "";
         QTest::newRow("second next returns to the last")
-            << toLast + QStringList{"next", "next"} << "Kite Store" << "1100 1100" << "Last Record in Database";
-        QTest::newRow("previous before the start") << QStringList{"previous"} << "" << "1111 0011" << "";
+            << toLast + QStringList {"next", "next"} << "Kite Store"
+            << "1100 1100"
+            << "Last Record in Database";
+        QTest::newRow("previous before the start") << QStringList {"previous"} << ""
+                                                   << "1111 0011"
+                                                   << "";
         QTest::newRow("second previous returns to the first")
-            << QStringList{"previous", "previous"} << "Amazon" << "0011 0011" << "Beginning of Database";
+            << QStringList {"previous", "previous"} << "Amazon"
+            << "0011 0011"
+            << "Beginning of Database";
     }
 
     void navigation()
@@ -218,8 +238,10 @@ private slots:
         h.writeDatabase(fixture::twelve());
         h.start();
         MainForm& ui = h.ui();
-        const QMap<QString, QAction*> items = {{"first", ui.mnuBOF}, {"previous", ui.mnuPreviousRecord},
-                                               {"next", ui.mnuNextRecord}, {"last", ui.mnuEOF}};
+        const QMap<QString, QAction*> items = {{"first", ui.mnuBOF},
+                                               {"previous", ui.mnuPreviousRecord},
+                                               {"next", ui.mnuNextRecord},
+                                               {"last", ui.mnuEOF}};
         for (const QString& c : commands) {
             QVERIFY2(items[c]->isEnabled(), qPrintable(c));
             items[c]->trigger();
@@ -230,7 +252,7 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(h.prompts.records.isEmpty());
         } else {
-            QCOMPARE(h.prompts.messageTexts(), QStringList{message});
+            QCOMPARE(h.prompts.messageTexts(), QStringList {message});
             QCOMPARE(h.prompts.lastMessage().title, QStringLiteral("Kestrine"));
             QCOMPARE(h.prompts.lastMessage().icon, Icon::Information);
         }
@@ -245,7 +267,7 @@ private slots:
         QCOMPARE(ui.txtWebName->text(), QString());
         ui.mnuNextRecord->trigger();
         QCOMPARE(panel(h, 1), QStringLiteral("Number of records:  0"));
-        QCOMPARE(h.prompts.messageTexts(), QStringList{"Last Record in Database"});
+        QCOMPARE(h.prompts.messageTexts(), QStringList {"Last Record in Database"});
         ui.mnuPreviousRecord->trigger();
         QCOMPARE(h.prompts.messageTexts(), QStringList({"Last Record in Database", "Beginning of Database"}));
         // Previous switched next and last on again before it found the start.
@@ -260,7 +282,7 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(h.ui().Data1->recordset() == nullptr);
         QVERIFY(!QFile::exists(h.folder.path() + "/elsewhere.mdb"));
-        h.ui().mnuNextRecord->trigger();   // fails quietly
+        h.ui().mnuNextRecord->trigger();  // fails quietly
         QCOMPARE(h.ui().txtWebName->text(), QString());
         QVERIFY(h.prompts.messageTexts().filter("Error").isEmpty());
     }
@@ -294,7 +316,7 @@ private slots:
         QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Chess Club"));
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        h.ui().txtWebName->setFocus();   // keys reach the window before its boxes
+        h.ui().txtWebName->setFocus();  // keys reach the window before its boxes
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
         QCOMPARE(h.ui().txtWebName->text(), site);
     }
@@ -308,7 +330,7 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         h.ui().txtWebSiteAdd->setFocus();
-        QTest::keyClick(h.ui().txtWebSiteAdd, Qt::Key_A, Qt::ControlModifier);   // Add New
+        QTest::keyClick(h.ui().txtWebSiteAdd, Qt::Key_A, Qt::ControlModifier);  // Add New
         QCOMPARE(panel(h, 1), QStringLiteral("Adding New Record"));
         // In the edit state the File menu is off, and so is its Exit shortcut.
         h.ui().Text1->setFocus();
@@ -320,11 +342,11 @@ private slots:
     {
         MainWindowHarness h;
         QList<FixtureRecord> records = fixture::twelve();
-        records[1].LoginName = QString(QChar(0x3A9)) + "x";   // not made by the cipher
+        records[1].LoginName = QString(QChar(0x3A9)) + "x";  // not made by the cipher
         h.writeDatabase(records);
         h.start();
         QCOMPARE(h.ui().txtLogEncrypted->text(), QStringLiteral("ann.a"));
-        h.ui().mnuNextRecord->trigger();   // error messages are off, yet the report shows
+        h.ui().mnuNextRecord->trigger();  // error messages are off, yet the report shows
         QCOMPARE(h.ui().txtLogEncrypted->text(), QString());
         QCOMPARE(h.ui().Text2->text(), QStringLiteral("pw02"));
         const MessageRequest& box = h.prompts.lastMessage();
@@ -341,7 +363,8 @@ private slots:
         h.start();
         QTest::mouseClick(h.ui().Text2, Qt::LeftButton);
         QTest::mouseClick(h.ui().txtLogEncrypted, Qt::LeftButton);
-        QCOMPARE(h.prompts.messageTexts(), QStringList(2, QStringLiteral("This data can only be changed while in edit mode")));
+        QCOMPARE(h.prompts.messageTexts(),
+                 QStringList(2, QStringLiteral("This data can only be changed while in edit mode")));
         QCOMPARE(h.prompts.lastMessage().icon, Icon::Information);
     }
 
@@ -361,7 +384,8 @@ private slots:
         ui.Text1->setText(QStringLiteral("typed-new"));
         QTest::mouseClick(ui.cmdCopyPass, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw01"));
-        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+                 QByteArray("secret"));
     }
 
     void passwordsAreMaskedUntilRevealed()
@@ -409,26 +433,50 @@ private slots:
     {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("top");
-        QTest::addColumn<QString>("width");   // empty: not stored
-        QTest::addColumn<QPoint>("position");   // the frame's corner, in pixels
+        QTest::addColumn<QString>("width");  // empty: not stored
+        QTest::addColumn<QPoint>("position");  // the frame's corner, in pixels
         QTest::addColumn<QSize>("size");
         const QSize full(565, 375);
-        QTest::newRow("left does not convert: centred left") << "abc" << "3000" << "" << QPoint(118, 200) << full;
-        QTest::newRow("top does not convert: centred top") << "1500" << "abc" << "" << QPoint(100, 213) << full;
-        QTest::newRow("left beyond 16 bits") << "45000" << "300" << "" << QPoint(118, 20) << full;
-        QTest::newRow("top beyond 16 bits") << "1500" << "99999999" << "" << QPoint(100, 213) << full;
-        QTest::newRow("both far beyond 16 bits") << "-100000" << "-50000" << "" << QPoint(118, 213) << full;
-        QTest::newRow("width beyond 16 bits") << "1500" << "300" << "40000" << QPoint(100, 20) << full;
-        QTest::newRow("off to the upper left: onto the screen")
-            << "-30000" << "-30000" << "" << QPoint(0, 0) << full;
-        QTest::newRow("the lowest 16-bit values: onto the screen")
-            << "-32768" << "-32768" << "" << QPoint(0, 0) << full;
-        QTest::newRow("below the screen: onto it") << "1500" << "32767" << "" << QPoint(100, 401) << full;
-        QTest::newRow("200 pixels wide on the screen: as saved") << "9000" << "300" << "" << QPoint(600, 20) << full;
-        QTest::newRow("50 pixels wide on the screen: onto it") << "11250" << "300" << "" << QPoint(235, 20) << full;
-        QTest::newRow("10 pixels high on the screen: onto it") << "1500" << "11850" << "" << QPoint(100, 401) << full;
+        QTest::newRow("left does not convert: centred left") << "abc"
+                                                             << "3000"
+                                                             << "" << QPoint(118, 200) << full;
+        QTest::newRow("top does not convert: centred top") << "1500"
+                                                           << "abc"
+                                                           << "" << QPoint(100, 213) << full;
+        QTest::newRow("left beyond 16 bits") << "45000"
+                                             << "300"
+                                             << "" << QPoint(118, 20) << full;
+        QTest::newRow("top beyond 16 bits") << "1500"
+                                            << "99999999"
+                                            << "" << QPoint(100, 213) << full;
+        QTest::newRow("both far beyond 16 bits") << "-100000"
+                                                 << "-50000"
+                                                 << "" << QPoint(118, 213) << full;
+        QTest::newRow("width beyond 16 bits") << "1500"
+                                              << "300"
+                                              << "40000" << QPoint(100, 20) << full;
+        QTest::newRow("off to the upper left: onto the screen") << "-30000"
+                                                                << "-30000"
+                                                                << "" << QPoint(0, 0) << full;
+        QTest::newRow("the lowest 16-bit values: onto the screen") << "-32768"
+                                                                   << "-32768"
+                                                                   << "" << QPoint(0, 0) << full;
+        QTest::newRow("below the screen: onto it") << "1500"
+                                                   << "32767"
+                                                   << "" << QPoint(100, 401) << full;
+        QTest::newRow("200 pixels wide on the screen: as saved") << "9000"
+                                                                 << "300"
+                                                                 << "" << QPoint(600, 20) << full;
+        QTest::newRow("50 pixels wide on the screen: onto it") << "11250"
+                                                               << "300"
+                                                               << "" << QPoint(235, 20) << full;
+        QTest::newRow("10 pixels high on the screen: onto it") << "1500"
+                                                               << "11850"
+                                                               << "" << QPoint(100, 401) << full;
         QTest::newRow("wider than the screen, off it: its left edge on the screen")
-            << "-30000" << "300" << "15000" << QPoint(0, 20) << QSize(1000, 375);
+            << "-30000"
+            << "300"
+            << "15000" << QPoint(0, 20) << QSize(1000, 375);
     }
 
     void placementAtLoad()
@@ -456,12 +504,15 @@ private slots:
     void offScreenPlacementIsNotWrittenBack_data()
     {
         // The frame is known now: 2 pixels each side on this platform, 569 x 379 in all.
-        QTest::addColumn<QPoint>("movedTo");   // pixels, after the start
-        QTest::addColumn<QString>("left");     // written at exit
+        QTest::addColumn<QPoint>("movedTo");  // pixels, after the start
+        QTest::addColumn<QString>("left");  // written at exit
         QTest::addColumn<QString>("top");
-        QTest::newRow("off to the upper left") << QPoint(-3000, -2000) << "0" << "0";
-        QTest::newRow("off to the right, below") << QPoint(2000, 1000) << "3465" << "6315";
-        QTest::newRow("partly off: as it is") << QPoint(600, -300) << "9000" << "-4500";
+        QTest::newRow("off to the upper left") << QPoint(-3000, -2000) << "0"
+                                               << "0";
+        QTest::newRow("off to the right, below") << QPoint(2000, 1000) << "3465"
+                                                 << "6315";
+        QTest::newRow("partly off: as it is") << QPoint(600, -300) << "9000"
+                                              << "-4500";
     }
 
     void offScreenPlacementIsNotWrittenBack()
@@ -495,7 +546,7 @@ private slots:
     {
         QFETCH(QRect, frame);
         QFETCH(QPoint, position);
-        const QList<QRect> screens{QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
+        const QList<QRect> screens {QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
         QCOMPARE(onScreenPosition(frame, screens, 20), position);
     }
 
@@ -508,7 +559,7 @@ private slots:
         h.settings.store(kSettings, "MainLeft", "9000");
         h.settings.store(kSettings, "MainTop", "300");
         h.settings.store(kSettings, "MainWidth", "9000");
-        h.settings.store(kSettings, "MainHeight", "abc");   // not a number: the default stays
+        h.settings.store(kSettings, "MainHeight", "abc");  // not a number: the default stays
         frmMainLogin& w = h.start();
         QCOMPARE(windowLeft(&w), pixelsToTwips(twipsToPixels(9000)));
         QVERIFY(w.frameGeometry().left() + 100 < w.screen()->geometry().right());

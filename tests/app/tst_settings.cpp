@@ -41,21 +41,31 @@ private slots:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QVariant>("stored");   // invalid: nothing stored
+        QTest::addColumn<QVariant>("stored");  // invalid: nothing stored
         QTest::addColumn<QString>("defaultValue");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("missing section") << "Nowhere" << "WinSize" << QVariant() << "2" << "2";
-        QTest::newRow("missing value") << "Settings" << "WinSize" << QVariant() << "2" << "2";
-        QTest::newRow("no default") << "Settings" << "BackDate" << QVariant() << QString() << QString();
-        QTest::newRow("stored text") << "Settings" << "WinSize" << QVariant("1") << "2" << "1";
-        QTest::newRow("empty data answers the default")
-            << "Users" << "UserThree" << QVariant("") << "someone" << "someone";
-        QTest::newRow("empty data, empty default")
-            << "Users" << "UserThree" << QVariant("") << QString() << QString();
-        QTest::newRow("blanks are data") << "Users" << "UserOne" << QVariant(" Ann ") << "x" << " Ann ";
-        QTest::newRow("star is the section default")
-            << "Settings" << "*" << QVariant("whole") << QString() << "whole";
+        QTest::newRow("missing section") << "Nowhere"
+                                         << "WinSize" << QVariant() << "2"
+                                         << "2";
+        QTest::newRow("missing value") << "Settings"
+                                       << "WinSize" << QVariant() << "2"
+                                       << "2";
+        QTest::newRow("no default") << "Settings"
+                                    << "BackDate" << QVariant() << QString() << QString();
+        QTest::newRow("stored text") << "Settings"
+                                     << "WinSize" << QVariant("1") << "2"
+                                     << "1";
+        QTest::newRow("empty data answers the default") << "Users"
+                                                        << "UserThree" << QVariant("") << "someone"
+                                                        << "someone";
+        QTest::newRow("empty data, empty default") << "Users"
+                                                   << "UserThree" << QVariant("") << QString() << QString();
+        QTest::newRow("blanks are data") << "Users"
+                                         << "UserOne" << QVariant(" Ann ") << "x"
+                                         << " Ann ";
+        QTest::newRow("star is the section default") << "Settings"
+                                                     << "*" << QVariant("whole") << QString() << "whole";
         QTest::newRow("empty section is the product key")
             << QString() << "Top" << QVariant("level") << QString() << "level";
     }
@@ -82,8 +92,8 @@ private slots:
         QStringList keys;
         for (int slot = 0; slot < 8; ++slot)
             keys << userSlotKey(slot);
-        QCOMPARE(keys, (QStringList{"UserOne", "UserTwo", "UserThree", "UserFour", "UserFive", "UserSix",
-                                    "UserSeven", "UserEight"}));
+        QCOMPARE(keys, (QStringList {"UserOne", "UserTwo", "UserThree", "UserFour", "UserFive", "UserSix",
+                                     "UserSeven", "UserEight"}));
     }
 
     void saveCreatesWhatIsMissingAndLands()
@@ -120,7 +130,8 @@ private slots:
         SettingsSandbox sandbox;
         // A folder where the file should be cannot be written.
         QVERIFY(QDir().mkpath(sandbox.filePath()));
-        QVERIFY(!store().SaveSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("1")));
+        QVERIFY(
+            !store().SaveSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("1")));
         QCOMPARE(store().GetSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("2")),
                  QStringLiteral("2"));
     }
@@ -132,10 +143,11 @@ private slots:
         SettingsSandbox sandbox;
         const CRegSettings s = store();
         const QString tricky = QStringLiteral("a, b; @Variant(x) \\ \"q\"");
-        QVERIFY(s.SaveSettings(QStringLiteral("Settings"), {{QStringLiteral("MainLeft"), QStringLiteral("1500")},
-                                                            {QStringLiteral("*"), QStringLiteral("d")},
-                                                            {QStringLiteral("Comments"), tricky},
-                                                            {QStringLiteral("Empty"), QString()}}));
+        QVERIFY(
+            s.SaveSettings(QStringLiteral("Settings"), {{QStringLiteral("MainLeft"), QStringLiteral("1500")},
+                                                        {QStringLiteral("*"), QStringLiteral("d")},
+                                                        {QStringLiteral("Comments"), tricky},
+                                                        {QStringLiteral("Empty"), QString()}}));
         QCOMPARE(sandbox.stored("Settings", "MainLeft").toString(), QStringLiteral("1500"));
         QCOMPARE(sandbox.stored("Settings", "Default").toString(), QStringLiteral("d"));
         QCOMPARE(s.GetSetting(QStringLiteral("Settings"), QStringLiteral("Comments")), tricky);
@@ -147,8 +159,9 @@ private slots:
     {
         SettingsSandbox sandbox;
         QVERIFY(QDir().mkpath(sandbox.filePath()));
-        QVERIFY(!store().SaveSettings(QStringLiteral("Settings"), {{QStringLiteral("WinSize"), QStringLiteral("1")},
-                                                                   {QStringLiteral("MainTop"), QStringLiteral("9")}}));
+        QVERIFY(!store().SaveSettings(QStringLiteral("Settings"),
+                                      {{QStringLiteral("WinSize"), QStringLiteral("1")},
+                                       {QStringLiteral("MainTop"), QStringLiteral("9")}}));
         QCOMPARE(store().GetSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("2")),
                  QStringLiteral("2"));
     }
@@ -158,7 +171,7 @@ private slots:
         SettingsSandbox sandbox;
         const CRegSettings s = store();
         s.SaveSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("1"));
-        sandbox.store("Settings", "WinSize", "2");   // another writer changes the file
+        sandbox.store("Settings", "WinSize", "2");  // another writer changes the file
         QCOMPARE(s.GetSetting(QStringLiteral("Settings"), QStringLiteral("WinSize")), QStringLiteral("2"));
     }
 
@@ -184,7 +197,7 @@ private slots:
     void companyAndAppNameChooseTheFile()
     {
         SettingsSandbox sandbox;
-        CRegSettings s;   // before start-up names the maker, the generic root is used
+        CRegSettings s;  // before start-up names the maker, the generic root is used
         s.SaveSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("1"));
         QVERIFY(!QFile::exists(sandbox.filePath()));
         QCOMPARE(store().GetSetting(QStringLiteral("Settings"), QStringLiteral("WinSize"), QStringLiteral("2")),

@@ -19,10 +19,7 @@ class TestStartupValues : public QObject {
     }
 
 private slots:
-    void versionText()
-    {
-        QCOMPARE(buildVersionText(1, 1, 0), QStringLiteral("1.1.0     October 1999"));
-    }
+    void versionText() { QCOMPARE(buildVersionText(1, 1, 0), QStringLiteral("1.1.0     October 1999")); }
 
     void programValues()
     {
@@ -41,9 +38,10 @@ private slots:
         name(s);
         const QDate today(2026, 12, 31);
         QVERIFY(writeFirstStartValues(s, today));
-        const QStringList expected = {"AutoGenPass=1", "BackDate=" + toShortDate(today),
-                                      "BothPass=False", "FourCharacters=False", "LetterPass=False",
-                                      "NumberPass=False", "RequestMaint=False", "SixCharacters=True",
+        const QStringList expected = {"AutoGenPass=1",       "BackDate=" + toShortDate(today),
+                                      "BothPass=False",      "FourCharacters=False",
+                                      "LetterPass=False",    "NumberPass=False",
+                                      "RequestMaint=False",  "SixCharacters=True",
                                       "TenCharacters=False", "TwelveCharacters=False"};
         for (const QString& pair : expected) {
             const QString key = pair.section('=', 0, 0);
@@ -82,31 +80,75 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("expected");   // the resulting program-wide value as text
+        QTest::addColumn<QString>("expected");  // the resulting program-wide value as text
 
-        QTest::newRow("WinSize abc") << "WinSize" << "abc" << "0";
-        QTest::newRow("WinSize 1") << "WinSize" << "1" << "1";
-        QTest::newRow("WinSize 1.5 rounds to even") << "WinSize" << "1.5" << "2";
-        QTest::newRow("WinSize 2.5 rounds to even") << "WinSize" << "2.5" << "2";
-        QTest::newRow("WinSize too large") << "WinSize" << "40000" << "0";
-        QTest::newRow("ShowErrors true lower case") << "ShowErrors" << "true" << "true";
-        QTest::newRow("ShowErrors yes") << "ShowErrors" << "yes" << "false";
-        QTest::newRow("ShowErrors -1") << "ShowErrors" << "-1" << "true";
-        QTest::newRow("AutoGenPass 0") << "AutoGenPass" << "0" << "false";
-        QTest::newRow("AutoGenPass maybe") << "AutoGenPass" << "maybe" << "false";
-        QTest::newRow("BothPass yes") << "BothPass" << "yes" << "";
-        QTest::newRow("BothPass TRUE") << "BothPass" << "TRUE" << "True";
-        QTest::newRow("DaysToBackUp 7") << "DaysToBackUp" << "7" << "7";
-        QTest::newRow("DaysToBackUp x") << "DaysToBackUp" << "x" << "0";
-        QTest::newRow("BackDate not a date") << "BackDate" << "someday" << "";
+        QTest::newRow("WinSize abc") << "WinSize"
+                                     << "abc"
+                                     << "0";
+        QTest::newRow("WinSize 1") << "WinSize"
+                                   << "1"
+                                   << "1";
+        QTest::newRow("WinSize 1.5 rounds to even") << "WinSize"
+                                                    << "1.5"
+                                                    << "2";
+        QTest::newRow("WinSize 2.5 rounds to even") << "WinSize"
+                                                    << "2.5"
+                                                    << "2";
+        QTest::newRow("WinSize too large") << "WinSize"
+                                           << "40000"
+                                           << "0";
+        QTest::newRow("ShowErrors true lower case") << "ShowErrors"
+                                                    << "true"
+                                                    << "true";
+        QTest::newRow("ShowErrors yes") << "ShowErrors"
+                                        << "yes"
+                                        << "false";
+        QTest::newRow("ShowErrors -1") << "ShowErrors"
+                                       << "-1"
+                                       << "true";
+        QTest::newRow("AutoGenPass 0") << "AutoGenPass"
+                                       << "0"
+                                       << "false";
+        QTest::newRow("AutoGenPass maybe") << "AutoGenPass"
+                                           << "maybe"
+                                           << "false";
+        QTest::newRow("BothPass yes") << "BothPass"
+                                      << "yes"
+                                      << "";
+        QTest::newRow("BothPass TRUE") << "BothPass"
+                                       << "TRUE"
+                                       << "True";
+        QTest::newRow("DaysToBackUp 7") << "DaysToBackUp"
+                                        << "7"
+                                        << "7";
+        QTest::newRow("DaysToBackUp x") << "DaysToBackUp"
+                                        << "x"
+                                        << "0";
+        QTest::newRow("BackDate not a date") << "BackDate"
+                                             << "someday"
+                                             << "";
         // Not a value before but the default, 30, whenever the text is no usable number.
-        QTest::newRow("ClearClipboardSeconds 12") << "ClearClipboardSeconds" << "12" << "12";
-        QTest::newRow("ClearClipboardSeconds 0 turns it off") << "ClearClipboardSeconds" << "0" << "0";
-        QTest::newRow("ClearClipboardSeconds 7.5 rounds to even") << "ClearClipboardSeconds" << "7.5" << "8";
-        QTest::newRow("ClearClipboardSeconds soon") << "ClearClipboardSeconds" << "soon" << "30";
-        QTest::newRow("ClearClipboardSeconds empty") << "ClearClipboardSeconds" << "" << "30";
-        QTest::newRow("ClearClipboardSeconds negative") << "ClearClipboardSeconds" << "-5" << "30";
-        QTest::newRow("ClearClipboardSeconds too large") << "ClearClipboardSeconds" << "40000" << "30";
+        QTest::newRow("ClearClipboardSeconds 12") << "ClearClipboardSeconds"
+                                                  << "12"
+                                                  << "12";
+        QTest::newRow("ClearClipboardSeconds 0 turns it off") << "ClearClipboardSeconds"
+                                                              << "0"
+                                                              << "0";
+        QTest::newRow("ClearClipboardSeconds 7.5 rounds to even") << "ClearClipboardSeconds"
+                                                                  << "7.5"
+                                                                  << "8";
+        QTest::newRow("ClearClipboardSeconds soon") << "ClearClipboardSeconds"
+                                                    << "soon"
+                                                    << "30";
+        QTest::newRow("ClearClipboardSeconds empty") << "ClearClipboardSeconds"
+                                                     << ""
+                                                     << "30";
+        QTest::newRow("ClearClipboardSeconds negative") << "ClearClipboardSeconds"
+                                                        << "-5"
+                                                        << "30";
+        QTest::newRow("ClearClipboardSeconds too large") << "ClearClipboardSeconds"
+                                                         << "40000"
+                                                         << "30";
     }
 
     void readsThatDoNotConvertKeepTheValueBefore()
@@ -161,9 +203,13 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("expected");
         const QString sep = QDir::separator();
-        QTest::newRow("unset") << QString() << "/home/ann" << "/home/ann" + sep + "Travik.mdb";
-        QTest::newRow("root keeps both separators") << QString() << "/" << "/" + sep + "Travik.mdb";
-        QTest::newRow("configured") << "/data/logins.mdb" << "/home/ann" << "/data/logins.mdb";
+        QTest::newRow("unset") << QString() << "/home/ann"
+                               << "/home/ann" + sep + "Travik.mdb";
+        QTest::newRow("root keeps both separators") << QString() << "/"
+                                                    << "/" + sep + "Travik.mdb";
+        QTest::newRow("configured") << "/data/logins.mdb"
+                                    << "/home/ann"
+                                    << "/data/logins.mdb";
     }
 
     void defaultDatabasePath()

@@ -2,4 +2,7 @@
 #include <QString>
 #include <QtCore/QDate>
 
-QString probeCoreOnly() { return QDate(2000, 1, 1).toString(); }
+QString probeCoreOnly()
+{
+    return QDate(2000, 1, 1).toString();
+}

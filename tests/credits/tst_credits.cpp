@@ -114,13 +114,13 @@ private slots:
         HostedControl& c = *host.control;
         c.put(credits::Text, QStringLiteral("Line one\r\nLine two"));
         QCOMPARE(c.get(credits::Text).toString(), QStringLiteral("Line one\r\nLine two"));
-        QVERIFY(!host.label()->isVisible());   // shown only at the next start
+        QVERIFY(!host.label()->isVisible());  // shown only at the next start
 
         c.put(credits::TextColour, 255);
         QCOMPARE(c.get(credits::TextColour).toInt(), 255);
         QCOMPARE(foreColour(host.label()), 255);
         QCOMPARE(c.get(credits::Picture).toString(), QString());
-        QCOMPARE(c.changedProperties(), (QStringList{QStringLiteral("Text"), QStringLiteral("TextColour")}));
+        QCOMPARE(c.changedProperties(), (QStringList {QStringLiteral("Text"), QStringLiteral("TextColour")}));
 
         c.call(credits::StartCredits);
         QVERIFY(host.timer()->isActive());
@@ -162,7 +162,7 @@ private slots:
         const int wrapTick = static_cast<int>(std::ceil((pixelsToTwips(size.height()) + labelHeight) / 20.0));
         host.tick(wrapTick - 1 - 15);
         QCOMPARE(label->y(), expectedTop(size.height(), wrapTick - 1));
-        QVERIFY(label->geometry().bottom() >= 0);   // its last rows still show
+        QVERIFY(label->geometry().bottom() >= 0);  // its last rows still show
         host.tick();
         QCOMPARE(label->y(), size.height());
         host.tick();
@@ -247,13 +247,13 @@ private slots:
         HostedControl& c = *host.control;
         QCOMPARE(c.get(credits::TextColour).toInt(), 255);
         QCOMPARE(c.get(credits::Text).toString(), QStringLiteral("Scrolling Credits"));
-        QCOMPARE(foreColour(host.label()), 255);   // applied at show
+        QCOMPARE(foreColour(host.label()), 255);  // applied at show
 
         c.put(credits::Text, QStringLiteral("Kept"));
         c.put(credits::TextColour, 0);
         c.save();
         QCOMPARE(host.placeholder->property("Text").toString(), QStringLiteral("Kept"));
-        QVERIFY(!host.placeholder->property("TextColour").isValid());   // the default is not kept
+        QVERIFY(!host.placeholder->property("TextColour").isValid());  // the default is not kept
         QVERIFY(!host.placeholder->property("Picture").isValid());
 
         c.put(credits::Text, QStringLiteral("Scrolling Credits"));

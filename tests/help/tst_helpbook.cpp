@@ -97,7 +97,7 @@ private slots:
     void linksAndKeywordsLeadToPlacesThatExist()
     {
         const HelpBook book;
-        QList<QUrl> pages{HelpBook::contentsUrl()};
+        QList<QUrl> pages {HelpBook::contentsUrl()};
         for (const HelpBook::Topic& topic : book.topics())
             pages << topic.url;
         static const QRegularExpression link(QStringLiteral("<(a href|img src)=\"([^\"]+)\""));
@@ -106,7 +106,8 @@ private slots:
             for (auto it = link.globalMatch(html); it.hasNext();) {
                 const auto m = it.next();
                 const QUrl target = page.resolved(QUrl(m.captured(2)));
-                QVERIFY2(target.scheme() == QLatin1String("qrc"), qPrintable(page.toString() + " " + m.captured(2)));
+                QVERIFY2(target.scheme() == QLatin1String("qrc"),
+                         qPrintable(page.toString() + " " + m.captured(2)));
                 if (m.captured(1) == QLatin1String("img src")) {
                     QVERIFY2(QFile::exists(QStringLiteral(":") + target.path()), qPrintable(target.toString()));
                     continue;
@@ -134,8 +135,10 @@ private slots:
             QVERIFY(QString::compare(keywords[i - 1].keyword, keywords[i].keyword, Qt::CaseInsensitive) <= 0);
         const QString index = book.indexHtml();
         for (const HelpBook::Keyword& k : keywords)
-            QVERIFY2(index.contains(QStringLiteral("<a href=\"%1\">%2</a>").arg(k.url.toString(), k.keyword.toHtmlEscaped())),
-                     qPrintable(k.keyword));
+            QVERIFY2(
+                index.contains(
+                    QStringLiteral("<a href=\"%1\">%2</a>").arg(k.url.toString(), k.keyword.toHtmlEscaped())),
+                qPrintable(k.keyword));
         // A word explained on two pages names both.
         QVERIFY(index.contains(QStringLiteral("backing up</a> (Backup schedule and reminders)")));
         QVERIFY(index.contains(QStringLiteral("backing up</a> (Database selection and maintenance)")));
@@ -155,7 +158,7 @@ private slots:
                 continue;
             const QList<QObject*> owners = item->associatedObjects();
             if (std::none_of(owners.cbegin(), owners.cend(), [](QObject* o) { return qobject_cast<QMenu*>(o); }))
-                continue;   // not a menu item
+                continue;  // not a menu item
             const QString name = caption(item->text());
             if (!text.contains(name, Qt::CaseInsensitive))
                 missing << name;
@@ -175,11 +178,11 @@ private slots:
                 missing << tip;
         }
         // The controls that explain themselves, by their own captions.
-        for (const QString& label : {caption(h.ui().cmdCopyName->text()), caption(h.ui().cmdCopyPass->text()),
-                                     caption(h.ui().cmdCopyWebAdd->text()), h.ui().cmdRequestPass->text(),
-                                     h.ui().Frame1->title(), h.ui().Frame2->title(), caption(h.ui().optBrowse->text()),
-                                     caption(h.ui().optSiteName->text()), caption(h.ui().optUserName->text()),
-                                     h.ui().lbldata1->text()})
+        for (const QString& label :
+             {caption(h.ui().cmdCopyName->text()), caption(h.ui().cmdCopyPass->text()),
+              caption(h.ui().cmdCopyWebAdd->text()), h.ui().cmdRequestPass->text(), h.ui().Frame1->title(),
+              h.ui().Frame2->title(), caption(h.ui().optBrowse->text()), caption(h.ui().optSiteName->text()),
+              caption(h.ui().optUserName->text()), h.ui().lbldata1->text()})
             if (!text.contains(label))
                 missing << label;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
@@ -188,11 +191,11 @@ private slots:
     void everyWindowIsExplained()
     {
         const QString text = wholeBook(HelpBook());
-        for (const char* title : {"Add New User Form", "Login", "Database Selection and Maintaince",
-                                  "Days Between Backups", "What's This?", "System Info...", "Save All",
-                                  "Different Database", "Compact Database", "Repair Database",
-                                  "Backup Database", "Maintaince Help", "No Password Protection",
-                                  "Old Password", "New Password", "Confirm Password"})
+        for (const char* title :
+             {"Add New User Form", "Login", "Database Selection and Maintaince", "Days Between Backups",
+              "What's This?", "System Info...", "Save All", "Different Database", "Compact Database",
+              "Repair Database", "Backup Database", "Maintaince Help", "No Password Protection",
+              "Old Password", "New Password", "Confirm Password"})
             QVERIFY2(text.contains(QLatin1String(title)), title);
     }
 };

@@ -52,11 +52,26 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Help > Contents") << "mnuContents" << "qrc:/help/contents.html" << "tabContents" << "Contents";
-        QTest::newRow("F1") << "F1" << "qrc:/help/contents.html" << "tabContents" << "Contents";
-        QTest::newRow("toolbar help") << "toolbar" << "qrc:/help/contents.html" << "tabContents" << "Contents";
-        QTest::newRow("Help > Index") << "mnuIndex" << "qrc:/help/index.html" << "tabIndex" << "Index";
-        QTest::newRow("F2") << "F2" << "qrc:/help/index.html" << "tabIndex" << "Index";
+        QTest::newRow("Help > Contents") << "mnuContents"
+                                         << "qrc:/help/contents.html"
+                                         << "tabContents"
+                                         << "Contents";
+        QTest::newRow("F1") << "F1"
+                            << "qrc:/help/contents.html"
+                            << "tabContents"
+                            << "Contents";
+        QTest::newRow("toolbar help") << "toolbar"
+                                      << "qrc:/help/contents.html"
+                                      << "tabContents"
+                                      << "Contents";
+        QTest::newRow("Help > Index") << "mnuIndex"
+                                      << "qrc:/help/index.html"
+                                      << "tabIndex"
+                                      << "Index";
+        QTest::newRow("F2") << "F2"
+                            << "qrc:/help/index.html"
+                            << "tabIndex"
+                            << "Index";
     }
     void requestsOpenTheirPage()
     {
@@ -91,7 +106,8 @@ private slots:
             QVERIFY(words->count() > 50);
             QVERIFY(help->page()->toPlainText().contains(QStringLiteral("Change Default Database")));
         } else {
-            QVERIFY(help->page()->toPlainText().contains(QStringLiteral("Database selection and maintenance")));
+            QVERIFY(
+                help->page()->toPlainText().contains(QStringLiteral("Database selection and maintenance")));
         }
         // The main window steps back while the help is open, and comes back when it closes.
         QVERIFY(!isTopmost(h.window.get()));
@@ -105,8 +121,11 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Help > Contents") << "mnuFileContents" << "qrc:/help/contents.html" << "Contents";
-        QTest::newRow("Help > Maintaince Help") << "mnuFileMaintHelp" << "qrc:/help/maintenance.html"
+        QTest::newRow("Help > Contents") << "mnuFileContents"
+                                         << "qrc:/help/contents.html"
+                                         << "Contents";
+        QTest::newRow("Help > Maintaince Help") << "mnuFileMaintHelp"
+                                                << "qrc:/help/maintenance.html"
                                                 << "Database selection and maintenance";
     }
     void maintenanceWindowsHelpItems()

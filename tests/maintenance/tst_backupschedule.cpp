@@ -6,7 +6,7 @@
 using namespace kestrine;
 
 namespace {
-constexpr int kNone = 99999;   // "nothing" in the tables below
+constexpr int kNone = 99999;  // "nothing" in the tables below
 }
 
 class TestBackupSchedule : public QObject {
@@ -31,7 +31,8 @@ private slots:
             << QDate(2026, 12, 28) << 7 << QDate(2026, 12, 30) << "01/04/2027" << 5 << false;
         QTest::newRow("across a leap day")
             << QDate(2028, 2, 25) << 7 << QDate(2028, 2, 25) << "03/03/2028" << 7 << false;
-        QTest::newRow("30 days") << QDate(2026, 1, 31) << 30 << QDate(2026, 1, 31) << "03/02/2026" << 30 << false;
+        QTest::newRow("30 days") << QDate(2026, 1, 31) << 30 << QDate(2026, 1, 31) << "03/02/2026" << 30
+                                 << false;
         QTest::newRow("a century overdue stays overdue")
             << QDate(1900, 1, 1) << 1 << QDate(2026, 3, 1) << "01/02/1900" << -32768 << true;
     }
@@ -51,10 +52,7 @@ private slots:
         QVERIFY(!isExitBackupDue(false, next->daysUntil));
     }
 
-    void unreadableLastBackupGivesNothing()
-    {
-        QVERIFY(!nextBackup(QDate(), 7, QDate(2026, 3, 1)));
-    }
+    void unreadableLastBackupGivesNothing() { QVERIFY(!nextBackup(QDate(), 7, QDate(2026, 3, 1))); }
 
     void startupReminder_data()
     {

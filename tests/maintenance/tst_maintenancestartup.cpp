@@ -22,7 +22,8 @@ class TestMaintenanceStartup : public QObject {
         const QString log = folder_.filePath(QStringLiteral("host.log"));
         QFile::remove(log);
         const int code = runHost(home_.path(), folder_.path(), log,
-                                 QStringList{QStringLiteral("--no-splash"), QStringLiteral("--close")} + script);
+                                 QStringList {QStringLiteral("--no-splash"), QStringLiteral("--close")}
+                                     + script);
         if (exitCode)
             *exitCode = code;
         return HostLog::read(log).lines;
@@ -78,7 +79,8 @@ private slots:
         QCOMPARE(readable(log),
                  QStringList({"shown kestrine::frmDialogA", "Select Database | Please select the Database",
                               "open | Select Database", "Loading Database | Loading  " + other,
-                              "shown kestrine::frmMainLogin", "bound " + other + ", 1 records, Zoo Tickets", "ended"}));
+                              "shown kestrine::frmMainLogin", "bound " + other + ", 1 records, Zoo Tickets",
+                              "ended"}));
         // The request stays for the next start; the window's close stored the switch.
         QCOMPARE(stored(QStringLiteral("RequestMaint")).toString(), QStringLiteral("True"));
         QCOMPARE(stored(QStringLiteral("ShowErrors")).toString(), QStringLiteral("False"));

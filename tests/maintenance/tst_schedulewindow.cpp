@@ -30,7 +30,7 @@ const QString kRejected = QStringLiteral("Number of days must be between 1 and 1
 struct Run {
     SettingsSandbox settings;
     ScriptedPrompts prompts;
-    AppState state{prompts};
+    AppState state {prompts};
 
     Run()
     {
@@ -116,7 +116,7 @@ class TestScheduleWindow : public QObject {
 private slots:
     void startupReminder_data()
     {
-        QTest::addColumn<QString>("backDate");   // empty: only the first-start values are stored
+        QTest::addColumn<QString>("backDate");  // empty: only the first-start values are stored
         QTest::addColumn<QString>("daysToBackUp");
         QTest::addColumn<QString>("reminderDays");
         QTest::addColumn<QString>("reminderOn");
@@ -126,24 +126,37 @@ private slots:
         QTest::addColumn<bool>("box");
         const QDate march1(2026, 3, 1);
         const QString last = toShortDate(march1);
-        QTest::newRow("lead 3, next in 3 days")
-            << last << "7" << "3" << "True" << QDate(2026, 3, 5) << "03/08/2026" << 3 << true;
-        QTest::newRow("lead 3, next in 4 days")
-            << last << "7" << "3" << "True" << QDate(2026, 3, 4) << "03/08/2026" << 4 << false;
-        QTest::newRow("overdue")
-            << last << "7" << "3" << "True" << QDate(2026, 3, 12) << "03/08/2026" << -4 << true;
-        QTest::newRow("reminders off")
-            << last << "7" << "3" << "False" << QDate(2026, 3, 5) << "03/08/2026" << 3 << false;
+        QTest::newRow("lead 3, next in 3 days") << last << "7"
+                                                << "3"
+                                                << "True" << QDate(2026, 3, 5) << "03/08/2026" << 3 << true;
+        QTest::newRow("lead 3, next in 4 days") << last << "7"
+                                                << "3"
+                                                << "True" << QDate(2026, 3, 4) << "03/08/2026" << 4 << false;
+        QTest::newRow("overdue") << last << "7"
+                                 << "3"
+                                 << "True" << QDate(2026, 3, 12) << "03/08/2026" << -4 << true;
+        QTest::newRow("reminders off") << last << "7"
+                                       << "3"
+                                       << "False" << QDate(2026, 3, 5) << "03/08/2026" << 3 << false;
         QTest::newRow("lead days stored as a word")
-            << last << "7" << "soon" << "True" << QDate(2026, 3, 5) << "03/08/2026" << 3 << false;
-        QTest::newRow("older two-digit year")
-            << twoDigitYearDate(march1) << "7" << "3" << "True" << QDate(2026, 3, 5) << "03/08/2026" << 3 << true;
-        QTest::newRow("nothing stored yet")
-            << "" << "" << "" << "" << march1 << "03/01/2026" << 0 << false;
-        QTest::newRow("nothing stored yet, reminders on")
-            << "" << "" << "" << "True" << march1 << "03/01/2026" << 0 << true;
-        QTest::newRow("unreadable date")
-            << "someday" << "7" << "3" << "True" << QDate(2026, 3, 5) << "" << 0 << false;
+            << last << "7"
+            << "soon"
+            << "True" << QDate(2026, 3, 5) << "03/08/2026" << 3 << false;
+        QTest::newRow("older two-digit year") << twoDigitYearDate(march1) << "7"
+                                              << "3"
+                                              << "True" << QDate(2026, 3, 5) << "03/08/2026" << 3 << true;
+        QTest::newRow("nothing stored yet") << ""
+                                            << ""
+                                            << ""
+                                            << "" << march1 << "03/01/2026" << 0 << false;
+        QTest::newRow("nothing stored yet, reminders on") << ""
+                                                          << ""
+                                                          << ""
+                                                          << "True" << march1 << "03/01/2026" << 0 << true;
+        QTest::newRow("unreadable date") << "someday"
+                                         << "7"
+                                         << "3"
+                                         << "True" << QDate(2026, 3, 5) << "" << 0 << false;
     }
     void startupReminder()
     {
@@ -157,7 +170,9 @@ private slots:
         QFETCH(bool, box);
         Run run;
         const QList<std::pair<QString, QString>> values = {{"BackDate", backDate},
-            {"DaysToBackUp", daysToBackUp}, {"ReminderDays", reminderDays}, {"BackupReminder", reminderOn}};
+                                                           {"DaysToBackUp", daysToBackUp},
+                                                           {"ReminderDays", reminderDays},
+                                                           {"BackupReminder", reminderOn}};
         for (const auto& [key, value] : values)
             if (!value.isEmpty())
                 run.store(key, value);
@@ -171,7 +186,7 @@ private slots:
             QVERIFY(run.prompts.records.isEmpty());
             return;
         }
-        QCOMPARE(run.prompts.messageTexts(), QStringList{"Next scheduled back up is " + nextText});
+        QCOMPARE(run.prompts.messageTexts(), QStringList {"Next scheduled back up is " + nextText});
         const MessageRequest& shown = run.prompts.lastMessage();
         QCOMPARE(shown.title, QStringLiteral("Kestrine"));
         QCOMPARE(shown.buttons, Buttons::Ok);
@@ -185,16 +200,19 @@ private slots:
         QVERIFY(showActive(w.get()));
         Ui::frmDays& ui = w->ui();
         QCOMPARE(w->windowTitle(), QStringLiteral("Kestrine"));
-        QCOMPARE(ui.Label1->text(), QStringLiteral("Please select the number of days between scheduled backups"));
+        QCOMPARE(ui.Label1->text(),
+                 QStringLiteral("Please select the number of days between scheduled backups"));
         QCOMPARE(ui.Frame1->title(), QStringLiteral("Days Between Backups"));
-        QCOMPARE(ui.Label2->text(), QStringLiteral("Number of days prior to next backup to  display reminder message.")
-                                        + QString(28, u' ') + QStringLiteral("Must be between 1 and 15"));
+        QCOMPARE(ui.Label2->text(),
+                 QStringLiteral("Number of days prior to next backup to  display reminder message.")
+                     + QString(28, u' ') + QStringLiteral("Must be between 1 and 15"));
         QCOMPARE(ui.cmdSave->text(), QStringLiteral("&Save"));
         QCOMPARE(ui.cmdCancel->text(), QStringLiteral("&Cancel"));
         QVERIFY(!w->Shape1()->isVisible());
 
         // The hint wraps onto a second line of its own.
-        const int lines = ui.Label2->heightForWidth(ui.Label2->width()) / ui.Label2->fontMetrics().lineSpacing();
+        const int lines = ui.Label2->heightForWidth(ui.Label2->width())
+                          / ui.Label2->fontMetrics().lineSpacing();
         QCOMPARE(lines, 2);
 
         // Tab order: the six options from Daily on (Tab enters the group at its chosen option,
@@ -229,16 +247,22 @@ private slots:
     {
         QTest::addColumn<QString>("daysToBackUp");
         QTest::addColumn<QString>("reminderDays");
-        QTest::addColumn<int>("checked");       // 0: none
-        QTest::addColumn<int>("daysBetween");   // in memory after the load
+        QTest::addColumn<int>("checked");  // 0: none
+        QTest::addColumn<int>("daysBetween");  // in memory after the load
         QTest::addColumn<QString>("box");
         // In memory before the load: 5 days between backups, 4 lead days.
-        QTest::newRow("7 days") << "7" << "3" << 7 << 7 << "3";
-        QTest::newRow("daily") << "1" << "1" << 1 << 1 << "1";
-        QTest::newRow("30 days") << "30" << "15" << 30 << 30 << "15";
-        QTest::newRow("nothing stored") << "" << "" << 0 << 5 << "4";
-        QTest::newRow("not offered, lead a word") << "3" << "soon" << 0 << 5 << "4";
-        QTest::newRow("lead stored with a fraction") << "14" << "2.5" << 14 << 14 << "2";
+        QTest::newRow("7 days") << "7"
+                                << "3" << 7 << 7 << "3";
+        QTest::newRow("daily") << "1"
+                               << "1" << 1 << 1 << "1";
+        QTest::newRow("30 days") << "30"
+                                 << "15" << 30 << 30 << "15";
+        QTest::newRow("nothing stored") << ""
+                                        << "" << 0 << 5 << "4";
+        QTest::newRow("not offered, lead a word") << "3"
+                                                  << "soon" << 0 << 5 << "4";
+        QTest::newRow("lead stored with a fraction") << "14"
+                                                     << "2.5" << 14 << 14 << "2";
     }
     void loadSelectsTheStoredOption()
     {
@@ -266,13 +290,20 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("boxAfter");
         QTest::addColumn<bool>("rejected");
-        QTest::newRow("empty becomes 1") << "" << "1" << false;
-        QTest::newRow("16") << "16" << "" << true;
-        QTest::newRow("0") << "0" << "" << true;
-        QTest::newRow("a word") << "soon" << "" << true;
-        QTest::newRow("1.5 rounds to 2") << "1.5" << "1.5" << false;
-        QTest::newRow("15") << "15" << "15" << false;
-        QTest::newRow("15.5 rounds to 16") << "15.5" << "" << true;
+        QTest::newRow("empty becomes 1") << ""
+                                         << "1" << false;
+        QTest::newRow("16") << "16"
+                            << "" << true;
+        QTest::newRow("0") << "0"
+                           << "" << true;
+        QTest::newRow("a word") << "soon"
+                                << "" << true;
+        QTest::newRow("1.5 rounds to 2") << "1.5"
+                                         << "1.5" << false;
+        QTest::newRow("15") << "15"
+                            << "15" << false;
+        QTest::newRow("15.5 rounds to 16") << "15.5"
+                                           << "" << true;
     }
     void entryCheck()
     {
@@ -293,7 +324,7 @@ private slots:
             QVERIFY(w->ui().cmdSave->hasFocus());
             return;
         }
-        QCOMPARE(run.prompts.messageTexts(), QStringList{kRejected});
+        QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
         const MessageRequest& shown = run.prompts.lastMessage();
         QCOMPARE(shown.title, QStringLiteral("Kestrine"));
         QCOMPARE(shown.buttons, Buttons::Ok);
@@ -327,15 +358,15 @@ private slots:
         QVERIFY(showActive(w.get()));
         QVERIFY(w->optdays(7)->isChecked());
         choose(w->optdays(14));
-        QCOMPARE(int(run.state.DaysBetweenBackups), 14);   // at once, before any Save
+        QCOMPARE(int(run.state.DaysBetweenBackups), 14);  // at once, before any Save
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("7"));
         typeInto(w->ui().txtReminderDays, QStringLiteral("1.5"));
         QTest::mouseClick(w->ui().cmdSave, Qt::LeftButton);
 
         QVERIFY(run.prompts.records.isEmpty());
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("14"));
-        QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("1.5"));   // as typed
-        QCOMPARE(int(run.state.ReminderLeadDays), 3);   // read again at the next opening
+        QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("1.5"));  // as typed
+        QCOMPARE(int(run.state.ReminderLeadDays), 3);  // read again at the next opening
         QCOMPARE(run.state.NextBackupText, toDisplayDate(last.addDays(14)));
         QCOMPARE(int(run.state.DaysUntilBackup), 11);
         QVERIFY(!w->isVisible());
@@ -357,8 +388,8 @@ private slots:
         QLineEdit* box = w->ui().txtReminderDays;
         typeInto(box, QStringLiteral("16"));
         QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(run.prompts.messageTexts(), QStringList{kRejected});
-        QTest::qWait(200);   // the shortcut's animated click has come and gone
+        QTRY_COMPARE(run.prompts.messageTexts(), QStringList {kRejected});
+        QTest::qWait(200);  // the shortcut's animated click has come and gone
         QVERIFY(w->isVisible());
         QCOMPARE(int(run.state.DaysBetweenBackups), 2);
         QVERIFY(!run.stored("DaysToBackUp").isValid());
@@ -462,7 +493,7 @@ private slots:
             else
                 QTest::keyClick(days, Qt::Key_Escape);
         });
-        QTest::keyClick(h.window.get(), Qt::Key_F3, Qt::ControlModifier);   // Change Back up Settings
+        QTest::keyClick(h.window.get(), Qt::Key_F3, Qt::ControlModifier);  // Change Back up Settings
         QVERIFY(opened);
         QVERIFY(outOfBand);
         QVERIFY(isTopmost(h.window.get()));
@@ -489,8 +520,8 @@ private slots:
         h.start();
         h.ui().mnuLastBackup->trigger();
         QCOMPARE(h.prompts.messageTexts(),
-                 QStringList{"Database last backed up on " + last.toString("MM/dd/yyyy")
-                             + "\r\nNext scheduled backup is on " + last.addDays(10).toString("MM/dd/yyyy")});
+                 QStringList {"Database last backed up on " + last.toString("MM/dd/yyyy")
+                              + "\r\nNext scheduled backup is on " + last.addDays(10).toString("MM/dd/yyyy")});
         const MessageRequest& shown = h.prompts.lastMessage();
         QCOMPARE(shown.title, QStringLiteral("Kestrine"));
         QCOMPARE(shown.icon, Icon::Information);
@@ -526,7 +557,7 @@ private slots:
 
     void exitPromptComesOnlyWhenDue_data()
     {
-        QTest::addColumn<int>("daysAgo");   // the last backup; 7 days between backups
+        QTest::addColumn<int>("daysAgo");  // the last backup; 7 days between backups
         QTest::addColumn<QString>("reminderOn");
         QTest::addColumn<bool>("asks");
         QTest::newRow("two days before the date: not yet") << 5 << "True" << false;
@@ -551,7 +582,7 @@ private slots:
         h.settings.store(kSettings, "ReminderDays", "1");
         h.settings.store(kSettings, "BackupReminder", reminderOn);
         h.start();
-        h.prompts.clear();   // the start-up reminder is tested on its own
+        h.prompts.clear();  // the start-up reminder is tested on its own
         h.window->close();
         if (!asks) {
             QVERIFY(h.prompts.records.isEmpty());
@@ -559,8 +590,9 @@ private slots:
         }
         QCOMPARE(h.prompts.messageTexts(),
                  QStringList({"Do you want to Backup your Database before closing?\r\n\r\n"
-                              "Your database was last backed up on " + last.toString("MM/dd/yyyy")
-                                  + "\r\nNext scheduled backup is on " + last.addDays(7).toString("MM/dd/yyyy")
+                              "Your database was last backed up on "
+                                  + last.toString("MM/dd/yyyy") + "\r\nNext scheduled backup is on "
+                                  + last.addDays(7).toString("MM/dd/yyyy")
                                   + "\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.",
                               "Please remember to back up soon"}));
         QCOMPARE(h.prompts.records[0].message.title, QStringLiteral("Back up Database?"));

@@ -17,8 +17,14 @@ class TestInstall : public QObject {
 
     QString installed(const QString& relative) const { return prefix_ + QLatin1Char('/') + relative; }
 
-    static QString desktopFile() { return QStringLiteral(INSTALL_DATADIR "/applications/org.example.Kestrine.desktop"); }
-    static QString metainfoFile() { return QStringLiteral(INSTALL_DATADIR "/metainfo/org.example.Kestrine.metainfo.xml"); }
+    static QString desktopFile()
+    {
+        return QStringLiteral(INSTALL_DATADIR "/applications/org.example.Kestrine.desktop");
+    }
+    static QString metainfoFile()
+    {
+        return QStringLiteral(INSTALL_DATADIR "/metainfo/org.example.Kestrine.metainfo.xml");
+    }
 
     struct Run {
         int exitCode = -1;
@@ -65,9 +71,9 @@ private slots:
     {
         QVERIFY(root_.isValid());
         prefix_ = root_.path() + QStringLiteral("/prefix");
-        const Run install = run(QStringLiteral(CMAKE_COMMAND),
-                                {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
-                                 QStringLiteral("--prefix"), prefix_});
+        const Run install = run(
+            QStringLiteral(CMAKE_COMMAND),
+            {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), prefix_});
         QVERIFY2(install.exitCode == 0, qPrintable(install.output));
     }
 
@@ -78,7 +84,7 @@ private slots:
         while (it.hasNext())
             files << QDir(prefix_).relativeFilePath(it.next());
         files.sort();
-        QStringList expected{
+        QStringList expected {
             QStringLiteral(INSTALL_BINDIR "/kestrine"),
             desktopFile(),
             QStringLiteral(INSTALL_DATADIR "/icons/hicolor/scalable/apps/kestrine.svg"),
@@ -102,7 +108,8 @@ private slots:
         QSettings entry(installed(desktopFile()), QSettings::IniFormat);
         entry.beginGroup(QStringLiteral("Desktop Entry"));
         QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("kestrine"));
-        QVERIFY(QFileInfo::exists(installed(QStringLiteral(INSTALL_BINDIR "/")) + entry.value(QStringLiteral("Exec")).toString()));
+        QVERIFY(QFileInfo::exists(installed(QStringLiteral(INSTALL_BINDIR "/"))
+                                  + entry.value(QStringLiteral("Exec")).toString()));
         QVERIFY(QFileInfo::exists(installed(QStringLiteral(INSTALL_DATADIR "/icons/hicolor/scalable/apps/"))
                                   + entry.value(QStringLiteral("Icon")).toString() + QStringLiteral(".svg")));
 
@@ -121,7 +128,8 @@ private slots:
             QSKIP("desktop-file-validate is not installed (Debian package desktop-file-utils)");
         const Run check = run(tool, {installed(desktopFile())});
         QVERIFY2(check.exitCode == 0, qPrintable(check.output));
-        QCOMPARE(complaints(check.output, {QStringLiteral("error:"), QStringLiteral("warning:")}), QStringList());
+        QCOMPARE(complaints(check.output, {QStringLiteral("error:"), QStringLiteral("warning:")}),
+                 QStringList());
     }
 
     void metainfoValidates()
@@ -129,7 +137,8 @@ private slots:
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
         if (tool.isEmpty())
             QSKIP("appstreamcli is not installed (Debian package appstream)");
-        const Run check = run(tool, {QStringLiteral("validate"), QStringLiteral("--no-net"), installed(metainfoFile())});
+        const Run check = run(
+            tool, {QStringLiteral("validate"), QStringLiteral("--no-net"), installed(metainfoFile())});
         QVERIFY2(check.exitCode == 0, qPrintable(check.output));
         QCOMPARE(complaints(check.output, {QStringLiteral("E: "), QStringLiteral("W: ")}), QStringList());
     }
@@ -153,13 +162,16 @@ private slots:
         program.setWorkingDirectory(QStringLiteral("/"));
         program.start(installed(QStringLiteral(INSTALL_BINDIR "/kestrine")), {});
         QVERIFY(program.waitForStarted());
-        const bool created = QTest::qWaitFor([&] { return QFileInfo::exists(home + QStringLiteral("/Travik.mdb")); }, 20000);
+        const bool created = QTest::qWaitFor(
+            [&] { return QFileInfo::exists(home + QStringLiteral("/Travik.mdb")); }, 20000);
         const QString plugin = installed(QStringLiteral(INSTALL_PLUGINDIR "/" CREDITS_PLUGIN));
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-        const bool loaded = QTest::qWaitFor([&] {
-            maps.close();
-            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(plugin.toUtf8());
-        }, 10000);
+        const bool loaded = QTest::qWaitFor(
+            [&] {
+                maps.close();
+                return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(plugin.toUtf8());
+            },
+            10000);
         const bool running = program.state() == QProcess::Running;
         program.terminate();
         program.waitForFinished(10000);

@@ -23,7 +23,7 @@ namespace {
 const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
 
 // Menu item and the key its mark is written to at exit.
-const QList<std::pair<QString, QString>> kChoiceItems{
+const QList<std::pair<QString, QString>> kChoiceItems {
     {QStringLiteral("mnuAllLetters"), QStringLiteral("LetterPass")},
     {QStringLiteral("mnuAllNumbers"), QStringLiteral("NumberPass")},
     {QStringLiteral("mnuBothLettNum"), QStringLiteral("BothPass")},
@@ -62,7 +62,10 @@ QStringList marks(const QStringList& trueKeys)
     return settings;
 }
 
-QString clipboardText() { return QApplication::clipboard()->text(); }
+QString clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
 
 QByteArray clipboardHint()
 {
@@ -100,23 +103,23 @@ void TestGeneratorWindow::buttonDeliversPassword_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::newRow("Numbers x 4") << QStringLiteral("mnuAllNumbers") << QStringLiteral("mnuCharFour")
-                                 << std::vector<quint32>{5, 7, 6, 2, 4, 3, 8, 1} << QStringLiteral("6873")
+                                 << std::vector<quint32> {5, 7, 6, 2, 4, 3, 8, 1} << QStringLiteral("6873")
                                  << QStringLiteral("5492");
     QTest::newRow("Letters x 6, lower case")
         << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
-        << std::vector<quint32>{0, 16, 0, 12, 0, 13, 0, 19, 0, 5, 0, 21, 0, 0, 0, 24, 0, 1, 0, 2, 0, 3, 0, 4}
+        << std::vector<quint32> {0, 16, 0, 12, 0, 13, 0, 19, 0, 5, 0, 21, 0, 0, 0, 24, 0, 1, 0, 2, 0, 3, 0, 4}
         << QStringLiteral("rnougw") << QStringLiteral("bzcdef");
-    QTest::newRow("Letters x 6, mixed case")
-        << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
-        << std::vector<quint32>{0, 16, 1, 12, 0, 13, 1, 19, 0, 5, 1, 21, 1, 0, 1, 24, 0, 0, 0, 24, 1, 1, 0, 1}
-        << QStringLiteral("rNoUgW") << QStringLiteral("BZbzCc");
+    QTest::newRow("Letters x 6, mixed case") << QStringLiteral("mnuAllLetters") << QStringLiteral("mnuCharSix")
+                                             << std::vector<quint32> {0, 16, 1, 12, 0, 13, 1, 19, 0, 5, 1, 21,
+                                                                      1, 0,  1, 24, 0, 0,  0, 24, 1, 1, 0, 1}
+                                             << QStringLiteral("rNoUgW") << QStringLiteral("BZbzCc");
     QTest::newRow("Letters/Numbers x 4, every kind")
         << QStringLiteral("mnuBothLettNum") << QStringLiteral("mnuCharFour")
-        << std::vector<quint32>{2, 5, 0, 16, 2, 0, 1, 22, 1, 0, 2, 8, 0, 24, 2, 4}
-        << QStringLiteral("6r1X") << QStringLiteral("B9z5");
+        << std::vector<quint32> {2, 5, 0, 16, 2, 0, 1, 22, 1, 0, 2, 8, 0, 24, 2, 4} << QStringLiteral("6r1X")
+        << QStringLiteral("B9z5");
     QTest::newRow("Letters/Numbers x 10, digits only")
         << QStringLiteral("mnuBothLettNum") << QStringLiteral("mnuCharTen")
-        << std::vector<quint32>{2, 0, 2, 5, 2, 7, 2, 6, 2, 2, 2, 4, 2, 3, 2, 8, 2, 1, 2, 0}
+        << std::vector<quint32> {2, 0, 2, 5, 2, 7, 2, 6, 2, 2, 2, 4, 2, 3, 2, 8, 2, 1, 2, 0}
         << QStringLiteral("1687354921") << QStringLiteral("1687354921");
 }
 
@@ -153,10 +156,10 @@ void TestGeneratorWindow::buttonDeliversPassword()
 void TestGeneratorWindow::buttonWithoutAChoice_data()
 {
     QTest::addColumn<QStringList>("stored");
-    QTest::addColumn<QString>("text1");       // after the press
+    QTest::addColumn<QString>("text1");  // after the press
     QTest::addColumn<QString>("clipboard");
-    QTest::newRow("no type (first start): nothing happens") << QStringList{} << QStringLiteral("keep")
-                                                            << QStringLiteral("before");
+    QTest::newRow("no type (first start): nothing happens")
+        << QStringList {} << QStringLiteral("keep") << QStringLiteral("before");
     QTest::newRow("no length: an empty password")
         << (marks({QStringLiteral("NumberPass")}) << QStringLiteral("AutoGenPass=True")) << QString()
         << QString();
@@ -195,35 +198,37 @@ void TestGeneratorWindow::choicesAndStatusText_data()
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QString>("statusText");
     QTest::addColumn<QStringList>("checked");
-    QTest::newRow("first start: no type, 6") << QStringList{} << QStringList{}
-                                             << QStringLiteral("Auto Password =  x 6  ")
-                                             << QStringList{QStringLiteral("mnuCharSix")};
+    QTest::newRow("first start: no type, 6")
+        << QStringList {} << QStringList {} << QStringLiteral("Auto Password =  x 6  ")
+        << QStringList {QStringLiteral("mnuCharSix")};
     QTest::newRow("Numbers, then 10 characters")
-        << QStringList{} << QStringList{QStringLiteral("mnuAllNumbers"), QStringLiteral("mnuCharTen")}
+        << QStringList {} << QStringList {QStringLiteral("mnuAllNumbers"), QStringLiteral("mnuCharTen")}
         << QStringLiteral("Auto Password = Numbers x 10  ")
-        << QStringList{QStringLiteral("mnuAllNumbers"), QStringLiteral("mnuCharTen")};
+        << QStringList {QStringLiteral("mnuAllNumbers"), QStringLiteral("mnuCharTen")};
     QTest::newRow("Letters, then Both, 12 characters")
-        << QStringList{}
-        << QStringList{QStringLiteral("mnuAllLetters"), QStringLiteral("mnuBothLettNum"), QStringLiteral("mnuCharTwelve")}
+        << QStringList {}
+        << QStringList {QStringLiteral("mnuAllLetters"), QStringLiteral("mnuBothLettNum"),
+                        QStringLiteral("mnuCharTwelve")}
         << QStringLiteral("Auto Password = Letters/Numbers x 12  ")
-        << QStringList{QStringLiteral("mnuBothLettNum"), QStringLiteral("mnuCharTwelve")};
+        << QStringList {QStringLiteral("mnuBothLettNum"), QStringLiteral("mnuCharTwelve")};
     QTest::newRow("restored: Letters, 4")
-        << QStringList{QStringLiteral("LetterPass=True"), QStringLiteral("NumberPass=False"),
-                       QStringLiteral("BothPass=false"), QStringLiteral("FourCharacters=true"),
-                       QStringLiteral("SixCharacters=False"), QStringLiteral("TenCharacters=0"),
-                       QStringLiteral("TwelveCharacters=FALSE")}
-        << QStringList{} << QStringLiteral("Auto Password = Letters x 4  ")
-        << QStringList{QStringLiteral("mnuAllLetters"), QStringLiteral("mnuCharFour")};
+        << QStringList {QStringLiteral("LetterPass=True"),       QStringLiteral("NumberPass=False"),
+                        QStringLiteral("BothPass=false"),        QStringLiteral("FourCharacters=true"),
+                        QStringLiteral("SixCharacters=False"),   QStringLiteral("TenCharacters=0"),
+                        QStringLiteral("TwelveCharacters=FALSE")}
+        << QStringList {} << QStringLiteral("Auto Password = Letters x 4  ")
+        << QStringList {QStringLiteral("mnuAllLetters"), QStringLiteral("mnuCharFour")};
     QTest::newRow("restored: several marks, Numbers and 4 win")
-        << QStringList{QStringLiteral("LetterPass=True"), QStringLiteral("NumberPass=-1"),
-                       QStringLiteral("BothPass=False"), QStringLiteral("FourCharacters=True"),
-                       QStringLiteral("SixCharacters=True"), QStringLiteral("TenCharacters=False"),
-                       QStringLiteral("TwelveCharacters=TRUE")}
-        << QStringList{} << QStringLiteral("Auto Password = Numbers x 4  ")
-        << QStringList{QStringLiteral("mnuAllLetters"), QStringLiteral("mnuAllNumbers"),
-                       QStringLiteral("mnuCharFour"), QStringLiteral("mnuCharSix"), QStringLiteral("mnuCharTwelve")};
-    QTest::newRow("restored: nothing chosen") << marks({}) << QStringList{}
-                                         << QStringLiteral("Auto Password =  x 0  ") << QStringList{};
+        << QStringList {QStringLiteral("LetterPass=True"),      QStringLiteral("NumberPass=-1"),
+                        QStringLiteral("BothPass=False"),       QStringLiteral("FourCharacters=True"),
+                        QStringLiteral("SixCharacters=True"),   QStringLiteral("TenCharacters=False"),
+                        QStringLiteral("TwelveCharacters=TRUE")}
+        << QStringList {} << QStringLiteral("Auto Password = Numbers x 4  ")
+        << QStringList {QStringLiteral("mnuAllLetters"), QStringLiteral("mnuAllNumbers"),
+                        QStringLiteral("mnuCharFour"), QStringLiteral("mnuCharSix"),
+                        QStringLiteral("mnuCharTwelve")};
+    QTest::newRow("restored: nothing chosen")
+        << marks({}) << QStringList {} << QStringLiteral("Auto Password =  x 0  ") << QStringList {};
 }
 
 void TestGeneratorWindow::choicesAndStatusText()
@@ -263,7 +268,7 @@ void TestGeneratorWindow::choicesAndStatusText()
 
 void TestGeneratorWindow::autoGenerateOnNewRecord_data()
 {
-    QTest::addColumn<QString>("stored");   // AutoGenPass before the start; empty: a first start
+    QTest::addColumn<QString>("stored");  // AutoGenPass before the start; empty: a first start
     QTest::addColumn<int>("toggles");
     QTest::addColumn<bool>("on");
     QTest::newRow("first start") << QString() << 0 << true;

@@ -35,16 +35,16 @@ void TestPasswordLogic::drawsBecomeCharacters_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<std::vector<quint32>>("draws");
     QTest::addColumn<QString>("password");
-    QTest::newRow("numbers: both ends of 1-9") << int(PasswordLogic::Numbers) << 4
-                                               << std::vector<quint32>{0, 8, 4, 0} << QStringLiteral("1951");
+    QTest::newRow("numbers: both ends of 1-9")
+        << int(PasswordLogic::Numbers) << 4 << std::vector<quint32> {0, 8, 4, 0} << QStringLiteral("1951");
     QTest::newRow("letters: both ends of each case")
-        << int(PasswordLogic::Letters) << 4 << std::vector<quint32>{0, 0, 0, 24, 1, 0, 1, 24}
+        << int(PasswordLogic::Letters) << 4 << std::vector<quint32> {0, 0, 0, 24, 1, 0, 1, 24}
         << QStringLiteral("bzBZ");
     QTest::newRow("letters/numbers: every kind")
-        << int(PasswordLogic::Both) << 6 << std::vector<quint32>{2, 0, 0, 0, 1, 24, 2, 8, 1, 0, 0, 24}
+        << int(PasswordLogic::Both) << 6 << std::vector<quint32> {2, 0, 0, 0, 1, 24, 2, 8, 1, 0, 0, 24}
         << QStringLiteral("1bZ9Bz");
     QTest::newRow("numbers x 12: the draws in order")
-        << int(PasswordLogic::Numbers) << 12 << std::vector<quint32>{5, 7, 6, 2, 4, 3, 8, 1, 0, 0, 1, 2}
+        << int(PasswordLogic::Numbers) << 12 << std::vector<quint32> {5, 7, 6, 2, 4, 3, 8, 1, 0, 0, 1, 2}
         << QStringLiteral("687354921123");
 }
 
@@ -69,7 +69,7 @@ void TestPasswordLogic::twoGeneratorsDrawDifferently()
         logic->setType(PasswordLogic::Letters);
         logic->setLength(12);
     }
-    QVERIFY(first.generate() != second.generate());   // equal once in 50^12
+    QVERIFY(first.generate() != second.generate());  // equal once in 50^12
 }
 
 void TestPasswordLogic::generateWithoutTypeOrLength()
@@ -110,7 +110,7 @@ void TestPasswordLogic::statusText()
     QFETCH(int, passLen);
     QFETCH(QString, text);
     PasswordLogic logic;
-    logic.setType(3);   // a type word before, to see it replaced
+    logic.setType(3);  // a type word before, to see it replaced
     logic.setType(passSel);
     logic.setLength(passLen);
     QCOMPARE(logic.statusText(), text);
@@ -123,16 +123,16 @@ void TestPasswordLogic::startupChoice_data()
     QTest::addColumn<QStringList>("lengths");
     QTest::addColumn<int>("passSel");
     QTest::addColumn<int>("passLen");
-    QTest::newRow("first-run values") << "" << QStringList{"6"} << 0 << 6;
-    QTest::newRow("nothing checked") << "" << QStringList{} << 0 << 0;
-    QTest::newRow("numbers before letters") << "LN" << QStringList{"12"} << 2 << 12;
-    QTest::newRow("numbers before all") << "NLB" << QStringList{"10"} << 2 << 10;
-    QTest::newRow("letters before both") << "LB" << QStringList{"4"} << 1 << 4;
-    QTest::newRow("both alone") << "B" << QStringList{"6"} << 3 << 6;
-    QTest::newRow("4 before 12") << "L" << QStringList{"12", "4"} << 1 << 4;
-    QTest::newRow("6 before 10") << "L" << QStringList{"10", "6"} << 1 << 6;
-    QTest::newRow("10 before 12") << "N" << QStringList{"12", "10"} << 2 << 10;
-    QTest::newRow("12 alone") << "N" << QStringList{"12"} << 2 << 12;
+    QTest::newRow("first-run values") << "" << QStringList {"6"} << 0 << 6;
+    QTest::newRow("nothing checked") << "" << QStringList {} << 0 << 0;
+    QTest::newRow("numbers before letters") << "LN" << QStringList {"12"} << 2 << 12;
+    QTest::newRow("numbers before all") << "NLB" << QStringList {"10"} << 2 << 10;
+    QTest::newRow("letters before both") << "LB" << QStringList {"4"} << 1 << 4;
+    QTest::newRow("both alone") << "B" << QStringList {"6"} << 3 << 6;
+    QTest::newRow("4 before 12") << "L" << QStringList {"12", "4"} << 1 << 4;
+    QTest::newRow("6 before 10") << "L" << QStringList {"10", "6"} << 1 << 6;
+    QTest::newRow("10 before 12") << "N" << QStringList {"12", "10"} << 2 << 10;
+    QTest::newRow("12 alone") << "N" << QStringList {"12"} << 2 << 12;
 }
 
 void TestPasswordLogic::startupChoice()

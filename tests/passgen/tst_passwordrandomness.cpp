@@ -35,8 +35,15 @@ CharacterSet characterSet(int passSel)
     };
     switch (passSel) {
     case PasswordLogic::Numbers: add(kDigits, 1.0); break;
-    case PasswordLogic::Letters: add(kLower, 0.5); add(kUpper, 0.5); break;
-    default: add(kLower, 1.0 / 3); add(kUpper, 1.0 / 3); add(kDigits, 1.0 / 3); break;
+    case PasswordLogic::Letters:
+        add(kLower, 0.5);
+        add(kUpper, 0.5);
+        break;
+    default:
+        add(kLower, 1.0 / 3);
+        add(kUpper, 1.0 / 3);
+        add(kDigits, 1.0 / 3);
+        break;
     }
     return set;
 }
@@ -55,9 +62,9 @@ double bound(const CharacterSet& set)
 
 struct Sample {
     std::set<QString> distinct;
-    QString outside;                                 // characters not in the set
-    std::vector<std::vector<long>> counts;           // [position][character of the set]
-    std::vector<double> statistics;                  // per position
+    QString outside;  // characters not in the set
+    std::vector<std::vector<long>> counts;  // [position][character of the set]
+    std::vector<double> statistics;  // per position
     std::vector<bool> seen;
 };
 
@@ -138,9 +145,9 @@ private slots:
     {
         QTest::addColumn<int>("passSel");
         QTest::addColumn<bool>("counting");
-        for (const auto& [name, passSel] : {std::pair{"Letters", int(PasswordLogic::Letters)},
-                                            std::pair{"Numbers", int(PasswordLogic::Numbers)},
-                                            std::pair{"Letters/Numbers", int(PasswordLogic::Both)}}) {
+        for (const auto& [name, passSel] : {std::pair {"Letters", int(PasswordLogic::Letters)},
+                                            std::pair {"Numbers", int(PasswordLogic::Numbers)},
+                                            std::pair {"Letters/Numbers", int(PasswordLogic::Both)}}) {
             QTest::addRow("%s, always the same draw", name) << passSel << false;
             QTest::addRow("%s, counting up", name) << passSel << true;
         }

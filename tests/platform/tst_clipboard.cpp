@@ -14,10 +14,16 @@ Q_DECLARE_METATYPE(Clipboard::Kind)
 
 namespace {
 
-QString clipboardText() { return QApplication::clipboard()->text(); }
+QString clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
 
 // Another program's copy, as the clipboard hands it to us: new data that is not ours.
-void anotherProgramCopies(const QString& text) { QApplication::clipboard()->setText(text); }
+void anotherProgramCopies(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+}
 
 // Longer than a one-second delay and its timer's slack.
 constexpr int kPastOneSecond = 1400;
@@ -33,15 +39,15 @@ private slots:
     void clearingEmptiesOnlyOurCopy_data()
     {
         QTest::addColumn<bool>("weCopy");
-        QTest::addColumn<QString>("theyCopy");   // after us; empty: nobody
+        QTest::addColumn<QString>("theyCopy");  // after us; empty: nobody
         QTest::addColumn<QString>("left");
         QTest::newRow("our copy is emptied") << true << QString() << QString();
-        QTest::newRow("we copied nothing: theirs stays") << false << QStringLiteral("theirs")
-                                                         << QStringLiteral("theirs");
-        QTest::newRow("they copied after us: theirs stays") << true << QStringLiteral("theirs")
-                                                            << QStringLiteral("theirs");
-        QTest::newRow("they copied the same text: theirs stays") << true << QStringLiteral("pw01")
-                                                                 << QStringLiteral("pw01");
+        QTest::newRow("we copied nothing: theirs stays")
+            << false << QStringLiteral("theirs") << QStringLiteral("theirs");
+        QTest::newRow("they copied after us: theirs stays")
+            << true << QStringLiteral("theirs") << QStringLiteral("theirs");
+        QTest::newRow("they copied the same text: theirs stays")
+            << true << QStringLiteral("pw01") << QStringLiteral("pw01");
     }
     void clearingEmptiesOnlyOurCopy()
     {
@@ -101,13 +107,13 @@ private slots:
 
         clipboard.setClearAfterSeconds(2);
         clipboard.copy(QStringLiteral("pw02"), Clipboard::Kind::LoginName);
-        QCOMPARE(ended.count(), 1);   // the new copy ended the first countdown
+        QCOMPARE(ended.count(), 1);  // the new copy ended the first countdown
         QCOMPARE(ticks.last().at(0).toInt(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 2500);
         QList<int> left;
         for (const QList<QVariant>& tick : ticks)
             left << tick.at(0).toInt();
-        QCOMPARE(left, (QList<int>{10, 2, 1}));
+        QCOMPARE(left, (QList<int> {10, 2, 1}));
         QCOMPARE(clipboardText(), QString());
     }
 

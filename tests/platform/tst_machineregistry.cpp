@@ -29,7 +29,8 @@ struct Read {
     QByteArray data;
 };
 
-Read read(MachineRegistry& registry, quint32 root, const QString& key, const QString& value, quint32 buffer = 1024)
+Read read(MachineRegistry& registry, quint32 root, const QString& key, const QString& value,
+          quint32 buffer = 1024)
 {
     Read r;
     RegKey handle = 0;
@@ -55,13 +56,18 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<uint>("type");
         QTest::addColumn<QByteArray>("data");
-        QTest::newRow("text") << QStringLiteral("\"V\"=\"C:\\\\Tools\\\\a \\\"b\\\"\"") << 1u << QByteArray("C:\\Tools\\a \"b\"\0", 15);
+        QTest::newRow("text") << QStringLiteral("\"V\"=\"C:\\\\Tools\\\\a \\\"b\\\"\"") << 1u
+                              << QByteArray("C:\\Tools\\a \"b\"\0", 15);
         QTest::newRow("text beyond ASCII") << QStringLiteral("\"V\"=\"K\u00F8benhavn\"") << 1u
-                                           << QByteArray("K\xC3\xB8" "benhavn\0", 11);
+                                           << QByteArray("K\xC3\xB8"
+                                                         "benhavn\0",
+                                                         11);
         QTest::newRow("number") << QStringLiteral("\"V\"=dword:0000002a") << 4u << QByteArray("\x2a\0\0\0", 4);
-        QTest::newRow("largest number") << QStringLiteral("\"V\"=dword:FFFFFFFF") << 4u << QByteArray("\xff\xff\xff\xff", 4);
+        QTest::newRow("largest number")
+            << QStringLiteral("\"V\"=dword:FFFFFFFF") << 4u << QByteArray("\xff\xff\xff\xff", 4);
         QTest::newRow("binary") << QStringLiteral("\"V\"=hex:01,ff,7f") << 3u << QByteArray("\x01\xff\x7f", 3);
-        QTest::newRow("typed hex over lines") << QStringLiteral("\"V\"=hex(1):41,\\\n  42,00") << 1u << QByteArray("AB\0", 3);
+        QTest::newRow("typed hex over lines")
+            << QStringLiteral("\"V\"=hex(1):41,\\\n  42,00") << 1u << QByteArray("AB\0", 3);
         QTest::newRow("default value") << QStringLiteral("@=\"dflt\"") << 1u << QByteArray("dflt\0", 5);
     }
     void theExportFormsGiveTheirTypesAndData()
@@ -86,27 +92,35 @@ private slots:
         const QString file = dir_.filePath(QStringLiteral("refusals.reg"));
         writeFile(file, "[HKLM\\SOFTWARE\\A]\n\"Short\"=\"x\"\n\"Long\"=\"" + QByteArray(2000, 'y') + "\"\n");
         MachineRegistry registry({file}, {});
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\B"), QStringLiteral("Short")).open,
-                 RegResult::FileNotFound);
-        QCOMPARE(read(registry, RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\A"), QStringLiteral("Short")).open,
-                 RegResult::FileNotFound);
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), QStringLiteral("None")).query,
-                 RegResult::FileNotFound);
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), QStringLiteral("Long")).query,
-                 RegResult::MoreData);
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), QStringLiteral("Long"), 4096).query,
-                 RegResult::Success);
+        QCOMPARE(
+            read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\B"), QStringLiteral("Short")).open,
+            RegResult::FileNotFound);
+        QCOMPARE(
+            read(registry, RegRoot::CurrentUser, QStringLiteral("SOFTWARE\\A"), QStringLiteral("Short")).open,
+            RegResult::FileNotFound);
+        QCOMPARE(
+            read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), QStringLiteral("None")).query,
+            RegResult::FileNotFound);
+        QCOMPARE(
+            read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), QStringLiteral("Long")).query,
+            RegResult::MoreData);
+        QCOMPARE(
+            read(registry, RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), QStringLiteral("Long"), 4096).query,
+            RegResult::Success);
 
         // It answers reads only; a closed handle answers nothing.
         RegKey key = 0;
-        QCOMPARE(registry.RegOpenKeyExA(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), 0, RegAccess::AllAccess, &key),
+        QCOMPARE(registry.RegOpenKeyExA(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), 0,
+                                        RegAccess::AllAccess, &key),
                  RegResult::AccessDenied);
-        QCOMPARE(registry.RegOpenKeyExA(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), 0, RegAccess::Read, &key),
+        QCOMPARE(registry.RegOpenKeyExA(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\A"), 0,
+                                        RegAccess::Read, &key),
                  RegResult::Success);
         QCOMPARE(registry.RegCloseKey(key), RegResult::Success);
         quint32 size = 1024;
         QByteArray data;
-        QCOMPARE(registry.RegQueryValueExA(key, QStringLiteral("Short"), nullptr, &data, &size), RegResult::InvalidHandle);
+        QCOMPARE(registry.RegQueryValueExA(key, QStringLiteral("Short"), nullptr, &data, &size),
+                 RegResult::InvalidHandle);
         QCOMPARE(registry.RegCloseKey(key), RegResult::InvalidHandle);
     }
 
@@ -114,22 +128,32 @@ private slots:
     {
         const QString low = dir_.filePath(QStringLiteral("low.reg"));
         const QString high = dir_.filePath(QStringLiteral("high.reg"));
-        writeFile(low, "[HKLM\\S\\K]\n\"A\"=\"low\"\n\"B\"=\"low\"\n\"C\"=\"low\"\n[HKLM\\S\\Gone]\n\"A\"=\"x\"\n");
+        writeFile(
+            low, "[HKLM\\S\\K]\n\"A\"=\"low\"\n\"B\"=\"low\"\n\"C\"=\"low\"\n[HKLM\\S\\Gone]\n\"A\"=\"x\"\n");
         writeFile(high, "[HKLM\\S\\K]\n\"A\"=\"high\"\n\"C\"=-\n[-HKLM\\S\\Gone]\n");
         MachineRegistry registry({low, high}, {});
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\K"), QStringLiteral("A")).data, QByteArray("high\0", 5));
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\K"), QStringLiteral("B")).data, QByteArray("low\0", 4));
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\K"), QStringLiteral("C")).query, RegResult::FileNotFound);
-        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\Gone"), QStringLiteral("A")).open, RegResult::FileNotFound);
+        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\K"), QStringLiteral("A")).data,
+                 QByteArray("high\0", 5));
+        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\K"), QStringLiteral("B")).data,
+                 QByteArray("low\0", 4));
+        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\K"), QStringLiteral("C")).query,
+                 RegResult::FileNotFound);
+        QCOMPARE(read(registry, RegRoot::LocalMachine, QStringLiteral("S\\Gone"), QStringLiteral("A")).open,
+                 RegResult::FileNotFound);
 
         // system(): the first folder of XDG_CONFIG_DIRS is the one that wins.
         QDir().mkpath(dir_.filePath(QStringLiteral("one/Pellucor")));
         QDir().mkpath(dir_.filePath(QStringLiteral("two/Pellucor")));
-        writeFile(dir_.filePath(QStringLiteral("one/Pellucor/MachineRegistry.reg")), "[HKLM\\S]\n\"V\"=\"one\"\n");
-        writeFile(dir_.filePath(QStringLiteral("two/Pellucor/MachineRegistry.reg")), "[HKLM\\S]\n\"V\"=\"two\"\n");
-        qputenv("XDG_CONFIG_DIRS", (dir_.filePath(QStringLiteral("one")) + QLatin1Char(':') + dir_.filePath(QStringLiteral("two"))).toLocal8Bit());
+        writeFile(dir_.filePath(QStringLiteral("one/Pellucor/MachineRegistry.reg")),
+                  "[HKLM\\S]\n\"V\"=\"one\"\n");
+        writeFile(dir_.filePath(QStringLiteral("two/Pellucor/MachineRegistry.reg")),
+                  "[HKLM\\S]\n\"V\"=\"two\"\n");
+        qputenv("XDG_CONFIG_DIRS",
+                (dir_.filePath(QStringLiteral("one")) + QLatin1Char(':') + dir_.filePath(QStringLiteral("two")))
+                    .toLocal8Bit());
         auto system = MachineRegistry::system();
-        QCOMPARE(read(*system, RegRoot::LocalMachine, QStringLiteral("S"), QStringLiteral("V")).data, QByteArray("one\0", 4));
+        QCOMPARE(read(*system, RegRoot::LocalMachine, QStringLiteral("S"), QStringLiteral("V")).data,
+                 QByteArray("one\0", 4));
         qunsetenv("XDG_CONFIG_DIRS");
     }
 
@@ -149,9 +173,12 @@ private slots:
         QCOMPARE(r.data, (bin + QStringLiteral("/hardinfo")).toUtf8() + '\0');
 
         const QString file = dir_.filePath(QStringLiteral("named.reg"));
-        writeFile(file, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n\"PATH\"=\"/opt/info\"\n");
+        writeFile(
+            file,
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n\"PATH\"=\"/opt/info\"\n");
         MachineRegistry named({file}, {bin});
-        QCOMPARE(read(named, RegRoot::LocalMachine, key, QStringLiteral("PATH")).data, QByteArray("/opt/info\0", 10));
+        QCOMPARE(read(named, RegRoot::LocalMachine, key, QStringLiteral("PATH")).data,
+                 QByteArray("/opt/info\0", 10));
     }
 };
 

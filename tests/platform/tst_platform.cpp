@@ -19,7 +19,7 @@ private slots:
     void textToBoolean_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("expected");   // -1: does not convert
+        QTest::addColumn<int>("expected");  // -1: does not convert
         QTest::newRow("True") << "True" << 1;
         QTest::newRow("false any case") << "fAlSe" << 0;
         QTest::newRow("zero") << "0" << 0;
@@ -39,7 +39,7 @@ private slots:
     void textToSmallInt_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("expected");   // 99999: does not convert
+        QTest::addColumn<int>("expected");  // 99999: does not convert
         QTest::newRow("whole") << "14" << 14;
         QTest::newRow("half down to even") << "0.5" << 0;
         QTest::newRow("half up to even") << "3.5" << 4;
@@ -60,7 +60,7 @@ private slots:
     void numberText_data()
     {
         QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("expected");   // empty: the overflow error
+        QTest::addColumn<QString>("expected");  // empty: the overflow error
         QTest::newRow("whole") << 4200.0 << "4200";
         QTest::newRow("negative whole") << -100000.0 << "-100000";
         QTest::newRow("fraction") << 1234.5 << "1234.5";
@@ -99,26 +99,43 @@ private slots:
 
     void datesReadInFourOrTwoDigitYears_data()
     {
-        QTest::addColumn<QString>("format");   // the user's short date format, four-digit year
+        QTest::addColumn<QString>("format");  // the user's short date format, four-digit year
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("expected");   // invalid: not a date
-        QTest::newRow("US, four digits") << "M/d/yyyy" << "3/1/2026" << QDate(2026, 3, 1);
-        QTest::newRow("US, leading zeros") << "M/d/yyyy" << "03/01/2026" << QDate(2026, 3, 1);
-        QTest::newRow("US, older two digits") << "M/d/yyyy" << "3/1/26" << QDate(2026, 3, 1);
-        QTest::newRow("US, 99 is 1999") << "M/d/yyyy" << "12/31/99" << QDate(1999, 12, 31);
-        QTest::newRow("US, 29 February 2000") << "M/d/yyyy" << "2/29/00" << QDate(2000, 2, 29);
-        QTest::newRow("19 years ahead") << "M/d/yyyy" << "1/1/45" << QDate(2045, 1, 1);
-        QTest::newRow("80 years back") << "M/d/yyyy" << "1/1/46" << QDate(1946, 1, 1);
-        QTest::newRow("German, two digits") << "dd.MM.yyyy" << "01.03.26" << QDate(2026, 3, 1);
-        QTest::newRow("Swedish, two digits") << "yyyy-MM-dd" << "26-03-01" << QDate(2026, 3, 1);
-        QTest::newRow("month name, two digits") << "d MMM yyyy" << "1 Mar 26" << QDate(2026, 3, 1);
-        QTest::newRow("quoted text") << "d 'de' MMMM 'de' yyyy" << "1 de March de 26" << QDate(2026, 3, 1);
-        QTest::newRow("ISO form") << "M/d/yyyy" << "2026-03-01" << QDate(2026, 3, 1);
-        QTest::newRow("30 February") << "M/d/yyyy" << "2/30/26" << QDate();
-        QTest::newRow("month 13") << "M/d/yyyy" << "13/1/26" << QDate();
-        QTest::newRow("other order") << "dd.MM.yyyy" << "3/1/26" << QDate();
-        QTest::newRow("a word") << "M/d/yyyy" << "someday" << QDate();
-        QTest::newRow("empty") << "M/d/yyyy" << "" << QDate();
+        QTest::addColumn<QDate>("expected");  // invalid: not a date
+        QTest::newRow("US, four digits") << "M/d/yyyy"
+                                         << "3/1/2026" << QDate(2026, 3, 1);
+        QTest::newRow("US, leading zeros") << "M/d/yyyy"
+                                           << "03/01/2026" << QDate(2026, 3, 1);
+        QTest::newRow("US, older two digits") << "M/d/yyyy"
+                                              << "3/1/26" << QDate(2026, 3, 1);
+        QTest::newRow("US, 99 is 1999") << "M/d/yyyy"
+                                        << "12/31/99" << QDate(1999, 12, 31);
+        QTest::newRow("US, 29 February 2000") << "M/d/yyyy"
+                                              << "2/29/00" << QDate(2000, 2, 29);
+        QTest::newRow("19 years ahead") << "M/d/yyyy"
+                                        << "1/1/45" << QDate(2045, 1, 1);
+        QTest::newRow("80 years back") << "M/d/yyyy"
+                                       << "1/1/46" << QDate(1946, 1, 1);
+        QTest::newRow("German, two digits") << "dd.MM.yyyy"
+                                            << "01.03.26" << QDate(2026, 3, 1);
+        QTest::newRow("Swedish, two digits") << "yyyy-MM-dd"
+                                             << "26-03-01" << QDate(2026, 3, 1);
+        QTest::newRow("month name, two digits") << "d MMM yyyy"
+                                                << "1 Mar 26" << QDate(2026, 3, 1);
+        QTest::newRow("quoted text") << "d 'de' MMMM 'de' yyyy"
+                                     << "1 de March de 26" << QDate(2026, 3, 1);
+        QTest::newRow("ISO form") << "M/d/yyyy"
+                                  << "2026-03-01" << QDate(2026, 3, 1);
+        QTest::newRow("30 February") << "M/d/yyyy"
+                                     << "2/30/26" << QDate();
+        QTest::newRow("month 13") << "M/d/yyyy"
+                                  << "13/1/26" << QDate();
+        QTest::newRow("other order") << "dd.MM.yyyy"
+                                     << "3/1/26" << QDate();
+        QTest::newRow("a word") << "M/d/yyyy"
+                                << "someday" << QDate();
+        QTest::newRow("empty") << "M/d/yyyy"
+                               << "" << QDate();
     }
     void datesReadInFourOrTwoDigitYears()
     {
@@ -143,7 +160,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("expected");
         QTest::newRow("positive") << 5 << "Error #   5 was generated by Kestrine\rInvalid procedure call or argument";
-        QTest::newRow("negative") << -2147 << "Error #  -2147 was generated by Kestrine\rInvalid procedure call or argument";
+        QTest::newRow("negative")
+            << -2147 << "Error #  -2147 was generated by Kestrine\rInvalid procedure call or argument";
     }
     void commonReport()
     {
@@ -154,10 +172,11 @@ private slots:
         ErrorReporter reporter(prompts, on);
         const auto failing = [&] {
             throw AppError(number, QStringLiteral("Kestrine"),
-                           QStringLiteral("Invalid procedure call or argument"), QStringLiteral("Kestrine.hlp"), 7);
+                           QStringLiteral("Invalid procedure call or argument"),
+                           QStringLiteral("Kestrine.hlp"), 7);
         };
         QVERIFY(!trapCommon(reporter, failing));
-        QVERIFY(prompts.records.isEmpty());   // messages off: nothing shown
+        QVERIFY(prompts.records.isEmpty());  // messages off: nothing shown
         QVERIFY(!trapAlwaysShow(reporter, failing));
         on = true;
         QVERIFY(!trapCommon(reporter, failing));
@@ -212,7 +231,7 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(w.geometry(), before);
-        SetTopmost(&w, 0);   // anything else changes nothing
+        SetTopmost(&w, 0);  // anything else changes nothing
         QVERIFY(isTopmost(&w));
         SetTopmost(&w, HWND_NOTOPMOST);
         QVERIFY(!isTopmost(&w));

@@ -95,8 +95,8 @@ void verifyEditState(MainWindowHarness& h)
     QVERIFY(!ui.txtTypeSite->isReadOnly());
 }
 
-void verifyMessage(const MessageRequest& shown, const QString& text, const QString& title,
-                   Icon icon, Buttons buttons = Buttons::Ok)
+void verifyMessage(const MessageRequest& shown, const QString& text, const QString& title, Icon icon,
+                   Buttons buttons = Buttons::Ok)
 {
     QCOMPARE(shown.text, text);
     QCOMPARE(shown.title, title);
@@ -200,7 +200,7 @@ void TestEditing::addRecordEndToEnd()
         QVERIFY2(stored.isValid(), qPrintable(userSlotKey(slot)));
         QCOMPARE(stored.toString(), slot == 0 ? QStringLiteral("Dana") : QString());
     }
-    QCOMPARE(comboItems(ui.cmbUsers), QStringList{QStringLiteral("Dana")});
+    QCOMPARE(comboItems(ui.cmbUsers), QStringList {QStringLiteral("Dana")});
 
     clickToolbar(h, QStringLiteral("newrecord"));
     verifyEditState(h);
@@ -251,7 +251,7 @@ void TestEditing::addRecordEndToEnd()
 
 void TestEditing::editAndSaveWritesBack_data()
 {
-    QTest::addColumn<QString>("newPassword");   // empty: saved without changes
+    QTest::addColumn<QString>("newPassword");  // empty: saved without changes
     QTest::newRow("no changes") << QString();
     QTest::newRow("new password") << QStringLiteral("n3w-Pass");
 }
@@ -296,7 +296,7 @@ void TestEditing::editAndSaveWritesBack()
 
 void TestEditing::cancelDiscards_data()
 {
-    QTest::addColumn<QString>("command");   // how editing starts
+    QTest::addColumn<QString>("command");  // how editing starts
     QTest::addColumn<QString>("cancelBy");
     QTest::newRow("add new, toolbar cancel") << QStringLiteral("newrecord") << QStringLiteral("toolbar");
     QTest::newRow("add new, menu cancel") << QStringLiteral("newrecord") << QStringLiteral("menu");
@@ -368,9 +368,9 @@ void TestEditing::deleteAsks_data()
     QTest::addColumn<QString>("currentSite");
     const QString a = QStringLiteral("Amazon"), b = QStringLiteral("Bank of Kestrel"),
                   c = QStringLiteral("Chess Club");
-    QTest::newRow("first, yes") << false << true << QStringList{b, c} << b;
-    QTest::newRow("first, no") << false << false << QStringList{a, b, c} << a;
-    QTest::newRow("last, yes: the new last is current") << true << true << QStringList{a, b} << b;
+    QTest::newRow("first, yes") << false << true << QStringList {b, c} << b;
+    QTest::newRow("first, no") << false << false << QStringList {a, b, c} << a;
+    QTest::newRow("last, yes: the new last is current") << true << true << QStringList {a, b} << b;
 }
 
 void TestEditing::deleteAsks()
@@ -403,7 +403,7 @@ void TestEditing::deleteAsks()
 
 void TestEditing::addNewNeedsFirstUser_data()
 {
-    QTest::addColumn<QString>("thirdBox");   // a name typed into box 3 only, or nothing
+    QTest::addColumn<QString>("thirdBox");  // a name typed into box 3 only, or nothing
     QTest::newRow("all slots empty") << QString();
     QTest::newRow("a name in box 3 only") << QStringLiteral("Cy");
 }
@@ -423,7 +423,7 @@ void TestEditing::addNewNeedsFirstUser()
         typeInto(users->findChild<QLineEdit*>(QStringLiteral("txtUser3")), thirdBox);
         QTest::mouseClick(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser")), Qt::LeftButton);
         QVERIFY(!users->isVisible());
-        QCOMPARE(comboItems(ui.cmbUsers), QStringList{thirdBox});
+        QCOMPARE(comboItems(ui.cmbUsers), QStringList {thirdBox});
     }
     QVERIFY(isTopmost(h.window.get()));
 
@@ -492,7 +492,7 @@ void TestEditing::failedWriteKeepsEditState_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("cause");
-    QTest::addColumn<QString>("reason");   // after the database's path
+    QTest::addColumn<QString>("reason");  // after the database's path
     QTest::newRow("new record, file locked by another program")
         << QStringLiteral("newrecord") << QStringLiteral("locked")
         << QStringLiteral(" is locked by another program. Try again later. (database is locked)");
@@ -540,10 +540,11 @@ void TestEditing::failedWriteKeepsEditState()
     clickToolbar(h, QStringLiteral("save"));
 
     QCOMPARE(h.prompts.records.size(), 1);
-    verifyMessage(h.prompts.lastMessage(),
-                  QStringLiteral("The record could not be saved.\r\nCould not save the record; the database '")
-                      + h.dbPath() + QLatin1Char('\'') + reason,
-                  QStringLiteral("Kestrine"), Icon::Exclamation);
+    verifyMessage(
+        h.prompts.lastMessage(),
+        QStringLiteral("The record could not be saved.\r\nCould not save the record; the database '")
+            + h.dbPath() + QLatin1Char('\'') + reason,
+        QStringLiteral("Kestrine"), Icon::Exclamation);
     verifyEditState(h);
     QCOMPARE(ui.cmbUsers->currentText(), QStringLiteral("Bob"));
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Typed Site"));
@@ -693,10 +694,11 @@ void TestEditing::failedDeleteIsReported()
     clickToolbar(h, QStringLiteral("deleterecord"));
 
     QCOMPARE(h.prompts.records.size(), 2);
-    verifyMessage(h.prompts.lastMessage(),
-                  QStringLiteral("Could not delete the record; the database '") + h.dbPath()
-                      + QStringLiteral("' is locked by another program. Try again later. (database is locked)"),
-                  QStringLiteral("Travik"), Icon::None);
+    verifyMessage(
+        h.prompts.lastMessage(),
+        QStringLiteral("Could not delete the record; the database '") + h.dbPath()
+            + QStringLiteral("' is locked by another program. Try again later. (database is locked)"),
+        QStringLiteral("Travik"), Icon::None);
     lock.release();
     QCOMPARE(table(h.rows()), before);
     QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Amazon"));
@@ -796,12 +798,12 @@ void TestEditing::passingThroughTheComboKeepsTheLoginName()
 
 void TestEditing::noMoveWhileEditing_data()
 {
-    QTest::addColumn<QString>("command");   // how editing starts
-    QTest::addColumn<QString>("move");      // key name, "toolbar:<key>" or "menu:<item>"
+    QTest::addColumn<QString>("command");  // how editing starts
+    QTest::addColumn<QString>("move");  // key name, "toolbar:<key>" or "menu:<item>"
     // Ctrl+F10 and Ctrl+F12 reach the window's own keys; Ctrl+F8 and Ctrl+F11 are menu shortcuts.
-    for (const char* move : {"F8", "F9", "F11", "F12", "Ctrl+F8", "Ctrl+F10", "Ctrl+F11", "Ctrl+F12",
-                             "toolbar:BOF", "toolbar:Previous", "toolbar:Next", "toolbar:EOF",
-                             "menu:mnuPreviousRecord", "menu:mnuEOF"})
+    for (const char* move :
+         {"F8", "F9", "F11", "F12", "Ctrl+F8", "Ctrl+F10", "Ctrl+F11", "Ctrl+F12", "toolbar:BOF",
+          "toolbar:Previous", "toolbar:Next", "toolbar:EOF", "menu:mnuPreviousRecord", "menu:mnuEOF"})
         QTest::addRow("editing, %s", move) << QStringLiteral("editrecord") << QString::fromLatin1(move);
     for (const char* move : {"F11", "Ctrl+F8", "toolbar:Next", "menu:mnuBOF"})
         QTest::addRow("adding, %s", move) << QStringLiteral("newrecord") << QString::fromLatin1(move);
@@ -815,10 +817,11 @@ void TestEditing::noMoveWhileEditing()
     startWithUsers(h, {QStringLiteral("Ann")});
     MainForm& ui = h.ui();
     QList<QVariantList> expected = table(h.rows());
-    ui.mnuNextRecord->trigger();   // on record 2, all four ways of moving are on
+    ui.mnuNextRecord->trigger();  // on record 2, all four ways of moving are on
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
-    const QString switchesBefore = QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
-        h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled());
+    const QString switchesBefore = QStringLiteral("%1%2")
+                                       .arg(ui.mnuNextRecord->isEnabled())
+                                       .arg(h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled());
 
     QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
     clickToolbar(h, command);
@@ -843,7 +846,7 @@ void TestEditing::noMoveWhileEditing()
 
     verifyEditState(h);
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Typed Site"));
-    QCOMPARE(table(h.rows()), expected);   // nothing written by a move
+    QCOMPARE(table(h.rows()), expected);  // nothing written by a move
     ui.mnuSave->trigger();
     QVERIFY(h.prompts.records.isEmpty());
     const FieldCipher cipher;
@@ -852,7 +855,7 @@ void TestEditing::noMoveWhileEditing()
     typed[2] = cipher.EncryptField(cipher.keys().LoginNameKey, QStringLiteral("typed.login"));
     typed[3] = cipher.EncryptField(cipher.keys().PasswordKey, QStringLiteral("typed-pw"));
     if (command == QLatin1String("newrecord")) {
-        typed = QVariantList{QStringLiteral("Ann"), typed[1], typed[2], typed[3], {}, {}, {}};
+        typed = QVariantList {QStringLiteral("Ann"), typed[1], typed[2], typed[3], {}, {}, {}};
         expected.append(typed);
     } else {
         expected[1] = typed;
@@ -860,8 +863,9 @@ void TestEditing::noMoveWhileEditing()
     QCOMPARE(table(h.rows()), expected);
     // Back in browse state the ways of moving are as they were.
     verifyBrowseState(h);
-    QCOMPARE(QStringLiteral("%1%2").arg(ui.mnuNextRecord->isEnabled()).arg(
-                 h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled()),
+    QCOMPARE(QStringLiteral("%1%2")
+                 .arg(ui.mnuNextRecord->isEnabled())
+                 .arg(h.ui().toolbar->button(QStringLiteral("Next"))->isEnabled()),
              switchesBefore);
 }
 
@@ -894,7 +898,7 @@ void TestEditing::deleteWhileEditingEndsTheEdit()
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
     h.prompts.clear();
     ui.mnuSave->trigger();
-    QCOMPARE(h.prompts.messageTexts(), QStringList{QStringLiteral("You must enter new data or edit first")});
+    QCOMPARE(h.prompts.messageTexts(), QStringList {QStringLiteral("You must enter new data or edit first")});
     QCOMPARE(table(h.rows()), expected);
 }
 

@@ -36,10 +36,9 @@ QStringList snapshot(MainWindowHarness& h)
     QStringList seen;
     for (int panel = 1; panel <= 3; ++panel)
         seen << h.ui().status->panelText(panel);
-    seen << ui.txtWebName->text() << ui.txtLogEncrypted->text()
-         << QString::number(h.window->height()) << QString::number(h.window->pos().y())
-         << QString::number(h.state.ViewSize) << QString::number(ui.cmbUsers->isVisible())
-         << QString::number(h.window->isVisible());
+    seen << ui.txtWebName->text() << ui.txtLogEncrypted->text() << QString::number(h.window->height())
+         << QString::number(h.window->pos().y()) << QString::number(h.state.ViewSize)
+         << QString::number(ui.cmbUsers->isVisible()) << QString::number(h.window->isVisible());
     KeyedToolbar& bar = *h.ui().toolbar;
     for (int i = 1; i <= bar.buttonCount(); ++i)
         seen << bar.keyAt(i) + QLatin1Char('=') + QString::number(bar.button(i)->isEnabled());
@@ -82,21 +81,22 @@ private slots:
 
 void TestToolbar::compactAndFullView_data()
 {
-    QTest::addColumn<QString>("storedWinSize");   // empty: a first start
+    QTest::addColumn<QString>("storedWinSize");  // empty: a first start
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<double>("height");
     QTest::addColumn<int>("viewSize");
     QTest::addColumn<bool>("minEnabled");
     QTest::addColumn<QString>("writtenAtExit");
-    QTest::newRow("Min") << QString() << QStringList{QStringLiteral("Min")} << 2760.0 << 1 << false
+    QTest::newRow("Min") << QString() << QStringList {QStringLiteral("Min")} << 2760.0 << 1 << false
                          << QStringLiteral("1");
-    QTest::newRow("Min, then Max") << QString() << QStringList{QStringLiteral("Min"), QStringLiteral("Max")}
+    QTest::newRow("Min, then Max") << QString() << QStringList {QStringLiteral("Min"), QStringLiteral("Max")}
                                    << 5625.0 << 2 << true << QStringLiteral("2");
-    QTest::newRow("started compact, Max") << QStringLiteral("1") << QStringList{QStringLiteral("Max")}
+    QTest::newRow("started compact, Max") << QStringLiteral("1") << QStringList {QStringLiteral("Max")}
                                           << 5625.0 << 2 << true << QStringLiteral("2");
     QTest::newRow("started compact: Min is disabled until Max")
-        << QStringLiteral("1") << QStringList{QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Min")}
-        << 2760.0 << 1 << false << QStringLiteral("1");
+        << QStringLiteral("1")
+        << QStringList {QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Min")} << 2760.0 << 1
+        << false << QStringLiteral("1");
 }
 
 void TestToolbar::compactAndFullView()
@@ -132,11 +132,11 @@ void TestToolbar::compactAndFullView()
 void TestToolbar::nothingHalfVisible_data()
 {
     QTest::addColumn<QStringList>("clicks");
-    QTest::addColumn<int>("rowsShown");   // the grid rows wholly shown
-    QTest::newRow("compact") << QStringList{QStringLiteral("Min")} << 4;
-    QTest::newRow("compact, editing") << QStringList{QStringLiteral("Min"), QStringLiteral("editrecord")} << 4;
-    QTest::newRow("compact, then full") << QStringList{QStringLiteral("Min"), QStringLiteral("Max")} << 8;
-    QTest::newRow("full, editing") << QStringList{QStringLiteral("editrecord")} << 8;
+    QTest::addColumn<int>("rowsShown");  // the grid rows wholly shown
+    QTest::newRow("compact") << QStringList {QStringLiteral("Min")} << 4;
+    QTest::newRow("compact, editing") << QStringList {QStringLiteral("Min"), QStringLiteral("editrecord")} << 4;
+    QTest::newRow("compact, then full") << QStringList {QStringLiteral("Min"), QStringLiteral("Max")} << 8;
+    QTest::newRow("full, editing") << QStringList {QStringLiteral("editrecord")} << 8;
 }
 
 void TestToolbar::nothingHalfVisible()
@@ -164,7 +164,9 @@ void TestToolbar::nothingHalfVisible()
         const QRect part = shownPart(w);
         QVERIFY2(part.isEmpty() || part == whole,
                  qPrintable(QStringLiteral("%1 shows %2 of its %3 pixels high")
-                                .arg(w->objectName()).arg(part.height()).arg(whole.height())));
+                                .arg(w->objectName())
+                                .arg(part.height())
+                                .arg(whole.height())));
         QCOMPARE(!part.isEmpty(), row + rowSpan <= rowsShown);
         if (!part.isEmpty())
             shown << w->objectName();
@@ -174,7 +176,7 @@ void TestToolbar::nothingHalfVisible()
 
 void TestToolbar::fullViewMovesIntoScreen_data()
 {
-    QTest::addColumn<double>("belowScreen");   // twips the full window's bottom would reach below
+    QTest::addColumn<double>("belowScreen");  // twips the full window's bottom would reach below
     QTest::newRow("bottom would be 1000 twips below the screen") << 1000.0;
     QTest::newRow("bottom on the screen's bottom edge: stays") << 0.0;
     QTest::newRow("bottom 600 twips above the screen's bottom: stays") << -600.0;
@@ -213,7 +215,7 @@ void TestToolbar::fullViewMovesIntoScreen()
 void TestToolbar::keysOutsideTheListDoNothing_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("onToolbar");   // a button to click, or only a key to dispatch
+    QTest::addColumn<bool>("onToolbar");  // a button to click, or only a key to dispatch
     for (const char* sep : {"sep1", "sep2", "sep3a", "sep4a", "sep4", "sep3", "sep5", "sep6", "sep7", "sep8"})
         QTest::newRow(sep) << QString::fromLatin1(sep) << true;
     // Keys are compared exactly, letter case included.
@@ -240,7 +242,7 @@ void TestToolbar::keysOutsideTheListDoNothing()
         QVERIFY(gap->isVisible());
         QTest::mouseClick(gap, Qt::LeftButton);
     }
-    emit h.ui().toolbar->buttonClicked(key);   // as a click would
+    emit h.ui().toolbar->buttonClicked(key);  // as a click would
 
     QCOMPARE(snapshot(h), before);
     QVERIFY(h.prompts.records.isEmpty());
@@ -256,12 +258,12 @@ void TestToolbar::movingPastTheEnd_data()
     QTest::addColumn<QStringList>("enabledAtTheEnd");
     QTest::newRow("Next") << QStringLiteral("Next") << QStringLiteral("Kite Store")
                           << QStringLiteral("Last Record in Database")
-                          << QStringList{QStringLiteral("Next"), QStringLiteral("EOF")}
-                          << QStringList{QStringLiteral("BOF"), QStringLiteral("Previous")};
+                          << QStringList {QStringLiteral("Next"), QStringLiteral("EOF")}
+                          << QStringList {QStringLiteral("BOF"), QStringLiteral("Previous")};
     QTest::newRow("Previous") << QStringLiteral("Previous") << QStringLiteral("Amazon")
                               << QStringLiteral("Beginning of Database")
-                              << QStringList{QStringLiteral("BOF"), QStringLiteral("Previous")}
-                              << QStringList{QStringLiteral("Next"), QStringLiteral("EOF")};
+                              << QStringList {QStringLiteral("BOF"), QStringLiteral("Previous")}
+                              << QStringList {QStringLiteral("Next"), QStringLiteral("EOF")};
 }
 
 void TestToolbar::movingPastTheEnd()

@@ -35,13 +35,13 @@ QList<FixtureRecord> withAbbey()
 // The twelve records behind one whose site begins with O but not with O'.
 QList<FixtureRecord> ohio()
 {
-    return QList<FixtureRecord>{fixture::clear("Dee", "Ohio Air", "dee.o", "pw00")} + fixture::twelve();
+    return QList<FixtureRecord> {fixture::clear("Dee", "Ohio Air", "dee.o", "pw00")} + fixture::twelve();
 }
 
 // The twelve records behind one whose user name and site are both Null.
 QList<FixtureRecord> nameless()
 {
-    return QList<FixtureRecord>{fixture::clear("", "", "nobody", "pw00")} + fixture::twelve();
+    return QList<FixtureRecord> {fixture::clear("", "", "nobody", "pw00")} + fixture::twelve();
 }
 
 QList<FixtureRecord> nullUsers()
@@ -56,8 +56,8 @@ QList<FixtureRecord> nullSites()
             fixture::clear("Cy", "", "c", "p3")};
 }
 
-const QStringList kAbe{"abe", "Chess Club", "abe.c"};
-const QStringList kAbby{"Abby", "Forum Place", "abby.f"};
+const QStringList kAbe {"abe", "Chess Club", "abe.c"};
+const QStringList kAbby {"Abby", "Forum Place", "abby.f"};
 
 }  // namespace
 
@@ -70,9 +70,15 @@ class TestSearchPanel : public QObject {
     QString panel() { return h->ui().status->panelText(1); }
     QStringList messages() { return h->prompts.messageTexts(); }
     // User name, site and deciphered login name of the record on show.
-    QStringList shown() { return {ui().txtUserName->text(), ui().txtWebName->text(), ui().txtLogEncrypted->text()}; }
+    QStringList shown()
+    {
+        return {ui().txtUserName->text(), ui().txtWebName->text(), ui().txtLogEncrypted->text()};
+    }
     template <typename W>
-    W* named(const QString& name) { return h->window->findChild<W*>(name); }
+    W* named(const QString& name)
+    {
+        return h->window->findChild<W*>(name);
+    }
 
     void start(const QList<FixtureRecord>& records)
     {
@@ -125,7 +131,7 @@ private slots:
         start(fixture::twelve());
         QVERIFY(ui().optBrowse->isChecked());
         QVERIFY(!h->state.Searching);
-        QCOMPARE(colours(), (QList<int>{kBlue, kBlack, kBlack, kBlack, kBlack}));
+        QCOMPARE(colours(), (QList<int> {kBlue, kBlack, kBlack, kBlack, kBlack}));
         QVERIFY(ui().txtFindUserName->isReadOnly());
         QVERIFY(!ui().Frame2->isEnabled());
         QCOMPARE(findButtons(), QStringLiteral("0000"));
@@ -138,10 +144,11 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QList<int>>("colours");
-        QTest::newRow("user name") << "optUserName" << "Finding Users that = "
-                                   << QList<int>{kBlack, kBlack, kRed, kRed, kRed};
-        QTest::newRow("web site name") << "optSiteName" << "Finding Sites that = "
-                                       << QList<int>{kBlack, kRed, kBlack, kRed, kRed};
+        QTest::newRow("user name") << "optUserName"
+                                   << "Finding Users that = " << QList<int> {kBlack, kBlack, kRed, kRed, kRed};
+        QTest::newRow("web site name")
+            << "optSiteName"
+            << "Finding Sites that = " << QList<int> {kBlack, kRed, kBlack, kRed, kRed};
     }
     void enteringSearchMode()
     {
@@ -152,7 +159,7 @@ private slots:
         QTEST(panel(), "panel");
         QTEST(colours(), "colours");
         QVERIFY(ui().Frame2->font().bold());
-        QVERIFY(!ui().cmdBOF->font().bold());   // the caption only
+        QVERIFY(!ui().cmdBOF->font().bold());  // the caption only
         QVERIFY(ui().Frame2->isEnabled());
         QCOMPARE(findButtons(), QStringLiteral("1111"));
         QVERIFY(!ui().Data1->isEnabled());
@@ -160,7 +167,7 @@ private slots:
         QCOMPARE(navigationEnabled(), QList<bool>(8, false));
         QVERIFY(ui().txtFindUserName->hasFocus());
         QVERIFY(!ui().txtFindUserName->isReadOnly());
-        QCOMPARE(shown(), (QStringList{"Ann", "Amazon", "ann.a"}));
+        QCOMPARE(shown(), (QStringList {"Ann", "Amazon", "ann.a"}));
         QCOMPARE(messages(), QStringList());
     }
 
@@ -172,20 +179,28 @@ private slots:
         QTest::addColumn<QStringList>("record");
         QTest::addColumn<QString>("panel");
         const QList<FixtureRecord> twelve = fixture::twelve();
-        const QStringList oHare{"Ann", "O'Hare Parking", "ann.o"};
-        QTest::newRow("ab") << twelve << "optUserName" << "ab" << kAbe << "Finding Users that = ab";
-        QTest::newRow("AB") << twelve << "optUserName" << "AB" << kAbe << "Finding Users that = AB";
-        QTest::newRow("aB") << twelve << "optUserName" << "aB" << kAbe << "Finding Users that = aB";
-        QTest::newRow("apostrophe") << ohio() << "optSiteName" << "O'" << oHare << "Finding Sites that = O'";
-        QTest::newRow("apostrophe, lower case") << ohio() << "optSiteName" << "o'hare p" << oHare
-                                                << "Finding Sites that = o'hare p";
-        QTest::newRow("? one character") << twelve << "optSiteName" << "?a"
-                                         << QStringList{"Bob", "Bank of Kestrel", "bob.b"} << "Finding Sites that = ?a";
-        QTest::newRow("[list]") << twelve << "optSiteName" << "[cd]" << kAbe << "Finding Sites that = [cd]";
-        QTest::newRow("[!list]") << twelve << "optUserName" << "[!a]"
-                                 << QStringList{"Bob", "Bank of Kestrel", "bob.b"} << "Finding Users that = [!a]";
-        QTest::newRow("* any run") << twelve << "optSiteName" << "*shop"
-                                   << QStringList{"Bob", "Garden Shop", "bob.g"} << "Finding Sites that = *shop";
+        const QStringList oHare {"Ann", "O'Hare Parking", "ann.o"};
+        QTest::newRow("ab") << twelve << "optUserName"
+                            << "ab" << kAbe << "Finding Users that = ab";
+        QTest::newRow("AB") << twelve << "optUserName"
+                            << "AB" << kAbe << "Finding Users that = AB";
+        QTest::newRow("aB") << twelve << "optUserName"
+                            << "aB" << kAbe << "Finding Users that = aB";
+        QTest::newRow("apostrophe") << ohio() << "optSiteName"
+                                    << "O'" << oHare << "Finding Sites that = O'";
+        QTest::newRow("apostrophe, lower case") << ohio() << "optSiteName"
+                                                << "o'hare p" << oHare << "Finding Sites that = o'hare p";
+        QTest::newRow("? one character")
+            << twelve << "optSiteName"
+            << "?a" << QStringList {"Bob", "Bank of Kestrel", "bob.b"} << "Finding Sites that = ?a";
+        QTest::newRow("[list]") << twelve << "optSiteName"
+                                << "[cd]" << kAbe << "Finding Sites that = [cd]";
+        QTest::newRow("[!list]") << twelve << "optUserName"
+                                 << "[!a]" << QStringList {"Bob", "Bank of Kestrel", "bob.b"}
+                                 << "Finding Users that = [!a]";
+        QTest::newRow("* any run") << twelve << "optSiteName"
+                                   << "*shop" << QStringList {"Bob", "Garden Shop", "bob.g"}
+                                   << "Finding Sites that = *shop";
     }
     void typingFindsFirstMatch()
     {
@@ -208,15 +223,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("record");
-        const QStringList once{"No Records Found."};
-        const QStringList twice{"No Records Found.", "No Records Found."};
+        const QStringList once {"No Records Found."};
+        const QStringList twice {"No Records Found.", "No Records Found."};
         // The first record with the field set is the second one: the first has it Null.
         // c finds a record, cz none.
         QTest::newRow("user name") << "optUserName" << nameless() << "cz" << once
-                                   << QStringList{"Ann", "Amazon", "ann.a"};
-        QTest::newRow("web site name") << "optSiteName" << nameless() << "cz" << once
-                                       << QStringList{"Ann", "Amazon", "ann.a"};
-        QTest::newRow("user name Null everywhere") << "optUserName" << nullUsers() << "c" << twice << QStringList();
+                                   << QStringList {"Ann", "Amazon", "ann.a"};
+        QTest::newRow("web site name")
+            << "optSiteName" << nameless() << "cz" << once << QStringList {"Ann", "Amazon", "ann.a"};
+        QTest::newRow("user name Null everywhere")
+            << "optUserName" << nullUsers() << "c" << twice << QStringList();
         QTest::newRow("site Null everywhere") << "optSiteName" << nullSites() << "c" << twice << QStringList();
     }
     void noMatchEmptiesTheBox()
@@ -244,11 +260,14 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("box");
-        QTest::newRow("after a match") << "b" << QStringList() << QStringList{"Bob", "Bank of Kestrel", "bob.b"}
-                                       << QStringList() << "Finding Users that = b[" << "b[";
+        QTest::newRow("after a match")
+            << "b" << QStringList() << QStringList {"Bob", "Bank of Kestrel", "bob.b"} << QStringList()
+            << "Finding Users that = b["
+            << "b[";
         QTest::newRow("after a find without match")
-            << "ab" << QStringList{"cmdFindNext", "cmdFindNext"} << QStringList{"Ann", "Amazon", "ann.a"}
-            << QStringList{"Last Record", "No Records Found."} << "Finding Records" << "";
+            << "ab" << QStringList {"cmdFindNext", "cmdFindNext"} << QStringList {"Ann", "Amazon", "ann.a"}
+            << QStringList {"Last Record", "No Records Found."} << "Finding Records"
+            << "";
     }
     void unfinishedBracketIsSkipped()
     {
@@ -268,7 +287,7 @@ private slots:
 
     void switchingModesKeepsTextAndRecord()
     {
-        const QStringList abbey{"Cy", "Abbey Road", "cy.a"};
+        const QStringList abbey {"Cy", "Abbey Road", "cy.a"};
         start(withAbbey());
         choose(QStringLiteral("optSiteName"));
         type(QStringLiteral("ab"));
@@ -277,14 +296,14 @@ private slots:
         QCOMPARE(panel(), QStringLiteral("Finding Users that = ab"));
         QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("ab"));
         QCOMPARE(shown(), abbey);
-        QCOMPARE(colours(), (QList<int>{kBlack, kBlack, kRed, kRed, kRed}));
+        QCOMPARE(colours(), (QList<int> {kBlack, kBlack, kRed, kRed, kRed}));
         QCOMPARE(messages(), QStringList());
         // The box took the focus with its text selected, so typing replaces it.
         QCoreApplication::processEvents();
         QCOMPARE(ui().txtFindUserName->selectedText(), QStringLiteral("ab"));
         type(QStringLiteral("c"));
         QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("c"));
-        QCOMPARE(shown(), (QStringList{"Cy", "Island Air", "cy.i"}));
+        QCOMPARE(shown(), (QStringList {"Cy", "Island Air", "cy.i"}));
         QCOMPARE(panel(), QStringLiteral("Finding Users that = c"));
     }
 
@@ -293,7 +312,7 @@ private slots:
         start(fixture::twelve());
         choose(QStringLiteral("optUserName"));
         type(QStringLiteral("ab"));
-        choose(QStringLiteral("optSiteName"));   // no site begins with ab
+        choose(QStringLiteral("optSiteName"));  // no site begins with ab
         press(QStringLiteral("cmdBOF"));
         QCOMPARE(findButtons(), QStringLiteral("0011"));
         QCOMPARE(messages(), QStringList());
@@ -307,25 +326,26 @@ private slots:
         QTest::addColumn<QStringList>("presses");
         QTest::addColumn<QStringList>("record");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QString>("buttons");   // cmdBOF, cmdFindPre, cmdFindNext, cmdEOF
+        QTest::addColumn<QString>("buttons");  // cmdBOF, cmdFindPre, cmdFindNext, cmdEOF
         const QString user = "optUserName";
-        QTest::newRow("next") << user << "ab" << QStringList{"cmdFindNext"} << kAbby << QStringList() << "1111";
-        QTest::newRow("next past the last match")
-            << user << "ab" << QStringList{"cmdFindNext", "cmdFindNext"} << kAbby << QStringList{"Last Record"}
-            << "1100";
+        QTest::newRow("next") << user << "ab" << QStringList {"cmdFindNext"} << kAbby << QStringList()
+                              << "1111";
+        QTest::newRow("next past the last match") << user << "ab" << QStringList {"cmdFindNext", "cmdFindNext"}
+                                                  << kAbby << QStringList {"Last Record"} << "1100";
         QTest::newRow("previous before the first match")
-            << user << "ab" << QStringList{"cmdFindPre"} << kAbe << QStringList{"First Record"} << "0011";
+            << user << "ab" << QStringList {"cmdFindPre"} << kAbe << QStringList {"First Record"} << "0011";
         QTest::newRow("previous after next")
-            << user << "ab" << QStringList{"cmdFindNext", "cmdFindPre"} << kAbe << QStringList() << "1111";
-        QTest::newRow("EOF") << user << "ab" << QStringList{"cmdEOF"} << kAbby << QStringList() << "1100";
-        QTest::newRow("BOF after EOF") << user << "ab" << QStringList{"cmdEOF", "cmdBOF"} << kAbe << QStringList()
-                                       << "0011";
+            << user << "ab" << QStringList {"cmdFindNext", "cmdFindPre"} << kAbe << QStringList() << "1111";
+        QTest::newRow("EOF") << user << "ab" << QStringList {"cmdEOF"} << kAbby << QStringList() << "1100";
+        QTest::newRow("BOF after EOF")
+            << user << "ab" << QStringList {"cmdEOF", "cmdBOF"} << kAbe << QStringList() << "0011";
         QTest::newRow("back from the end")
-            << user << "ab" << QStringList{"cmdFindNext", "cmdFindNext", "cmdFindPre"} << kAbe
-            << QStringList{"Last Record"} << "1111";
+            << user << "ab" << QStringList {"cmdFindNext", "cmdFindNext", "cmdFindPre"} << kAbe
+            << QStringList {"Last Record"} << "1111";
         QTest::newRow("wildcard, EOF then previous")
-            << "optSiteName" << "?a" << QStringList{"cmdEOF", "cmdFindPre"}
-            << QStringList{"Bob", "Garden Shop", "bob.g"} << QStringList() << "1111";
+            << "optSiteName"
+            << "?a" << QStringList {"cmdEOF", "cmdFindPre"} << QStringList {"Bob", "Garden Shop", "bob.g"}
+            << QStringList() << "1111";
     }
     void steppingThroughMatches()
     {
@@ -359,21 +379,21 @@ private slots:
         QVERIFY(ui().lbldata1->isEnabled());
         QCOMPARE(navigationEnabled(), QList<bool>(8, true));
         QCOMPARE(panel(), QString());
-        QCOMPARE(colours(), (QList<int>{kBlue, kBlack, kBlack, kBlack, kBlack}));
+        QCOMPARE(colours(), (QList<int> {kBlue, kBlack, kBlack, kBlack, kBlack}));
         QVERIFY(!ui().Frame2->font().bold());
         QCOMPARE(messages(), QStringList());
         // Browse leaves the search flag for the navigator to clear.
         QVERIFY(h->state.Searching);
         // The navigator moves on from the found record.
         QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
-        QCOMPARE(shown(), (QStringList{"Ann", "O'Hare Parking", "ann.o"}));
+        QCOMPARE(shown(), (QStringList {"Ann", "O'Hare Parking", "ann.o"}));
     }
 
     void clickInTheBox_data()
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("browse") << "optBrowse" << QStringList{"Please select your search option."};
+        QTest::newRow("browse") << "optBrowse" << QStringList {"Please select your search option."};
         QTest::newRow("user name") << "optUserName" << QStringList();
         QTest::newRow("web site name") << "optSiteName" << QStringList();
     }
@@ -387,7 +407,7 @@ private slots:
         QTest::mouseClick(ui().txtFindUserName, Qt::LeftButton);
         QTEST(messages(), "messages");
         QCOMPARE(panel(), panelBefore);
-        QCOMPARE(shown(), (QStringList{"Ann", "Amazon", "ann.a"}));
+        QCOMPARE(shown(), (QStringList {"Ann", "Amazon", "ann.a"}));
     }
 
     void navigatorPressEndsSearch()
@@ -402,11 +422,11 @@ private slots:
         QCOMPARE(findButtons(), QStringLiteral("0000"));
         QCOMPARE(ui().txtFindUserName->text(), QString());
         QCOMPARE(panel(), QString());
-        QCOMPARE(shown(), (QStringList{"Ann", "Dairy News", "ann.d"}));
+        QCOMPARE(shown(), (QStringList {"Ann", "Dairy News", "ann.d"}));
         // Only the first press ends the search; the next one shows the count.
         QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
         QCOMPARE(panel(), QStringLiteral("Number of records:  12"));
-        QCOMPARE(shown(), (QStringList{"Bob", "Email Hub", "bob.e"}));
+        QCOMPARE(shown(), (QStringList {"Bob", "Email Hub", "bob.e"}));
         QCOMPARE(messages(), QStringList());
     }
 

@@ -50,8 +50,8 @@ struct User {
     {
         const QString log = home.path() + QStringLiteral("/host.log");
         QFile::remove(log);
-        QStringList options{QStringLiteral("--folder"), folder(), QStringLiteral("--no-splash"),
-                            QStringLiteral("--close")};
+        QStringList options {QStringLiteral("--folder"), folder(), QStringLiteral("--no-splash"),
+                             QStringLiteral("--close")};
         for (const QString& action : loginActions)
             options << QStringLiteral("--login") << action;
         Run run;
@@ -103,15 +103,14 @@ private slots:
         User user;
         const Run setting = user.start({}, {QStringLiteral("--set-password"), QStringLiteral("Secret1")});
         QCOMPARE(setting.exitCode, 0);
-        QCOMPARE(setting.promptTexts(), QStringList{QStringLiteral("Password Saved")});
+        QCOMPARE(setting.promptTexts(), QStringList {QStringLiteral("Password Saved")});
         QVERIFY(passwordhash::verify(user.login(), QStringLiteral("Secret1")));
         verifyNoReversibleForm(user, {QStringLiteral("Secret1")});
 
         // Wrong, then the right letters in the wrong case, then right.
-        const QStringList typed{QStringLiteral("Wr0ngPw"), QStringLiteral("secret1"),
-                                QStringLiteral("SECRET1"), QStringLiteral("Secret1")};
-        const Run run = user.start({"ok:" + typed[0], "ok:" + typed[1], "ok:" + typed[2],
-                                    "enter:" + typed[3]});
+        const QStringList typed {QStringLiteral("Wr0ngPw"), QStringLiteral("secret1"),
+                                 QStringLiteral("SECRET1"), QStringLiteral("Secret1")};
+        const Run run = user.start({"ok:" + typed[0], "ok:" + typed[1], "ok:" + typed[2], "enter:" + typed[3]});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.promptTexts(), QStringList(3, kInvalid));
         for (const QJsonObject& prompt : run.of("prompt")) {
@@ -138,12 +137,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<int>("refusals");
-        QTest::newRow("close box") << QStringList{"close"} << 0;
-        QTest::newRow("Cancel") << QStringList{"cancel"} << 0;
-        QTest::newRow("Escape") << QStringList{"escape"} << 0;
-        QTest::newRow("wrong, then the close box") << QStringList{"ok:Wr0ngPw", "close"} << 1;
-        QTest::newRow("nothing typed, then Cancel") << QStringList{"ok:", "cancel"} << 1;
-        QTest::newRow("other case, then Escape") << QStringList{"enter:SECRET1", "escape"} << 1;
+        QTest::newRow("close box") << QStringList {"close"} << 0;
+        QTest::newRow("Cancel") << QStringList {"cancel"} << 0;
+        QTest::newRow("Escape") << QStringList {"escape"} << 0;
+        QTest::newRow("wrong, then the close box") << QStringList {"ok:Wr0ngPw", "close"} << 1;
+        QTest::newRow("nothing typed, then Cancel") << QStringList {"ok:", "cancel"} << 1;
+        QTest::newRow("other case, then Escape") << QStringList {"enter:SECRET1", "escape"} << 1;
     }
 
     void everyOtherWayOutEndsTheProgram()
@@ -176,7 +175,7 @@ private slots:
         user.storeLogin(older);
 
         const Run first = user.start({"ok:secret1", "ok:Secret1"});
-        QCOMPARE(first.promptTexts(), QStringList{kInvalid});
+        QCOMPARE(first.promptTexts(), QStringList {kInvalid});
         QVERIFY(first.mainShown());
         const QString now = user.login();
         QVERIFY(now.startsWith(QStringLiteral("$argon2id$")));
@@ -189,7 +188,7 @@ private slots:
         QVERIFY(second.mainShown());
         QCOMPARE(user.login(), now);
         const Run refused = user.start({"ok:SECRET1", "close"});
-        QCOMPARE(refused.promptTexts(), (QStringList{kInvalid, kTerminating}));
+        QCOMPARE(refused.promptTexts(), (QStringList {kInvalid, kTerminating}));
         QVERIFY(!refused.mainShown());
     }
 
@@ -207,7 +206,7 @@ private slots:
         user.storeLogin(stored);
 
         const Run run = user.start({"ok:", "ok:" + stored, "enter:Secret1"});
-        QCOMPARE(run.of("login").size(), 4);   // the fourth found no more input and closed it
+        QCOMPARE(run.of("login").size(), 4);  // the fourth found no more input and closed it
         QCOMPARE(run.promptTexts(), (QStringList(3, kInvalid) << kTerminating));
         QVERIFY(!run.mainShown());
         QCOMPARE(user.login(), stored);

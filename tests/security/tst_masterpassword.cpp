@@ -25,7 +25,7 @@ const QString kSection = QStringLiteral("Settings");
 struct Fixture {
     SettingsSandbox sandbox;
     ScriptedPrompts prompts;
-    AppState state{prompts};
+    AppState state {prompts};
     Fixture()
     {
         state.settings.setCompany(QStringLiteral("Pellucor"));
@@ -56,8 +56,7 @@ private slots:
         const QString first = passwordhash::hash(QStringLiteral("Secret1"));
         const QString second = passwordhash::hash(QStringLiteral("Secret1"));
         QVERIFY(first.startsWith(QStringLiteral("$argon2id$")));
-        QCOMPARE(crypto_pwhash_str_needs_rehash(first.toLatin1().constData(),
-                                                crypto_pwhash_OPSLIMIT_INTERACTIVE,
+        QCOMPARE(crypto_pwhash_str_needs_rehash(first.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                                 crypto_pwhash_MEMLIMIT_INTERACTIVE),
                  0);
         QVERIFY2(first != second, "each hash has its own salt");
@@ -69,15 +68,24 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("same") << "Secret1" << "Secret1" << true;
-        QTest::newRow("other case") << "Secret1" << "secret1" << false;
-        QTest::newRow("all capitals") << "Secret1" << "SECRET1" << false;
-        QTest::newRow("shorter") << "Secret1" << "Secret" << false;
-        QTest::newRow("longer") << "Secret1" << "Secret12" << false;
-        QTest::newRow("trailing blank") << "Secret1" << "Secret1 " << false;
-        QTest::newRow("empty typed") << "Secret1" << "" << false;
-        QTest::newRow("beyond Latin-1") << "Zürich€1" << "Zürich€1" << true;
-        QTest::newRow("accent dropped") << "Zürich€1" << "Zurich€1" << false;
+        QTest::newRow("same") << "Secret1"
+                              << "Secret1" << true;
+        QTest::newRow("other case") << "Secret1"
+                                    << "secret1" << false;
+        QTest::newRow("all capitals") << "Secret1"
+                                      << "SECRET1" << false;
+        QTest::newRow("shorter") << "Secret1"
+                                 << "Secret" << false;
+        QTest::newRow("longer") << "Secret1"
+                                << "Secret12" << false;
+        QTest::newRow("trailing blank") << "Secret1"
+                                        << "Secret1 " << false;
+        QTest::newRow("empty typed") << "Secret1"
+                                     << "" << false;
+        QTest::newRow("beyond Latin-1") << "Zürich€1"
+                                        << "Zürich€1" << true;
+        QTest::newRow("accent dropped") << "Zürich€1"
+                                        << "Zurich€1" << false;
     }
 
     void verifyIsExact()
@@ -97,22 +105,22 @@ private slots:
         QTest::addColumn<QStringList>("accepted");
         QTest::addColumn<QStringList>("refused");
 
-        const QStringList near{"", "secret1", "SECRET1", "Secret", "Secret1 "};
-        QTest::newRow("hash") << passwordhash::hash("Secret1") << 0 << Form::Hash
-                              << QStringList{"Secret1"} << near;
-        QTest::newRow("older enciphered") << enciphered("Secret1") << 0 << Form::Enciphered
-                                          << QStringList{"Secret1"} << near;
+        const QStringList near {"", "secret1", "SECRET1", "Secret", "Secret1 "};
+        QTest::newRow("hash") << passwordhash::hash("Secret1") << 0 << Form::Hash << QStringList {"Secret1"}
+                              << near;
+        QTest::newRow("older enciphered")
+            << enciphered("Secret1") << 0 << Form::Enciphered << QStringList {"Secret1"} << near;
         CipherKeys own;
         own.PasswordKey = 23;
-        QTest::newRow("older enciphered, own key") << enciphered("Secret1", own) << 23 << Form::Enciphered
-                                                   << QStringList{"Secret1"} << near;
+        QTest::newRow("older enciphered, own key")
+            << enciphered("Secret1", own) << 23 << Form::Enciphered << QStringList {"Secret1"} << near;
         const QString broken = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$broken");
-        QTest::newRow("damaged hash") << broken << 0 << Form::Unreadable
-                                      << QStringList{} << QStringList{"", broken, "Secret1"};
-        QTest::newRow("not Windows-1252") << QStringLiteral("中文") << 0 << Form::Unreadable
-                                          << QStringList{} << QStringList{"", "中文", "Secret1"};
+        QTest::newRow("damaged hash")
+            << broken << 0 << Form::Unreadable << QStringList {} << QStringList {"", broken, "Secret1"};
+        QTest::newRow("not Windows-1252") << QStringLiteral("中文") << 0 << Form::Unreadable << QStringList {}
+                                          << QStringList {"", "中文", "Secret1"};
         QTest::newRow("too long to decipher") << QString(300, QLatin1Char('x')) << 0 << Form::Unreadable
-                                              << QStringList{} << QStringList{"", QString(300, 'x')};
+                                              << QStringList {} << QStringList {"", QString(300, 'x')};
     }
 
     void storedForms()
@@ -159,7 +167,7 @@ private slots:
         readSettings(f.state);
         QCOMPARE(store.form(), Form::Hash);
         QVERIFY(store.verifyLogin(QStringLiteral("Secret1")));
-        QCOMPARE(f.fileLogin(), now);   // a hash is not written again
+        QCOMPARE(f.fileLogin(), now);  // a hash is not written again
     }
 
     void saveWritesAHashAndRemoveTheEmptyText()

@@ -142,8 +142,8 @@ private slots:
 
         const bool ran = withWindow(menuItem(h, mode), [&](frmNewPassword& w) {
             auto& ui = w.ui();
-            QCOMPARE(w.windowTitle(), add ? QStringLiteral("Add New Password")
-                                          : QStringLiteral("Change or Delete Password"));
+            QCOMPARE(w.windowTitle(),
+                     add ? QStringLiteral("Add New Password") : QStringLiteral("Change or Delete Password"));
             QVERIFY(!isTopmost(h.window.get()));
             QCOMPARE(ui.txtOldPassword->isEnabled(), !add);
             QCOMPARE(ui.txtNewPassword->isEnabled(), add);
@@ -211,9 +211,8 @@ private slots:
                     at = at->nextInFocusChain();
                 order << at->objectName();
             }
-            QCOMPARE(order, (QStringList{"txtNewPassword", "txtConfirmedPassword", "chkNoPassWord",
-                                         "cmdCancel", "txtOldPassword", "cmdSaveSecond",
-                                         "txtNewPassword"}));
+            QCOMPARE(order, (QStringList {"txtNewPassword", "txtConfirmedPassword", "chkNoPassWord",
+                                          "cmdCancel", "txtOldPassword", "cmdSaveSecond", "txtNewPassword"}));
         }));
     }
 
@@ -240,26 +239,31 @@ private slots:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("newText");
         QTest::addColumn<QString>("confirm");
-        QTest::addColumn<bool>("checkBoxAtSave");   // the check box does not change the outcome
+        QTest::addColumn<bool>("checkBoxAtSave");  // the check box does not change the outcome
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("nowStored");     // "hash:<password>", "empty" or "as before"
-        QTest::addColumn<bool>("passwordSet");      // the menu items afterwards
+        QTest::addColumn<QString>("nowStored");  // "hash:<password>", "empty" or "as before"
+        QTest::addColumn<bool>("passwordSet");  // the menu items afterwards
 
         for (const Mode mode : {Mode::Add, Mode::Change}) {
             const bool add = mode == Mode::Add;
             const char* m = add ? "add: " : "change: ";
-            QTest::addRow("%sconfirm differs", m) << mode << "Abc123" << "Abc124" << false << kMismatch
-                                                  << "as before" << !add;
-            QTest::addRow("%sconfirm differs in case", m) << mode << "Abc123" << "abc123" << false << kMismatch
-                                                          << "as before" << !add;
-            QTest::addRow("%sconfirm equal", m) << mode << "Abc123" << "Abc123" << false
-                                                << "Password Saved" << "hash:Abc123" << true;
-            QTest::addRow("%sconfirm equal, box checked", m) << mode << "New2" << "New2" << true
-                                                             << "Password Saved" << "hash:New2" << true;
-            QTest::addRow("%sconfirm empty", m) << mode << "Abc123" << "" << false
-                                                << "No Password Protection" << "empty" << false;
-            QTest::addRow("%severything empty", m) << mode << "" << "" << true
-                                                   << "No Password Protection" << "empty" << false;
+            QTest::addRow("%sconfirm differs", m) << mode << "Abc123"
+                                                  << "Abc124" << false << kMismatch << "as before" << !add;
+            QTest::addRow("%sconfirm differs in case", m)
+                << mode << "Abc123"
+                << "abc123" << false << kMismatch << "as before" << !add;
+            QTest::addRow("%sconfirm equal", m) << mode << "Abc123"
+                                                << "Abc123" << false << "Password Saved"
+                                                << "hash:Abc123" << true;
+            QTest::addRow("%sconfirm equal, box checked", m) << mode << "New2"
+                                                             << "New2" << true << "Password Saved"
+                                                             << "hash:New2" << true;
+            QTest::addRow("%sconfirm empty", m) << mode << "Abc123"
+                                                << "" << false << "No Password Protection"
+                                                << "empty" << false;
+            QTest::addRow("%severything empty", m) << mode << ""
+                                                   << "" << true << "No Password Protection"
+                                                   << "empty" << false;
         }
     }
 
@@ -298,7 +302,7 @@ private slots:
             QTest::mouseClick(ui.cmdSaveSecond, Qt::LeftButton);
             settle();
 
-            QCOMPARE(h.prompts.messageTexts(), QStringList{message});
+            QCOMPARE(h.prompts.messageTexts(), QStringList {message});
             QCOMPARE(h.prompts.lastMessage().icon, Icon::Information);
             QCOMPARE(h.prompts.lastMessage().title, QStringLiteral("Kestrine"));
             QCOMPARE(w.isVisible(), mismatch);
@@ -345,10 +349,10 @@ private slots:
             QVERIFY(w.ui().txtOldPassword->text().isEmpty());
             QVERIFY(!w.ui().txtNewPassword->isEnabled());
             typeAndLeave(w.ui().txtOldPassword, kOld);
-            QCOMPARE(h.prompts.messageTexts(), QStringList{kIncorrect});
+            QCOMPARE(h.prompts.messageTexts(), QStringList {kIncorrect});
             QVERIFY(!w.ui().txtNewPassword->isEnabled());
             typeAndLeave(w.ui().txtOldPassword, QStringLiteral("Next22"));
-            QCOMPARE(h.prompts.messageTexts(), QStringList{kIncorrect});
+            QCOMPARE(h.prompts.messageTexts(), QStringList {kIncorrect});
             QVERIFY(w.ui().txtNewPassword->isEnabled());
             QVERIFY(w.ui().chkNoPassWord->isEnabled());
         }));
@@ -357,7 +361,7 @@ private slots:
     void theOldPasswordIsCheckedOnLeavingItsBox_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("leaveBy");   // Qt::Key_Tab or Qt::Key_Return
+        QTest::addColumn<int>("leaveBy");  // Qt::Key_Tab or Qt::Key_Return
         QTest::addColumn<bool>("right");
         QTest::newRow("right, Tab") << kOld << int(Qt::Key_Tab) << true;
         QTest::newRow("right, Enter") << kOld << int(Qt::Key_Return) << true;
@@ -389,7 +393,7 @@ private slots:
                 // New was still locked when the focus moved on: the next open control is Cancel.
                 QCOMPARE(QApplication::focusWidget(), ui.cmdCancel);
             } else {
-                QCOMPARE(h.prompts.messageTexts(), QStringList{kIncorrect});
+                QCOMPARE(h.prompts.messageTexts(), QStringList {kIncorrect});
                 QCOMPARE(h.prompts.lastMessage().icon, Icon::Information);
                 QCOMPARE(h.prompts.lastMessage().title, QStringLiteral("Kestrine"));
                 QVERIFY(ui.txtOldPassword->text().isEmpty());
@@ -477,8 +481,8 @@ private slots:
             h.prompts.clear();
             QTest::mouseClick(w.ui().cmdSaveSecond, Qt::LeftButton);
             QCOMPARE(h.prompts.messageTexts(),
-                     QStringList{QStringLiteral("The master password could not be saved: the settings "
-                                                "could not be written.\r\nNothing has changed.")});
+                     QStringList {QStringLiteral("The master password could not be saved: the settings "
+                                                 "could not be written.\r\nNothing has changed.")});
             QCOMPARE(h.prompts.lastMessage().icon, Icon::Exclamation);
             QVERIFY(w.isVisible());
             QCOMPARE(w.ui().txtConfirmedPassword->text(), QStringLiteral("Abc123"));
@@ -517,7 +521,8 @@ private slots:
         struct FailingLogin : StartupSeams {
             bool login(AppState&, frmMainLogin&) override
             {
-                throw AppError(ErrObjectRequired, QStringLiteral("Kestrine"), QStringLiteral("Object required"));
+                throw AppError(ErrObjectRequired, QStringLiteral("Kestrine"),
+                               QStringLiteral("Object required"));
             }
         };
         SettingsSandbox sandbox;

@@ -33,22 +33,14 @@ struct Kind {
 inline const QList<Kind>& kinds()
 {
     static const QList<Kind> list = {
-        {"missing", 3024},
-        {"dangling symlink", 3024},
-        {"empty file", 3343},
-        {"random bytes", 3343},
-        {"short text", 3343},
-        {"header only", 3049},
-        {"folder", 3343},
-        {"FIFO", 3343},
-        {"socket", 3343},
-        {"device", 3343},
-        {"symlink loop", 3343},
-        {"truncated", 3049},
-        {"damaged page", 3049},
-        {"damaged schema", 3049},
-        {"no table Data", 3078},
-        {"Data is a view", 3078},
+        {"missing", 3024},       {"dangling symlink", 3024},
+        {"empty file", 3343},    {"random bytes", 3343},
+        {"short text", 3343},    {"header only", 3049},
+        {"folder", 3343},        {"FIFO", 3343},
+        {"socket", 3343},        {"device", 3343},
+        {"symlink loop", 3343},  {"truncated", 3049},
+        {"damaged page", 3049},  {"damaged schema", 3049},
+        {"no table Data", 3078}, {"Data is a view", 3078},
         {"field missing", 3265},
     };
     return list;
@@ -118,12 +110,12 @@ inline void make(const QString& kind, const QString& path, const QString& scratc
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     } else if (kind == "socket") {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
+        sockaddr_un address {};
         address.sun_family = AF_UNIX;
         QVERIFY(size_t(native.size()) < sizeof(address.sun_path));
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ::close(fd);   // the socket file stays
+        ::close(fd);  // the socket file stays
     } else if (kind == "device") {
         QVERIFY(QFile::link("/dev/null", path));
     } else if (kind == "symlink loop") {
@@ -139,13 +131,14 @@ inline void make(const QString& kind, const QString& path, const QString& scratc
         scribble(path, 8200, 600);
     } else if (kind == "damaged schema") {
         writeWhole(path, 20);
-        scribble(path, 100, 3900);   // page 1 past the file header holds the schema
+        scribble(path, 100, 3900);  // page 1 past the file header holds the schema
     } else if (kind == "no table Data") {
         writeSchema(path, "CREATE TABLE Other (UserName TEXT)");
     } else if (kind == "Data is a view") {
-        writeSchema(path, "CREATE TABLE Other (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
-                          "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT); "
-                          "CREATE VIEW Data AS SELECT * FROM Other");
+        writeSchema(path,
+                    "CREATE TABLE Other (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
+                    "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT); "
+                    "CREATE VIEW Data AS SELECT * FROM Other");
     } else if (kind == "field missing") {
         writeSchema(path, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, "
                           "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
@@ -204,7 +197,7 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
-    std::atomic<bool> fired{false};
+    std::atomic<bool> fired {false};
 
 private:
     QByteArray path_;

@@ -40,7 +40,10 @@ inline double upperGamma(double a, double x)
 }
 
 // The chance that a chi-square variable with `df` degrees of freedom exceeds x.
-inline double upperTail(int df, double x) { return upperGamma(df / 2.0, x / 2.0); }
+inline double upperTail(int df, double x)
+{
+    return upperGamma(df / 2.0, x / 2.0);
+}
 
 // The x whose upper tail is `alpha`: a fair source exceeds it with that chance.
 inline double criticalValue(int df, double alpha)

@@ -14,12 +14,20 @@ namespace dbtest {
 using Raw = rawsql::Connection;
 using Row = QStringList;
 
-inline const QStringList& fields() { return rawsql::dataFields(); }
+inline const QStringList& fields()
+{
+    return rawsql::dataFields();
+}
 
 inline Row row(const QString& site, const QString& user = QStringLiteral("ann"))
 {
-    return {user, site, QStringLiteral("L-") + site, QStringLiteral("P-") + site,
-            QStringLiteral("http://") + site, QStringLiteral("Mail"), QString()};
+    return {user,
+            site,
+            QStringLiteral("L-") + site,
+            QStringLiteral("P-") + site,
+            QStringLiteral("http://") + site,
+            QStringLiteral("Mail"),
+            QString()};
 }
 
 inline void createTable(const QString& path, const QList<Row>& rows)
@@ -35,7 +43,10 @@ inline void createTable(const QString& path, const QList<Row>& rows)
 }
 
 // Table Data as it is in the file, in rowid order, seven fields a row.
-inline QList<Row> readTable(const QString& path) { return rawsql::readData(path); }
+inline QList<Row> readTable(const QString& path)
+{
+    return rawsql::readData(path);
+}
 
 inline QStringList column(const QString& path, const QString& field)
 {

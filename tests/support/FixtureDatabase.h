@@ -16,15 +16,18 @@ namespace fixture {
 
 // Records whose login name and password are given in clear text and stored enciphered.
 inline FixtureRecord clear(const QString& user, const QString& site, const QString& login,
-                           const QString& password, const QString& address = {},
-                           const QString& type = {}, const QString& comments = {})
+                           const QString& password, const QString& address = {}, const QString& type = {},
+                           const QString& comments = {})
 {
     const kestrine::FieldCipher cipher;
     const auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    return {orNull(user), orNull(site),
+    return {orNull(user),
+            orNull(site),
             orNull(cipher.EncryptField(cipher.keys().LoginNameKey, login)),
             orNull(cipher.EncryptField(cipher.keys().PasswordKey, password)),
-            orNull(address), orNull(type), orNull(comments)};
+            orNull(address),
+            orNull(type),
+            orNull(comments)};
 }
 
 // A record's seven fields in table order, and a whole table of them, for comparing files.

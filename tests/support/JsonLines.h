@@ -7,7 +7,7 @@
 
 class JsonLinesFile {
 public:
-    explicit JsonLinesFile(QString path) : path_(std::move(path)) {}
+    explicit JsonLinesFile(QString path) : path_(std::move(path)) { }
 
     // Appended and closed at once, so a test reads every line while the writer still runs.
     void write(const QJsonObject& line) const

@@ -18,7 +18,7 @@
 
 class MainForm {
 public:
-    explicit MainForm(QMainWindow& window) : window_(window) {}
+    explicit MainForm(QMainWindow& window) : window_(window) { }
 
 private:
     QMainWindow& window_;

@@ -20,17 +20,17 @@
 // The program's own start-up steps (maintenance window, login, reminder) but the splash, whose
 // four seconds the About tests already take.
 struct ProgramWithoutSplash : kestrine::ProgramSeams {
-    void splash(kestrine::AppState&, kestrine::frmMainLogin&) override {}
+    void splash(kestrine::AppState&, kestrine::frmMainLogin&) override { }
 };
 
 struct MainWindowHarness {
     SettingsSandbox settings;
     QTemporaryDir folder;
     kestrine::ScriptedPrompts prompts;
-    kestrine::AppState state{prompts};
+    kestrine::AppState state {prompts};
     kestrine::StartupSeams seams;
-    kestrine::StartupSeams* customSeams = nullptr;   // start-up steps of a test's own, if any
-    QDate today;                                     // the date the program starts on; invalid: today
+    kestrine::StartupSeams* customSeams = nullptr;  // start-up steps of a test's own, if any
+    QDate today;  // the date the program starts on; invalid: today
     std::unique_ptr<kestrine::frmMainLogin> window;
     std::unique_ptr<MainForm> form;
 
@@ -64,5 +64,11 @@ inline void startActive(MainWindowHarness& h)
     QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
 }
 
-inline QWidget* toolbarWidget(MainWindowHarness& h, const QString& key) { return toolbarWidget(*h.ui().toolbar, key); }
-inline void clickToolbar(MainWindowHarness& h, const QString& key) { clickToolbar(*h.ui().toolbar, key); }
+inline QWidget* toolbarWidget(MainWindowHarness& h, const QString& key)
+{
+    return toolbarWidget(*h.ui().toolbar, key);
+}
+inline void clickToolbar(MainWindowHarness& h, const QString& key)
+{
+    clickToolbar(*h.ui().toolbar, key);
+}

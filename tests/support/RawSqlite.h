@@ -14,8 +14,8 @@ namespace rawsql {
 // Table Data's seven fields, in table order.
 inline const QStringList& dataFields()
 {
-    static const QStringList f{"UserName", "WebSiteName", "LoginName", "Password",
-                               "WebSiteAdd", "TypeSite", "Comments"};
+    static const QStringList f {"UserName",   "WebSiteName", "LoginName", "Password",
+                                "WebSiteAdd", "TypeSite",    "Comments"};
     return f;
 }
 
@@ -50,9 +50,9 @@ public:
     void mustBind(sqlite3_stmt* s, int index, const QVariant& value) const
     {
         const QByteArray text = value.toString().toUtf8();
-        const int rc = value.isNull() ? sqlite3_bind_null(s, index)
-                                      : sqlite3_bind_text(s, index, text.constData(), int(text.size()),
-                                                          SQLITE_TRANSIENT);
+        const int rc = value.isNull()
+                           ? sqlite3_bind_null(s, index)
+                           : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK)
             qFatal("raw bind failed: %s", sqlite3_errmsg(db));
     }

@@ -10,12 +10,15 @@
 
 class RecordedPrompts : public kestrine::ScriptedPrompts {
 public:
-    explicit RecordedPrompts(const JsonLinesFile& log) : log_(log) {}
+    explicit RecordedPrompts(const JsonLinesFile& log) : log_(log) { }
 
     kestrine::Answer message(const kestrine::MessageRequest& request) override
     {
-        log_.write({{"event", "prompt"}, {"kind", "message"}, {"text", request.text},
-                    {"title", request.title}, {"icon", iconName(request.icon)}});
+        log_.write({{"event", "prompt"},
+                    {"kind", "message"},
+                    {"text", request.text},
+                    {"title", request.title},
+                    {"icon", iconName(request.icon)}});
         return ScriptedPrompts::message(request);
     }
     QString openFile(const kestrine::FileRequest& request) override

@@ -7,7 +7,7 @@
 
 class ScriptedRandomSource : public kestrine::RandomSource {
 public:
-    explicit ScriptedRandomSource(std::vector<quint32> draws = {}) : draws_(std::move(draws)) {}
+    explicit ScriptedRandomSource(std::vector<quint32> draws = {}) : draws_(std::move(draws)) { }
 
     quint32 uniform(quint32 upperBound) override
     {

@@ -50,7 +50,7 @@ inline void startHost(QProcess& host, const QString& home, const QString& folder
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     host.setProcessEnvironment(env);
     host.setWorkingDirectory(folder);
-    host.start(QStringLiteral(KESTRINE_TESTHOST), QStringList{QStringLiteral("--log"), log} + options);
+    host.start(QStringLiteral(KESTRINE_TESTHOST), QStringList {QStringLiteral("--log"), log} + options);
 }
 
 // Runs the host until it ends; its exit code, or -1 when it crashed or had to be killed.

@@ -105,11 +105,13 @@ void TestUserList::boxesInTwoColumnsInTabOrder()
         order << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(order, (QStringList{QStringLiteral("txtUser1"), QStringLiteral("txtUser2"), QStringLiteral("txtUser3"),
-                                 QStringLiteral("txtUser4"), QStringLiteral("txtUser5"), QStringLiteral("txtUser6"),
-                                 QStringLiteral("txtUser7"), QStringLiteral("txtUser8"), QStringLiteral("cmdAddUser"),
-                                 QStringLiteral("Command2")}));
-    QCOMPARE(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser"))->text(), QStringLiteral("&Save All"));
+    QCOMPARE(order,
+             (QStringList {QStringLiteral("txtUser1"), QStringLiteral("txtUser2"), QStringLiteral("txtUser3"),
+                           QStringLiteral("txtUser4"), QStringLiteral("txtUser5"), QStringLiteral("txtUser6"),
+                           QStringLiteral("txtUser7"), QStringLiteral("txtUser8"),
+                           QStringLiteral("cmdAddUser"), QStringLiteral("Command2")}));
+    QCOMPARE(users->findChild<QPushButton*>(QStringLiteral("cmdAddUser"))->text(),
+             QStringLiteral("&Save All"));
     QCOMPARE(users->findChild<QPushButton*>(QStringLiteral("Command2"))->text(), QStringLiteral("&Close"));
 }
 
@@ -136,7 +138,7 @@ void TestUserList::closeSavesNothing()
     QCOMPARE(users->windowTitle(), QStringLiteral("Add New User Form"));
     QVERIFY(isTopmost(users));
     QVERIFY(!isTopmost(h.window.get()));
-    QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Ann"), {}, {}, {}, {}, {}, {}, {}}));
+    QCOMPARE(boxTexts(users), (QStringList {QStringLiteral("Ann"), {}, {}, {}, {}, {}, {}, {}}));
     typeOver(box(users, 1), QStringLiteral("Anna"));
     typeOver(box(users, 6), QStringLiteral("Zed"));
     if (byEscape)
@@ -148,12 +150,13 @@ void TestUserList::closeSavesNothing()
     QVERIFY(isTopmost(h.window.get()));
     QCOMPARE(storedNames(h), before);
     QCOMPARE(h.state.UserNames[0], QStringLiteral("Ann"));
-    QCOMPARE(comboItems(h.ui().cmbUsers), QStringList{QStringLiteral("Ann")});
+    QCOMPARE(comboItems(h.ui().cmbUsers), QStringList {QStringLiteral("Ann")});
 
     // Shown again in the same run, it still holds what was typed, and a box selects all on focus.
     h.ui().mnuAddUser->trigger();
     QCOMPARE(shownWindow("kestrine::frmAddUser"), users);
-    QCOMPARE(boxTexts(users), (QStringList{QStringLiteral("Anna"), {}, {}, {}, {}, QStringLiteral("Zed"), {}, {}}));
+    QCOMPARE(boxTexts(users),
+             (QStringList {QStringLiteral("Anna"), {}, {}, {}, {}, QStringLiteral("Zed"), {}, {}}));
     QApplication::setActiveWindow(users);
     box(users, 5)->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(box(users, 5), Qt::Key_Tab);
@@ -164,22 +167,32 @@ void TestUserList::closeSavesNothing()
 
 void TestUserList::saveAllWritesEveryBox_data()
 {
-    QTest::addColumn<QStringList>("stored");   // slots 1 to 8 before the start
-    QTest::addColumn<QStringList>("typed");    // "slot=text"; an empty text erases the box
-    QTest::addColumn<QStringList>("saved");    // all eight slots after Save All
+    QTest::addColumn<QStringList>("stored");  // slots 1 to 8 before the start
+    QTest::addColumn<QStringList>("typed");  // "slot=text"; an empty text erases the box
+    QTest::addColumn<QStringList>("saved");  // all eight slots after Save All
     const QString a = QStringLiteral("Ann"), b = QStringLiteral("Bob"), c = QStringLiteral("Cy");
     QTest::newRow("emptying a box writes the empty text and drops the name")
-        << QStringList{a, b, c} << QStringList{QStringLiteral("2=")} << QStringList{a, {}, c, {}, {}, {}, {}, {}};
+        << QStringList {a, b, c} << QStringList {QStringLiteral("2=")}
+        << QStringList {a, {}, c, {}, {}, {}, {}, {}};
     QTest::newRow("two equal names give two equal entries")
-        << QStringList{a, {}, c} << QStringList{QStringLiteral("2=Ann")} << QStringList{a, a, c, {}, {}, {}, {}, {}};
+        << QStringList {a, {}, c} << QStringList {QStringLiteral("2=Ann")}
+        << QStringList {a, a, c, {}, {}, {}, {}, {}};
     QTest::newRow("equal names already stored, one more in the right column")
-        << QStringList{a, {}, {}, {}, a} << QStringList{QStringLiteral("8=Hal Jones")}
-        << QStringList{a, {}, {}, {}, a, {}, {}, QStringLiteral("Hal Jones")};
+        << QStringList {a, {}, {}, {}, a} << QStringList {QStringLiteral("8=Hal Jones")}
+        << QStringList {a, {}, {}, {}, a, {}, {}, QStringLiteral("Hal Jones")};
     QTest::newRow("names kept exactly as typed")
-        << QStringList{} << QStringList{QStringLiteral("1= Ann "), QStringLiteral("2=Smith, John"), QStringLiteral("3=a=b;c")}
-        << QStringList{QStringLiteral(" Ann "), QStringLiteral("Smith, John"), QStringLiteral("a=b;c"), {}, {}, {}, {}, {}};
-    QTest::newRow("a first start, one name in box 3")
-        << QStringList{} << QStringList{QStringLiteral("3=Cy")} << QStringList{{}, {}, c, {}, {}, {}, {}, {}};
+        << QStringList {}
+        << QStringList {QStringLiteral("1= Ann "), QStringLiteral("2=Smith, John"), QStringLiteral("3=a=b;c")}
+        << QStringList {QStringLiteral(" Ann "),
+                        QStringLiteral("Smith, John"),
+                        QStringLiteral("a=b;c"),
+                        {},
+                        {},
+                        {},
+                        {},
+                        {}};
+    QTest::newRow("a first start, one name in box 3") << QStringList {} << QStringList {QStringLiteral("3=Cy")}
+                                                      << QStringList {{}, {}, c, {}, {}, {}, {}, {}};
 }
 
 void TestUserList::saveAllWritesEveryBox()
@@ -218,7 +231,7 @@ void TestUserList::saveAllWritesEveryBox()
 
 void TestUserList::leavingTheComboCopiesItsText_data()
 {
-    QTest::addColumn<bool>("pick");   // from the list, or typed into the combo
+    QTest::addColumn<bool>("pick");  // from the list, or typed into the combo
     QTest::addColumn<QString>("name");
     QTest::newRow("picked from the list") << true << QStringLiteral("Bob");
     QTest::newRow("typed") << false << QStringLiteral("Carol");
@@ -283,7 +296,7 @@ void TestUserList::leavingTheComboCopiesItsText()
 
     typeOver(ui.txtWebName, QStringLiteral("Site"));
     QCOMPARE(ui.txtLogEnter->text(), name);
-    QCOMPARE(comboItems(combo), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+    QCOMPARE(comboItems(combo), (QStringList {QStringLiteral("Ann"), QStringLiteral("Bob")}));
 }
 
 QTEST_MAIN(TestUserList)

@@ -20,12 +20,16 @@ namespace {
 QString g_folder;
 int g_failures = 0;
 
-void settle() { QTest::qWait(600); }
+void settle()
+{
+    QTest::qWait(600);
+}
 
 // What the screen shows inside the given area, as a user sees it.
 void save(const QRect& area, const QString& name)
 {
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                                      area.height());
     const QString path = g_folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (shot.isNull() || !shot.save(path)) {
         qWarning("could not save %s", qPrintable(path));
@@ -35,7 +39,10 @@ void save(const QRect& area, const QString& name)
     qInfo("%s", qPrintable(path));
 }
 
-QRect areaOf(const QWidget* w) { return w->frameGeometry(); }
+QRect areaOf(const QWidget* w)
+{
+    return w->frameGeometry();
+}
 
 QAction* action(QWidget* window, const char* name)
 {
@@ -94,13 +101,13 @@ QList<FixtureRecord> records()
     using fixture::clear;
     return {
         clear(QStringLiteral("Ann Baker"), QStringLiteral("Example Mail"), QStringLiteral("ann.baker"),
-              QStringLiteral("k7Qm2xPa"), QStringLiteral("https://mail.example.com"), QStringLiteral("E-mail"),
-              QStringLiteral("Recovery address is the work one.")),
+              QStringLiteral("k7Qm2xPa"), QStringLiteral("https://mail.example.com"),
+              QStringLiteral("E-mail"), QStringLiteral("Recovery address is the work one.")),
         clear(QStringLiteral("Ann Baker"), QStringLiteral("Garden Forum"), QStringLiteral("annb"),
               QStringLiteral("r4Tn8wLe"), QStringLiteral("https://forum.example.org"), QStringLiteral("Forum")),
         clear(QStringLiteral("Tom Reed"), QStringLiteral("Online Bank"), QStringLiteral("tomreed77"),
-              QStringLiteral("9Fh3vZq1"), QStringLiteral("https://bank.example.net"), QStringLiteral("Banking"),
-              QStringLiteral("Card reader needed for transfers.")),
+              QStringLiteral("9Fh3vZq1"), QStringLiteral("https://bank.example.net"),
+              QStringLiteral("Banking"), QStringLiteral("Card reader needed for transfers.")),
         clear(QStringLiteral("Tom Reed"), QStringLiteral("Photo Club"), QStringLiteral("treed"),
               QStringLiteral("p2Ws6yMc"), QStringLiteral("https://photos.example.com"), QStringLiteral("Hobby")),
     };
@@ -135,7 +142,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Pellucor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
     QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
-    prepareWebEngineForTests();   // no network: the browser shows its built-in pages
+    prepareWebEngineForTests();  // no network: the browser shows its built-in pages
     if (argc != 2) {
         qWarning("usage: kestrine-screenshots <folder>");
         return 2;
@@ -198,7 +205,7 @@ int main(int argc, char* argv[])
     // The browser window on its built-in FAQ page.
     shootWindowOf(action(window, "mnuFaqSite"), QStringLiteral("browser"),
                   [](QWidget*) { waitInEventLoop([] { return false; }, 5000); });
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the page before its profile
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page before its profile
 
     h.window->unloadQuietly();
     return g_failures == 0 ? 0 : 1;

@@ -1,6 +1,6 @@
 #pragma once
-// The person at the password windows. At the login window, played from a list of actions: one each time the window waits
-// for input, each logged first as
+// The person at the password windows. At the login window, played from a list of actions: one each time the
+// window waits for input, each logged first as
 //   {"event":"login","action":...,"focus":<the focused control's name>,"text":<its text>,
 //    "allSelected":bool}
 // ok:TEXT types TEXT into the focused box and clicks OK, enter:TEXT types it and presses Enter,
@@ -42,7 +42,8 @@ private:
         QWidget* focus = login->focusWidget();
         auto* box = qobject_cast<QLineEdit*>(focus);
         const QString action = actions_.isEmpty() ? QStringLiteral("none left") : actions_.takeFirst();
-        log_.write({{"event", "login"}, {"action", action},
+        log_.write({{"event", "login"},
+                    {"action", action},
                     {"focus", focus ? focus->objectName() : QString()},
                     {"text", box ? box->text() : QString()},
                     {"allSelected", box && box->selectedText() == box->text()}});

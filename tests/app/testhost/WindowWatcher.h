@@ -13,7 +13,7 @@
 
 class WindowWatcher : public QObject {
 public:
-    WindowWatcher(const JsonLinesFile& log, QStringList acts) : log_(log), acts_(std::move(acts)) {}
+    WindowWatcher(const JsonLinesFile& log, QStringList acts) : log_(log), acts_(std::move(acts)) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -48,8 +48,11 @@ namespace {
 
 Answer answerNamed(const QString& name)
 {
-    for (const auto& [text, answer] : {std::pair{"Ok", Answer::Ok}, {"Cancel", Answer::Cancel},
-                                       {"Yes", Answer::Yes}, {"No", Answer::No}, {"Retry", Answer::Retry}})
+    for (const auto& [text, answer] : {std::pair {"Ok", Answer::Ok},
+                                       {"Cancel", Answer::Cancel},
+                                       {"Yes", Answer::Yes},
+                                       {"No", Answer::No},
+                                       {"Retry", Answer::Retry}})
         if (name == QLatin1String(text))
             return answer;
     std::fprintf(stderr, "kestrine_testhost: no answer named %s\n", qPrintable(name));
@@ -58,7 +61,7 @@ Answer answerNamed(const QString& name)
 
 class HostSeams : public ProgramSeams {
 public:
-    explicit HostSeams(bool splash) : splash_(splash) {}
+    explicit HostSeams(bool splash) : splash_(splash) { }
     void splash(AppState& state, frmMainLogin& window) override
     {
         if (splash_)
@@ -98,8 +101,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption actOption(QStringLiteral("act"), QString(), QStringLiteral("name"));
     const QCommandLineOption passwordOption(QStringLiteral("set-password"), QString(), QStringLiteral("text"));
     const QCommandLineOption closeOption(QStringLiteral("close"));
-    const QList<QCommandLineOption> startUpHere{noSplash, folderOption, loginOption, actOption,
-                                                passwordOption, closeOption};
+    const QList<QCommandLineOption> startUpHere {noSplash,  folderOption,   loginOption,
+                                                 actOption, passwordOption, closeOption};
     parser.addOptions({logOption, answerOption, fileOption});
     parser.addOptions(startUpHere);
     if (!parser.parse(arguments) || !parser.isSet(logOption) || !parser.positionalArguments().isEmpty()) {

@@ -71,7 +71,8 @@ int openHandles(const QString& path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
     int n = 0;
-    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    for (const QFileInfo& fd :
+         QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         n += fd.symLinkTarget() == target;
     return n;
 }
@@ -129,7 +130,7 @@ void TestDataControl::refreshShowsFirstRow()
     form.box("UserName")->setText("stale");
     form.control->setDatabaseName(path);
     form.control->Refresh();
-    QCOMPARE(form.texts(), (QStringList{"", "only", "", "", "", "", ""}));
+    QCOMPARE(form.texts(), (QStringList {"", "only", "", "", "", "", ""}));
     QCOMPARE(form.rs().RecordCount(), 1);
 
     // An empty table binds fine and shows empty boxes.
@@ -167,14 +168,22 @@ void TestDataControl::movesRefillBoxes()
     QSignalSpy comments(form->comments, &QPlainTextEdit::textChanged);
     QSignalSpy reposition(form->control, &DataControl::Reposition);
 
-    if (move == "arrow") QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
-    if (move == "next") rs.MoveNext();
-    if (move == "last") rs.MoveLast();
-    if (move == "find") rs.FindFirst(u"[WebSiteName] Like 'R2'");
-    if (move == "add") rs.AddNew();
-    if (move == "cancel") rs.CancelUpdate();
-    if (move == "delete") rs.Delete();
-    if (move == "eof") rs.MoveNext();
+    if (move == "arrow")
+        QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
+    if (move == "next")
+        rs.MoveNext();
+    if (move == "last")
+        rs.MoveLast();
+    if (move == "find")
+        rs.FindFirst(u"[WebSiteName] Like 'R2'");
+    if (move == "add")
+        rs.AddNew();
+    if (move == "cancel")
+        rs.CancelUpdate();
+    if (move == "delete")
+        rs.Delete();
+    if (move == "eof")
+        rs.MoveNext();
 
     QCOMPARE(form->texts(), shown(row));
     QVERIFY(!site.isEmpty());
@@ -193,9 +202,12 @@ void TestDataControl::leavingWritesUnlockedChanges_data()
         QTest::addRow("%s, typed into unlocked box", leave) << leave << "WebSiteAdd" << false << true;
         QTest::addRow("%s, set into locked box", leave) << leave << "WebSiteAdd" << true << false;
     }
-    QTest::newRow("next, set into unlocked box") << "next" << "WebSiteAdd" << false << false;
-    QTest::newRow("next, typed into comments") << "next" << "Comments" << false << true;
-    QTest::newRow("arrow, set into locked comments") << "arrow" << "Comments" << true << false;
+    QTest::newRow("next, set into unlocked box") << "next"
+                                                 << "WebSiteAdd" << false << false;
+    QTest::newRow("next, typed into comments") << "next"
+                                               << "Comments" << false << true;
+    QTest::newRow("arrow, set into locked comments") << "arrow"
+                                                     << "Comments" << true << false;
 }
 
 void TestDataControl::leavingWritesUnlockedChanges()
@@ -232,16 +244,22 @@ void TestDataControl::leavingWritesUnlockedChanges()
     }
     QCOMPARE(dbtest::readTable(path)[0][column], old);  // nothing written while still on the row
 
-    if (leave == "arrow") QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
-    if (leave == "next") form->rs().MoveNext();
-    if (leave == "find") form->rs().FindFirst(u"[WebSiteName] Like 'r2'");
-    if (leave == "add") form->rs().AddNew();
-    if (leave == "refresh") form->control->Refresh();
-    if (leave == "close") form->control->close();
+    if (leave == "arrow")
+        QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
+    if (leave == "next")
+        form->rs().MoveNext();
+    if (leave == "find")
+        form->rs().FindFirst(u"[WebSiteName] Like 'r2'");
+    if (leave == "add")
+        form->rs().AddNew();
+    if (leave == "refresh")
+        form->control->Refresh();
+    if (leave == "close")
+        form->control->close();
 
     QCOMPARE(dbtest::readTable(path)[0][column], locked ? old : changed);
     // Only that field of that row changed.
-    QList<dbtest::Row> expected{fullRow(0), fullRow(1), fullRow(2)};
+    QList<dbtest::Row> expected {fullRow(0), fullRow(1), fullRow(2)};
     if (!locked)
         expected[0][column] = changed;
     QCOMPARE(dbtest::readTable(path), expected);
@@ -271,18 +289,23 @@ void TestDataControl::newRowBelongsToBoxes()
     QTest::keyClick(form->comments, Qt::Key_Return);
     QTest::keyClicks(form->comments, "lines");
 
-    if (save == "update") form->control->UpdateRecord();
-    if (save == "arrow") QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
-    if (save == "last") form->rs().MoveLast();
+    if (save == "update")
+        form->control->UpdateRecord();
+    if (save == "arrow")
+        QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
+    if (save == "last")
+        form->rs().MoveLast();
 
     const QList<dbtest::Row> table = dbtest::readTable(path);
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table[2], (dbtest::Row{"zoe", "new site", QString(), QString(), QString(), QString(), "two\nlines"}));
+    QCOMPARE(table[2],
+             (dbtest::Row {"zoe", "new site", QString(), QString(), QString(), QString(), "two\nlines"}));
     QCOMPARE(form->rs().EditMode(), Recordset::Mode::None);
     QCOMPARE(form->rs().RecordCount(), 3);
     // UpdateRecord stays on the row that was current before AddNew; the moves went on.
     const int expectedRow = save == "update" ? 0 : save == "arrow" ? 1 : 2;
-    QCOMPARE(form->box("WebSiteName")->text(), expectedRow == 2 ? QString("new site") : fullRow(expectedRow)[1]);
+    QCOMPARE(form->box("WebSiteName")->text(),
+             expectedRow == 2 ? QString("new site") : fullRow(expectedRow)[1]);
 }
 
 void TestDataControl::updateRecordWritesNow()
@@ -319,7 +342,7 @@ void TestDataControl::updateControlsDiscardsTyping()
     form->control->UpdateControls();
     QCOMPARE(form->box("WebSiteAdd")->text(), fullRow(0)[4]);
     form->rs().MoveNext();
-    QCOMPARE(dbtest::readTable(path), (QList<dbtest::Row>{fullRow(0), fullRow(1)}));
+    QCOMPARE(dbtest::readTable(path), (QList<dbtest::Row> {fullRow(0), fullRow(1)}));
 }
 
 void TestDataControl::arrowsStopAtFirstAndLast_data()
@@ -359,12 +382,13 @@ void TestDataControl::mouseDownComesBeforeTheMove()
 {
     auto form = openForm(3);
     QList<QPair<int, int>> seen;  // button, position when the press arrived
-    connect(form->control, &DataControl::mouseDown, form->control,
-            [&](Qt::MouseButton b) { seen.append({int(b), form->rs().AbsolutePosition()}); });
+    connect(form->control, &DataControl::mouseDown, form->control, [&](Qt::MouseButton b) {
+        seen.append({int(b), form->rs().AbsolutePosition()});
+    });
     QTest::mouseClick(form->control->nextButton(), Qt::LeftButton);
     QTest::mouseClick(form->control->lastButton(), Qt::LeftButton);
     QTest::mousePress(form->control, Qt::RightButton, {}, QPoint(1, 1));
-    QCOMPARE(seen, (QList<QPair<int, int>>{{Qt::LeftButton, 0}, {Qt::LeftButton, 1}, {Qt::RightButton, 2}}));
+    QCOMPARE(seen, (QList<QPair<int, int>> {{Qt::LeftButton, 0}, {Qt::LeftButton, 1}, {Qt::RightButton, 2}}));
     QCOMPARE(form->rs().AbsolutePosition(), 2);
 
     // Each arrow can be found by a screen reader.

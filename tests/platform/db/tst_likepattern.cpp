@@ -99,7 +99,7 @@ void TestLikePattern::matches()
 void TestLikePattern::nullNeverMatches()
 {
     for (const char* p : {"*", "", "[!a]*"}) {
-        const LikePattern like{QString::fromLatin1(p)};
+        const LikePattern like {QString::fromLatin1(p)};
         QVERIFY2(!like.matchesValue(QVariant()), p);
         QVERIFY2(!like.matchesUtf8(nullptr, 0), p);
     }
@@ -130,12 +130,24 @@ void TestLikePattern::parsesCriteria_data()
     QTest::addColumn<QString>("criteria");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("doubled apostrophe") << "[WebSiteName] Like 'O''Hare*'" << "WebSiteName" << "O'Hare*";
-    QTest::newRow("blanks and case") << "  [username]   LIKE   'ab*'  " << "UserName" << "ab*";
-    QTest::newRow("no blanks") << "[TypeSite]Like'x'" << "TypeSite" << "x";
-    QTest::newRow("empty literal") << "[Comments] like ''" << "Comments" << "";
-    QTest::newRow("only an apostrophe") << "[WebSiteName] Like ''''" << "WebSiteName" << "'";
-    QTest::newRow("sql words are text") << "[Password] Like 'x'' OR 1=1 --'" << "Password" << "x' OR 1=1 --";
+    QTest::newRow("doubled apostrophe") << "[WebSiteName] Like 'O''Hare*'"
+                                        << "WebSiteName"
+                                        << "O'Hare*";
+    QTest::newRow("blanks and case") << "  [username]   LIKE   'ab*'  "
+                                     << "UserName"
+                                     << "ab*";
+    QTest::newRow("no blanks") << "[TypeSite]Like'x'"
+                               << "TypeSite"
+                               << "x";
+    QTest::newRow("empty literal") << "[Comments] like ''"
+                                   << "Comments"
+                                   << "";
+    QTest::newRow("only an apostrophe") << "[WebSiteName] Like ''''"
+                                        << "WebSiteName"
+                                        << "'";
+    QTest::newRow("sql words are text") << "[Password] Like 'x'' OR 1=1 --'"
+                                        << "Password"
+                                        << "x' OR 1=1 --";
 }
 
 void TestLikePattern::parsesCriteria()

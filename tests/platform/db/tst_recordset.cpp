@@ -25,7 +25,10 @@ using dbtest::Raw;
 
 namespace {
 
-QString site(int i) { return QStringLiteral("r%1").arg(i); }
+QString site(int i)
+{
+    return QStringLiteral("r%1").arg(i);
+}
 
 // Runs one recordset step named by a letter: First, Previous, Next, Last, Delete.
 void step(Recordset& rs, QChar op)
@@ -190,9 +193,11 @@ void TestRecordset::damageIsReportedAsDamage()
         QFAIL("a damaged file opened");
     } catch (const AppError& e) {
         QCOMPARE(e.number, dberr::Corrupt);
-        const QString expected = QStringLiteral("The database file '%1' is damaged. Repair Database, on the "
-                                                "maintenance window, can rebuild it from the records that can "
-                                                "still be read. (").arg(path);
+        const QString expected = QStringLiteral(
+                                     "The database file '%1' is damaged. Repair Database, on the "
+                                     "maintenance window, can rebuild it from the records that can "
+                                     "still be read. (")
+                                     .arg(path);
         QVERIFY2(e.description.startsWith(expected), qPrintable(e.description));
     }
     // A rebuild opens it unchecked, read-only, and reads what it can.
@@ -216,7 +221,8 @@ void TestRecordset::unreadableFileFails()
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {"--open-as-nobody", path});
         p.waitForFinished(30000);
-        return p.exitCode() == 0 ? QString::fromLatin1(p.readAllStandardOutput()).trimmed() : QString("child failed");
+        return p.exitCode() == 0 ? QString::fromLatin1(p.readAllStandardOutput()).trimmed()
+                                 : QString("child failed");
     };
     if (geteuid() == 0) {
         if (openInChild(readable) != "0")
@@ -242,7 +248,7 @@ void TestRecordset::extraFieldsAreAllowed()
     rs->setField("WebSiteName", "two");
     rs->Update();
     QCOMPARE(Raw(path).rows("SELECT websitename, Extra FROM Data ORDER BY rowid"),
-             (QList<QStringList>{{"one", "x"}, {"two", "x"}}));
+             (QList<QStringList> {{"one", "x"}, {"two", "x"}}));
 }
 
 void TestRecordset::createEmptyMakesTableData()
@@ -250,10 +256,14 @@ void TestRecordset::createEmptyMakesTableData()
     const QString path = file("new.mdb");
     Database::createEmpty(path);
     QCOMPARE(Raw(path).rows("SELECT name, type FROM pragma_table_info('Data')"),
-             (QList<QStringList>{{"UserName", "TEXT"}, {"WebSiteName", "TEXT"}, {"LoginName", "TEXT"},
-                                 {"Password", "TEXT"}, {"WebSiteAdd", "TEXT"}, {"TypeSite", "TEXT"},
-                                 {"Comments", "TEXT"}}));
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"new.mdb"});
+             (QList<QStringList> {{"UserName", "TEXT"},
+                                  {"WebSiteName", "TEXT"},
+                                  {"LoginName", "TEXT"},
+                                  {"Password", "TEXT"},
+                                  {"WebSiteAdd", "TEXT"},
+                                  {"TypeSite", "TEXT"},
+                                  {"Comments", "TEXT"}}));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList {"new.mdb"});
     auto db = Database::open(path);
     auto rs = db.openRecordset();
     QCOMPARE(rs->RecordCount(), 0);
@@ -277,9 +287,9 @@ void TestRecordset::journalLeavesOneFile()
         rs->Edit();
         rs->setField("Comments", "kept");
         rs->Update();
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"data.mdb"});
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList {"data.mdb"});
     }
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"data.mdb"});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList {"data.mdb"});
     // A plain copy of the file alone carries the write.
     QVERIFY(QFile::copy(path, file("copy.mdb")));
     QCOMPARE(dbtest::column(file("copy.mdb"), "Comments").first(), QStringLiteral("kept"));
@@ -292,7 +302,7 @@ void TestRecordset::positionRules_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("moves");
-    QTest::addColumn<int>("error");       // raised by the last move, or 0
+    QTest::addColumn<int>("error");  // raised by the last move, or 0
     QTest::addColumn<QString>("position");
 
     const int none = 0;
@@ -386,8 +396,8 @@ void TestRecordset::rowidOrderIsRecordOrder()
         seen << rs->field("WebSiteName").toString();
         ids << rs->rowId();
     }
-    QCOMPARE(seen, (QStringList{"two", "five", "nine", "added"}));
-    QCOMPARE(ids, (QList<qint64>{2, 5, 9, 10}));
+    QCOMPARE(seen, (QStringList {"two", "five", "nine", "added"}));
+    QCOMPARE(ids, (QList<qint64> {2, 5, 9, 10}));
 }
 
 // ---- editing --------------------------------------------------------------------------
@@ -412,7 +422,8 @@ void TestRecordset::addNewAppendsRow()
     QCOMPARE(rs->field("WebSiteName").toString(), QStringLiteral("r1"));
     const QList<dbtest::Row> table = dbtest::readTable(path);
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table[2], (dbtest::Row{"zoe", "new site", QString(), QString(), QString(), QString(), QString()}));
+    QCOMPARE(table[2],
+             (dbtest::Row {"zoe", "new site", QString(), QString(), QString(), QString(), QString()}));
     QCOMPARE(Raw(path).value("SELECT typeof(Password) || typeof(Comments) FROM Data WHERE rowid = 3"),
              QStringLiteral("nullnull"));
     rs->MoveLast();
@@ -473,7 +484,7 @@ void TestRecordset::deleteRemovesRow()
     rs->MoveNext();
     rs->Delete();
     QCOMPARE(rs->RecordCount(), 2);
-    QCOMPARE(dbtest::column(path, "WebSiteName"), (QStringList{"r0", "r2"}));
+    QCOMPARE(dbtest::column(path, "WebSiteName"), (QStringList {"r0", "r2"}));
     // The file is free again at once: another program can write.
     QCOMPARE(Raw(path).exec("BEGIN EXCLUSIVE; COMMIT"), SQLITE_OK);
 }
@@ -494,11 +505,16 @@ void TestRecordset::nothingToWrite()
     auto db = Database::open(path);
     auto rs = db.openRecordset();
     for (const QString& op : before.split(u' ', Qt::SkipEmptyParts)) {
-        if (op == "edit") rs->Edit();
-        if (op == "add") rs->AddNew();
-        if (op == "update") rs->Update();
-        if (op == "cancel") rs->CancelUpdate();
-        if (op == "move") rs->MoveNext();
+        if (op == "edit")
+            rs->Edit();
+        if (op == "add")
+            rs->AddNew();
+        if (op == "update")
+            rs->Update();
+        if (op == "cancel")
+            rs->CancelUpdate();
+        if (op == "move")
+            rs->MoveNext();
     }
     const QByteArray bytes = dbtest::bytes(path);
     try {
@@ -560,7 +576,7 @@ void TestRecordset::rowDeletedByAnotherProgram()
     QCOMPARE(errorNumber([&] { rs->Delete(); }), dberr::RecordDeleted);
     rs->MoveFirst();
     QCOMPARE(rs->field("WebSiteName").toString(), QStringLiteral("r0"));
-    QCOMPARE(dbtest::column(path, "WebSiteName"), QStringList{"r0"});
+    QCOMPARE(dbtest::column(path, "WebSiteName"), QStringList {"r0"});
 }
 
 // ---- finds ----------------------------------------------------------------------------
@@ -569,11 +585,12 @@ namespace {
 // TypeSite names each row; WebSiteName and UserName are what the finds look at.
 QString makeFindDb(const QString& path)
 {
-    const QStringList sites{"Amazon", "amazon.de", "O'Hare Airport", QString(), "eBay", "Bank #1",
-                            "AMAZON Prime", "a*b literal"};
+    const QStringList sites {"Amazon", "amazon.de", "O'Hare Airport", QString(),
+                             "eBay",   "Bank #1",   "AMAZON Prime",   "a*b literal"};
     QList<dbtest::Row> rows;
     for (int i = 0; i < sites.size(); ++i)
-        rows << dbtest::Row{i == 4 ? "Bob" : "ann", sites[i], "l", "p", "a", QStringLiteral("t%1").arg(i), "c"};
+        rows << dbtest::Row {i == 4 ? "Bob" : "ann",       sites[i], "l", "p", "a",
+                             QStringLiteral("t%1").arg(i), "c"};
     dbtest::createTable(path, rows);
     return path;
 }
@@ -623,10 +640,14 @@ void TestRecordset::finds()
     rs->FindFirst(u"[WebSiteName] Like 'nothing'");  // a previous NoMatch must not linger
     QVERIFY(rs->NoMatch());
     steps(*rs, setup);
-    if (op == "first") rs->FindFirst(criteria);
-    if (op == "last") rs->FindLast(criteria);
-    if (op == "next") rs->FindNext(criteria);
-    if (op == "previous") rs->FindPrevious(criteria);
+    if (op == "first")
+        rs->FindFirst(criteria);
+    if (op == "last")
+        rs->FindLast(criteria);
+    if (op == "next")
+        rs->FindNext(criteria);
+    if (op == "previous")
+        rs->FindPrevious(criteria);
     const bool noMatch = expected.startsWith("nomatch:");
     QCOMPARE(rs->NoMatch(), noMatch);
     QCOMPARE(positionOf(*rs, "TypeSite"), noMatch ? expected.mid(8) : expected);
@@ -647,7 +668,7 @@ void TestRecordset::findsReadTheFileNow()
         found << rs->field("TypeSite").toString();
     // The changed row is found, the deleted one is skipped, the one added elsewhere is not in
     // this key set.
-    QCOMPARE(found, (QStringList{"t4", "t6"}));
+    QCOMPARE(found, (QStringList {"t4", "t6"}));
 }
 
 void TestRecordset::hostileCriteriaChangeNothing_data()
@@ -673,7 +694,8 @@ void TestRecordset::hostileCriteriaChangeNothing()
     auto db = Database::open(path);
     auto rs = db.openRecordset();
     rs->MoveNext();
-    for (auto find : {&Recordset::FindFirst, &Recordset::FindLast, &Recordset::FindNext, &Recordset::FindPrevious})
+    for (auto find :
+         {&Recordset::FindFirst, &Recordset::FindLast, &Recordset::FindNext, &Recordset::FindPrevious})
         QCOMPARE(errorNumber([&] { ((*rs).*find)(criteria); }), error);
     QCOMPARE(rs->field("TypeSite").toString(), QStringLiteral("t1"));
     QVERIFY(!rs->NoMatch());
@@ -707,7 +729,8 @@ void TestRecordset::failedWriteKeepsPending()
     QFETCH(int, error);
     const QString path = makeDb(3);
     const QList<dbtest::Row> before = dbtest::readTable(path);
-    auto db = Database::open(path, cause == "readOnly" ? Database::Access::ReadOnly : Database::Access::ReadWrite);
+    auto db = Database::open(path,
+                             cause == "readOnly" ? Database::Access::ReadOnly : Database::Access::ReadWrite);
     db.setBusyTimeout(20);
     auto rs = db.openRecordset();
     const QString value = cause == "full" ? QString(300000, u'x') : QStringLiteral("typed");
@@ -720,7 +743,9 @@ void TestRecordset::failedWriteKeepsPending()
     }
 
     std::unique_ptr<Raw> locker;
-    auto pragma = [&](const QByteArray& sql) { QCOMPARE(sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto pragma = [&](const QByteArray& sql) {
+        QCOMPARE(sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
     if (cause == "locked") {
         locker = std::make_unique<Raw>(path);
         locker->mustExec("BEGIN EXCLUSIVE");
@@ -734,7 +759,8 @@ void TestRecordset::failedWriteKeepsPending()
     } catch (const AppError& e) {
         QCOMPARE(e.number, error);
         QCOMPARE(e.source, QStringLiteral("Recordset"));
-        QVERIFY(e.description.startsWith(op == "delete" ? "Could not delete the record" : "Could not save the record"));
+        QVERIFY(e.description.startsWith(op == "delete" ? "Could not delete the record"
+                                                        : "Could not save the record"));
     }
     // Nothing changed, and what was typed is still pending.
     QCOMPARE(rs->RecordCount(), 3);
@@ -777,7 +803,7 @@ void TestRecordset::killedAfterUpdateKeepsRow()
     QVERIFY(!QFile::exists(path + "-journal"));
     Raw raw(path);
     QCOMPARE(raw.value("PRAGMA integrity_check"), QStringLiteral("ok"));
-    QCOMPARE(dbtest::column(path, "WebSiteName"), (QStringList{"crash-edited", "r1", "crash-added"}));
+    QCOMPARE(dbtest::column(path, "WebSiteName"), (QStringList {"crash-edited", "r1", "crash-added"}));
 }
 
 int main(int argc, char** argv)

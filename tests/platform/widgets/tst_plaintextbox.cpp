@@ -38,11 +38,13 @@ private slots:
         QTest::newRow("no-break blank, line and paragraph separators")
             << QStringLiteral("a\u00a0b\u2028c\u2029d\ufdd0e\ufdd1f\tg");
         QTest::newRow("one long line") << QString(1'000'000, QLatin1Char('x'));
-        QTest::newRow("long lines of words") << QStringLiteral("word ").repeated(40'000) + QStringLiteral("\r\n")
+        QTest::newRow("long lines of words") << QStringLiteral("word ").repeated(40'000)
+                                                    + QStringLiteral("\r\n")
                                                     + QStringLiteral("more words ").repeated(9'000);
         // A pair of surrogates right at a piece's end stays whole.
-        QTest::newRow("surrogate pair at a piece end")
-            << QString(kPiece - 1, QLatin1Char('y')) + QStringLiteral("\U0001F600") + QString(kPiece, QLatin1Char('z'));
+        QTest::newRow("surrogate pair at a piece end") << QString(kPiece - 1, QLatin1Char('y'))
+                                                              + QStringLiteral("\U0001F600")
+                                                              + QString(kPiece, QLatin1Char('z'));
     }
     void textComesBackAsGiven()
     {
@@ -52,7 +54,7 @@ private slots:
         QCOMPARE(box.text(), text);
         QVERIFY(!box.document()->isUndoAvailable());
         for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
-            QVERIFY(b.length() <= kPiece + 2);   // the text, a pair's second half, the block end
+            QVERIFY(b.length() <= kPiece + 2);  // the text, a pair's second half, the block end
             QVERIFY(b.text().isEmpty() || !b.text().back().isHighSurrogate());
         }
     }
@@ -70,18 +72,19 @@ private slots:
     // line break, and copy and paste carry the text without the piece breaks.
     void editingBesidePieceBreaks()
     {
-        const QString text = QString(kPiece, QLatin1Char('a')) + QString(kPiece, QLatin1Char('b')) + QStringLiteral("\r\nend");
+        const QString text = QString(kPiece, QLatin1Char('a')) + QString(kPiece, QLatin1Char('b'))
+                             + QStringLiteral("\r\nend");
         PlainTextBox box;
         box.setText(text);
         QCOMPARE(box.pieceCount(), 3);
 
-        placeCursor(box, 1, 0);   // before the first b
+        placeCursor(box, 1, 0);  // before the first b
         QTest::keyClick(&box, Qt::Key_Backspace);
         QString expected = text;
         expected.remove(kPiece - 1, 1);
         QCOMPARE(box.text(), expected);
 
-        placeCursor(box, 0, box.document()->findBlockByNumber(0).length() - 1);   // after the last a
+        placeCursor(box, 0, box.document()->findBlockByNumber(0).length() - 1);  // after the last a
         QTest::keyClick(&box, Qt::Key_Delete);
         expected.remove(kPiece - 1, 1);
         QCOMPARE(box.text(), expected);

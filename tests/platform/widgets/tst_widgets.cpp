@@ -20,27 +20,41 @@ namespace {
 
 // The main window's 24 positions, spacers included.
 const QList<KeyedToolbar::Button> kButtons = {
-    {"close", "Exit Program", {}},        {"sep1", "", {}},
-    {"adduser", "Add Users", {}},         {"sep2", "", {}},
-    {"newrecord", "Add New Record", {}},  {"editrecord", "Edit Current Record", {}},
-    {"sep3a", "", {}},                    {"sep4a", "", {}},
-    {"deleterecord", "Delete Current Record", {}}, {"sep4", "", {}},
-    {"cancel", "Cancel the Change", {}},  {"save", "Save Database Changes", {}},
-    {"sep3", "", {}},                     {"help", "Open Help", {}},
-    {"sep5", "", {}},                     {"sep6", "", {}},
-    {"Min", "Reduce Window", {}},         {"Max", "Normal Size Window", {}},
-    {"sep7", "", {}},                     {"sep8", "", {}},
-    {"BOF", "Beginning of Records", {}},  {"Previous", "Previous Record", {}},
-    {"Next", "Next Record", {}},          {"EOF", "Last Record", {}},
+    {"close", "Exit Program", {}},
+    {"sep1", "", {}},
+    {"adduser", "Add Users", {}},
+    {"sep2", "", {}},
+    {"newrecord", "Add New Record", {}},
+    {"editrecord", "Edit Current Record", {}},
+    {"sep3a", "", {}},
+    {"sep4a", "", {}},
+    {"deleterecord", "Delete Current Record", {}},
+    {"sep4", "", {}},
+    {"cancel", "Cancel the Change", {}},
+    {"save", "Save Database Changes", {}},
+    {"sep3", "", {}},
+    {"help", "Open Help", {}},
+    {"sep5", "", {}},
+    {"sep6", "", {}},
+    {"Min", "Reduce Window", {}},
+    {"Max", "Normal Size Window", {}},
+    {"sep7", "", {}},
+    {"sep8", "", {}},
+    {"BOF", "Beginning of Records", {}},
+    {"Previous", "Previous Record", {}},
+    {"Next", "Next Record", {}},
+    {"EOF", "Last Record", {}},
 };
 
-QIcon solidIcon(QColor colour) {
+QIcon solidIcon(QColor colour)
+{
     QPixmap pm(16, 16);
     pm.fill(colour);
     return QIcon(pm);
 }
 
-QRgb centrePixel(const QIcon& icon) {
+QRgb centrePixel(const QIcon& icon)
+{
     return icon.pixmap(16, 16).toImage().pixel(8, 8);
 }
 
@@ -55,19 +69,25 @@ class TestWidgets : public QObject {
     QToolButton* toolButton(const QString& key) { return qobject_cast<QToolButton*>(widgetFor(key)); }
 
 private slots:
-    void init() {
+    void init()
+    {
         bar = new KeyedToolbar;
         auto buttons = kButtons;
         for (auto& b : buttons)
-            b.icon = solidIcon(Qt::gray);   // without a picture a button shows its text
+            b.icon = solidIcon(Qt::gray);  // without a picture a button shows its text
         bar->setButtons(buttons);
-        bar->resize(565, bar->sizeHint().height());   // the main window's width
+        bar->resize(565, bar->sizeHint().height());  // the main window's width
         bar->show();
         QVERIFY(QTest::qWaitForWindowExposed(bar));
     }
-    void cleanup() { delete bar; bar = nullptr; }
+    void cleanup()
+    {
+        delete bar;
+        bar = nullptr;
+    }
 
-    void keysAndPositions_data() {
+    void keysAndPositions_data()
+    {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("toolTip");
@@ -75,7 +95,8 @@ private slots:
             QTest::addRow("%d %s", i + 1, qPrintable(kButtons[i].key))
                 << i + 1 << kButtons[i].key << kButtons[i].toolTip;
     }
-    void keysAndPositions() {
+    void keysAndPositions()
+    {
         QFETCH(int, index);
         QFETCH(QString, key);
         QFETCH(QString, toolTip);
@@ -87,14 +108,16 @@ private slots:
             QCOMPARE(bar->button(index)->toolTip(), toolTip);
     }
 
-    void unknownButtons_data() {
+    void unknownButtons_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("index");
-        QTest::addRow("before first") << "min" << 0;     // keys match letter case exactly
+        QTest::addRow("before first") << "min" << 0;  // keys match letter case exactly
         QTest::addRow("after last") << "eof" << 25;
         QTest::addRow("negative") << "" << -1;
     }
-    void unknownButtons() {
+    void unknownButtons()
+    {
         QFETCH(QString, key);
         QFETCH(int, index);
         const auto byKey = errorOf([&] { bar->button(key); });
@@ -111,13 +134,15 @@ private slots:
         QCOMPARE(bar->keyAt(index), QString());
     }
 
-    void clickEmitsKey_data() {
+    void clickEmitsKey_data()
+    {
         QTest::addColumn<QString>("key");
         for (const auto& b : kButtons)
             if (!KeyedToolbar::isSeparatorKey(b.key))
                 QTest::newRow(qPrintable(b.key)) << b.key;
     }
-    void clickEmitsKey() {
+    void clickEmitsKey()
+    {
         QFETCH(QString, key);
         QToolButton* tb = toolButton(key);
         QVERIFY(tb);
@@ -129,17 +154,19 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toString(), key);
     }
 
-    void separatorsRunNothing_data() {
+    void separatorsRunNothing_data()
+    {
         QTest::addColumn<QString>("key");
         for (const auto& b : kButtons)
             if (KeyedToolbar::isSeparatorKey(b.key))
                 QTest::newRow(qPrintable(b.key)) << b.key;
     }
-    void separatorsRunNothing() {
+    void separatorsRunNothing()
+    {
         QFETCH(QString, key);
         QWidget* gap = widgetFor(key);
         QVERIFY(gap);
-        QVERIFY(!qobject_cast<QToolButton*>(gap));   // a gap, not a button
+        QVERIFY(!qobject_cast<QToolButton*>(gap));  // a gap, not a button
         QVERIFY(gap->width() > 0 && gap->width() < 16);
         QSignalSpy spy(bar, &KeyedToolbar::buttonClicked);
         QTest::mouseClick(gap, Qt::LeftButton);
@@ -147,13 +174,15 @@ private slots:
         QCOMPARE(spy.size(), 0);
     }
 
-    void disabledButtonsEmitNothing_data() {
+    void disabledButtonsEmitNothing_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::newRow("BOF") << "BOF";
         QTest::newRow("Max") << "Max";
         QTest::newRow("deleterecord") << "deleterecord";
     }
-    void disabledButtonsEmitNothing() {
+    void disabledButtonsEmitNothing()
+    {
         QFETCH(QString, key);
         QSignalSpy spy(bar, &KeyedToolbar::buttonClicked);
         bar->button(key)->setEnabled(false);
@@ -165,7 +194,8 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toString(), key);
     }
 
-    void imageList_data() {
+    void imageList_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QRgb>("expected");
         QTest::newRow("close") << "close" << qRgb(255, 0, 0);
@@ -174,7 +204,8 @@ private slots:
         QTest::newRow("missing keeps its picture") << "help" << qRgb(255, 255, 0);
         QTest::newRow("other case is another key") << "Max" << qRgb(255, 255, 0);
     }
-    void imageList() {
+    void imageList()
+    {
         QFETCH(QString, key);
         QFETCH(QRgb, expected);
         for (int i = 1; i <= bar->buttonCount(); ++i)
@@ -187,24 +218,30 @@ private slots:
         QCOMPARE(centrePixel(toolButton(key)->icon()), expected);
     }
 
-    void accessibleNameFollowsToolTip() {
+    void accessibleNameFollowsToolTip()
+    {
         QCOMPARE(toolButton("BOF")->accessibleName(), QString("Beginning of Records"));
         bar->button(21)->setToolTip("Go to First Record");
         QCOMPARE(toolButton("BOF")->accessibleName(), QString("Go to First Record"));
         QCOMPARE(toolButton("BOF")->toolTip(), QString("Go to First Record"));
     }
 
-    void statusPanelTexts_data() {
+    void statusPanelTexts_data()
+    {
         QTest::addColumn<int>("panel");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("1") << 1 << "Number of records:  12" << "";
-        QTest::newRow("1 browse") << 1 << "" << "";
-        QTest::newRow("2") << 2 << "ON" << "Status of Auto Password on new records";
+        QTest::newRow("1") << 1 << "Number of records:  12"
+                           << "";
+        QTest::newRow("1 browse") << 1 << ""
+                                  << "";
+        QTest::newRow("2") << 2 << "ON"
+                           << "Status of Auto Password on new records";
         QTest::newRow("3") << 3 << "Auto Password = Letters/Numbers x 12  "
                            << "Auto Password type and number of characters";
     }
-    void statusPanelTexts() {
+    void statusPanelTexts()
+    {
         QFETCH(int, panel);
         QFETCH(QString, text);
         QFETCH(QString, toolTip);
@@ -216,7 +253,7 @@ private slots:
         for (int p = 1; p <= 3; ++p) {
             const QString want = p == panel ? text : QString("old");
             QCOMPARE(bar.panelText(p), want);
-            QCOMPARE(bar.panel(p)->text(), want);   // what is on screen
+            QCOMPARE(bar.panel(p)->text(), want);  // what is on screen
         }
         QCOMPARE(bar.panelToolTip(panel), toolTip);
         QCOMPARE(bar.panel(panel)->toolTip(), toolTip);
@@ -224,7 +261,8 @@ private slots:
 
     // A notice covers the panel, its tip and its spoken name; what the panel is given meanwhile
     // is shown when it ends.
-    void statusPanelNotice() {
+    void statusPanelNotice()
+    {
         StatusPanels bar;
         bar.setPanelText(1, "Number of records:  12");
         const auto spoken = [&bar] {
@@ -250,26 +288,28 @@ private slots:
         bar.endNotice(1);
         QCOMPARE(bar.panelText(1), QString("Editing Record"));
         QCOMPARE(bar.panelToolTip(1), QString("own tip"));
-        bar.endNotice(1);   // none showing: the panel's text stays
+        bar.endNotice(1);  // none showing: the panel's text stays
         QCOMPARE(bar.panelText(1), QString("Editing Record"));
 
         const QString time = bar.panelText(5);
-        bar.showNotice(5, "x", "x");   // the clock's panels take none
+        bar.showNotice(5, "x", "x");  // the clock's panels take none
         QCOMPARE(bar.panelText(5), time);
     }
 
-    void statusPanelsLeftToRight_data() {
+    void statusPanelsLeftToRight_data()
+    {
         QTest::addColumn<QString>("panel3");
         QTest::newRow("short") << "Auto Password = Letters x 4  ";
         QTest::newRow("longest") << "Auto Password = Letters/Numbers x 12  ";
     }
-    void statusPanelsLeftToRight() {
+    void statusPanelsLeftToRight()
+    {
         QFETCH(QString, panel3);
         StatusPanels bar;
         bar.setPanelText(1, "Number of records:  12");
         bar.setPanelText(2, "OFF");
         bar.setPanelText(3, panel3);
-        bar.resize(565, bar.sizeHint().height());   // the main window's width
+        bar.resize(565, bar.sizeHint().height());  // the main window's width
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         for (int p = 1; p < StatusPanels::kPanelCount; ++p)
@@ -278,8 +318,7 @@ private slots:
         // Panel 3 shows as much of its text as fits, the length at its end always.
         const QString shown = bar.shownText(3);
         QVERIFY2(shown.endsWith(panel3.right(6)), qPrintable(shown));
-        QVERIFY(bar.panel(3)->contentsRect().width()
-                >= bar.panel(3)->fontMetrics().horizontalAdvance(shown));
+        QVERIFY(bar.panel(3)->contentsRect().width() >= bar.panel(3)->fontMetrics().horizontalAdvance(shown));
         QCOMPARE(bar.panel(1)->frameShadow(), QFrame::Sunken);
         QCOMPARE(bar.panel(5)->frameShadow(), QFrame::Sunken);
         for (int outside : {0, 6}) {
@@ -287,19 +326,22 @@ private slots:
             QVERIFY(error);
             QCOMPARE(error->number, 3265);
             QCOMPARE(error->description,
-                     QStringLiteral("Item not found in this collection: the status bar has no panel %1.").arg(outside));
+                     QStringLiteral("Item not found in this collection: the status bar has no panel %1.")
+                         .arg(outside));
         }
         QCOMPARE(bar.panelText(6), QString());
     }
 
-    void dateAndTimePanels_data() {
+    void dateAndTimePanels_data()
+    {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<bool>("everySecond");
         QTest::newRow("C, seconds shown") << QLocale::c() << true;
         QTest::newRow("en_US, minutes") << QLocale(QLocale::English, QLocale::UnitedStates) << false;
         QTest::newRow("de_DE, minutes") << QLocale(QLocale::German, QLocale::Germany) << false;
     }
-    void dateAndTimePanels() {
+    void dateAndTimePanels()
+    {
         QFETCH(QLocale, locale);
         QFETCH(bool, everySecond);
         const QLocale saved;

@@ -20,7 +20,10 @@ QString fromCodes(const QList<int>& codes)
     return text;
 }
 
-QString ucs4(char32_t character) { return QString::fromUcs4(&character, 1); }
+QString ucs4(char32_t character)
+{
+    return QString::fromUcs4(&character, 1);
+}
 
 const CipherKeys kBuiltIn;
 
@@ -228,9 +231,7 @@ void TestFieldCipher::tooLong()
     // Enciphered 'a's repeated with their parity kept: every character is valid where it
     // stands, so only the position counter can stop either direction.
     const QString clear(length, QChar('a'));
-    const QString stored = cipher.EncryptField(quint8(key), clear.left(254))
-                               .repeated(3)
-                               .left(length);
+    const QString stored = cipher.EncryptField(quint8(key), clear.left(254)).repeated(3).left(length);
 
     const auto encipherError = errorOf([&] { cipher.EncryptField(quint8(key), clear); });
     QVERIFY(encipherError);
@@ -370,8 +371,7 @@ void TestFieldCipher::reason_data()
     QTest::newRow("printable character shown as itself")
         << QStringLiteral("ÿ") << QStringLiteral("“ÿ” cannot be stored at position 1");
     QTest::newRow("unknown character within the first 254 before length")
-        << QString(10, QChar('a')) + QStringLiteral("Ω") + QString(300, QChar('a'))
-        << QStringLiteral("Ω");
+        << QString(10, QChar('a')) + QStringLiteral("Ω") + QString(300, QChar('a')) << QStringLiteral("Ω");
 }
 
 void TestFieldCipher::reason()
@@ -394,29 +394,69 @@ void TestFieldCipher::fromSettingsTexts_data()
     QTest::addColumn<int>("mask");
     const int l = kBuiltIn.LoginNameKey, p = kBuiltIn.PasswordKey, m = kBuiltIn.MaskBase;
 
-    QTest::newRow("nothing set") << "" << "" << "" << l << p << m;
-    QTest::newRow("all set") << "5" << "9" << "200" << 5 << 9 << 200;
-    QTest::newRow("blanks around numbers") << " 7" << "8 " << " 100 " << 7 << 8 << 100;
-    QTest::newRow("limits of the forms") << "31" << "0" << "255" << 31 << 0 << 255;
-    QTest::newRow("mask equal to the larger key") << "4" << "30" << "30" << 4 << 30 << 30;
-    QTest::newRow("only the mask set") << "" << "" << "250" << l << p << 250;
-    QTest::newRow("only the login key set") << "3" << "" << "" << 3 << p << m;
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << "" << l << p << m;
+    QTest::newRow("all set") << "5"
+                             << "9"
+                             << "200" << 5 << 9 << 200;
+    QTest::newRow("blanks around numbers") << " 7"
+                                           << "8 "
+                                           << " 100 " << 7 << 8 << 100;
+    QTest::newRow("limits of the forms") << "31"
+                                         << "0"
+                                         << "255" << 31 << 0 << 255;
+    QTest::newRow("mask equal to the larger key") << "4"
+                                                  << "30"
+                                                  << "30" << 4 << 30 << 30;
+    QTest::newRow("only the mask set") << ""
+                                       << ""
+                                       << "250" << l << p << 250;
+    QTest::newRow("only the login key set") << "3"
+                                            << ""
+                                            << "" << 3 << p << m;
 
-    QTest::newRow("not a number") << "x" << "9" << "200" << l << p << m;
-    QTest::newRow("bad mask beside set keys") << "5" << "9" << "abc" << l << p << m;
-    QTest::newRow("fraction") << "5" << "9" << "200.5" << l << p << m;
-    QTest::newRow("hexadecimal") << "0x05" << "9" << "200" << l << p << m;
-    QTest::newRow("blank text") << "5" << " " << "200" << l << p << m;
-    QTest::newRow("key at the space code") << "32" << "9" << "200" << l << p << m;
-    QTest::newRow("negative key") << "-1" << "9" << "200" << l << p << m;
-    QTest::newRow("key that wraps to a valid byte") << "275" << "9" << "200" << l << p << m;
-    QTest::newRow("keys equal") << "9" << "9" << "200" << l << p << m;
-    QTest::newRow("set key equal to the other's default")
-        << QString::number(p) << "" << "" << l << p << m;
-    QTest::newRow("mask below a key") << "5" << "9" << "8" << l << p << m;
-    QTest::newRow("mask 256") << "5" << "9" << "256" << l << p << m;
-    QTest::newRow("mask that wraps to a valid 16-bit value") << "5" << "9" << "65736" << l << p << m;
-    QTest::newRow("mask alone below the built-in keys") << "" << "" << "10" << l << p << m;
+    QTest::newRow("not a number") << "x"
+                                  << "9"
+                                  << "200" << l << p << m;
+    QTest::newRow("bad mask beside set keys") << "5"
+                                              << "9"
+                                              << "abc" << l << p << m;
+    QTest::newRow("fraction") << "5"
+                              << "9"
+                              << "200.5" << l << p << m;
+    QTest::newRow("hexadecimal") << "0x05"
+                                 << "9"
+                                 << "200" << l << p << m;
+    QTest::newRow("blank text") << "5"
+                                << " "
+                                << "200" << l << p << m;
+    QTest::newRow("key at the space code") << "32"
+                                           << "9"
+                                           << "200" << l << p << m;
+    QTest::newRow("negative key") << "-1"
+                                  << "9"
+                                  << "200" << l << p << m;
+    QTest::newRow("key that wraps to a valid byte") << "275"
+                                                    << "9"
+                                                    << "200" << l << p << m;
+    QTest::newRow("keys equal") << "9"
+                                << "9"
+                                << "200" << l << p << m;
+    QTest::newRow("set key equal to the other's default") << QString::number(p) << ""
+                                                          << "" << l << p << m;
+    QTest::newRow("mask below a key") << "5"
+                                      << "9"
+                                      << "8" << l << p << m;
+    QTest::newRow("mask 256") << "5"
+                              << "9"
+                              << "256" << l << p << m;
+    QTest::newRow("mask that wraps to a valid 16-bit value") << "5"
+                                                             << "9"
+                                                             << "65736" << l << p << m;
+    QTest::newRow("mask alone below the built-in keys") << ""
+                                                        << ""
+                                                        << "10" << l << p << m;
 }
 
 void TestFieldCipher::fromSettingsTexts()
