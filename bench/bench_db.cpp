@@ -33,11 +33,7 @@ QTemporaryDir& tempDir()
 
 void exec(sqlite3* db, const char* sql)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench SQL failed: %s\n", error);
-        std::abort();
-    }
+    rawsql::mustExec(db, sql);
 }
 
 std::string randomText(std::mt19937& rng, int minLen, int maxLen, char first = 'a', char last = 'z')

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
+
+#include "support/RawSqlite.h"
 #include <string>
 
 using namespace kestrine;
@@ -27,11 +29,7 @@ QTemporaryDir& folder()
 
 void exec(sqlite3* db, const char* sql)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench SQL failed: %s\n", error);
-        std::abort();
-    }
+    rawsql::mustExec(db, sql);
 }
 
 std::string text(std::mt19937& rng, int minLen, int maxLen)

@@ -19,6 +19,14 @@ inline const QStringList& dataFields()
     return f;
 }
 
+// For code that holds its own handle, such as the benchmarks' bulk writers.
+inline void mustExec(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("raw SQL failed: %s: %s", sql, error ? error : sqlite3_errmsg(db));
+}
+
 class Connection {
 public:
     explicit Connection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
