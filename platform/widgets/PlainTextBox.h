@@ -6,7 +6,7 @@
 // opportunities takes time that grows with the square of its length (a 1 MB line: minutes).
 // Paragraphs are laid out only when on screen, so this box holds a long line as pieces of
 // kPieceLength characters, one paragraph each, marked in their block format as continuing the
-// line before. The breaks between pieces are not part of the text: text() leaves them out, and
+// line before. The breaks between pieces do not belong to the text: text() leaves them out, and
 // typing, deleting, Enter, copy and paste treat them as not there. A real line break keeps its
 // own characters (CR LF, LF, CR), so text() is the given text character for character.
 #include <QPlainTextEdit>
