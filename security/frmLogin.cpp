@@ -26,8 +26,7 @@ bool frmLogin::CheckPassword()
 {
     // The hash check takes a moment (well under a second); it runs only here, never per key.
     Hourglass hourglass;
-    matched_ = MasterPasswordStore(state_).verifyLogin(ui_.txtPassword->text());
-    return matched_;
+    return MasterPasswordStore(state_).verifyLogin(ui_.txtPassword->text());
 }
 
 void frmLogin::cmdOK_Click()

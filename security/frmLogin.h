@@ -30,7 +30,6 @@ protected:
 private:
     AppState& state_;
     Ui::frmLogin ui_;
-    bool matched_ = false;
 };
 
 }  // namespace kestrine

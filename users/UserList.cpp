@@ -26,11 +26,11 @@ UserList::UserList(AppState& state, const Widgets& widgets) : state_(state), w_(
     // Only the user's own change of the name (typed or picked) is copied to the login box: Edit
     // may leave the focus in the combo, and passing through it must not overwrite the login.
     connect(combo, &QComboBox::activated, this, [this] { changedByUser_ = true; });
-    if (combo->lineEdit())
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { changedByUser_ = true; });
     combo->installEventFilter(this);
-    if (combo->lineEdit())
-        combo->lineEdit()->installEventFilter(this);
+    if (QLineEdit* box = combo->lineEdit()) {
+        connect(box, &QLineEdit::textEdited, this, [this] { changedByUser_ = true; });
+        box->installEventFilter(this);
+    }
     connect(w_.mnuAddUser, &QAction::triggered, this, [this] { mnuAddUser_Click(); });
 }
 
