@@ -62,14 +62,7 @@ QString CRegSettings::GetSetting(const QString& section, const QString& key, con
 
 bool CRegSettings::SaveSetting(const QString& section, const QString& key, const QString& setting) const
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
-    if (!store.isWritable())
-        return false;
-    if (!section.isEmpty())
-        store.beginGroup(section);
-    store.setValue(valueName(key), setting);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return SaveSettings(section, {{key, setting}});
 }
 
 bool CRegSettings::SaveSettings(const QString& section, const QList<std::pair<QString, QString>>& values) const

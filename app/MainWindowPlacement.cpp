@@ -118,9 +118,4 @@ QList<std::pair<QString, QString>> placementSettings(const QWidget* window)
     };
 }
 
-bool savePlacement(const QWidget* window, const CRegSettings& settings)
-{
-    return settings.SaveSettings(kSettings, placementSettings(window));
-}
-
 }  // namespace kestrine

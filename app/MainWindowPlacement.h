@@ -22,8 +22,6 @@ constexpr double kMainHeight = 5625;
 void placeAtLoad(QWidget* window, const CRegSettings& settings);
 // The placement as its four keys, brought onto a screen first when it has left them all.
 QList<std::pair<QString, QString>> placementSettings(const QWidget* window);
-// Writes the placement; true when it reached the store.
-bool savePlacement(const QWidget* window, const CRegSettings& settings);
 
 // Where a window's frame should stand: where it is while at least a title bar's height and 100
 // pixels of its width lie on one of the screens; otherwise on the nearest screen, moved no

@@ -40,10 +40,7 @@ void Clipboard::copy(const QString& text, Kind kind)
         return;
     secondsLeft_ = clearAfterSeconds_;
     timer_->start();
-    if (secondsLeft_ <= kCountdownSeconds) {
-        counting_ = true;
-        emit countdown(secondsLeft_);
-    }
+    announceSecondsLeft();
 }
 
 bool Clipboard::holdsOurCopy() const
@@ -69,6 +66,11 @@ void Clipboard::tick()
         clearOurCopy();
         return;
     }
+    announceSecondsLeft();
+}
+
+void Clipboard::announceSecondsLeft()
+{
     if (secondsLeft_ <= kCountdownSeconds) {
         counting_ = true;
         emit countdown(secondsLeft_);

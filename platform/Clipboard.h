@@ -44,6 +44,7 @@ signals:
 
 private:
     void tick();
+    void announceSecondsLeft();  // the countdown signal, once within its last seconds
     void stopTimer();
 
     QPointer<QMimeData> ours_;  // the clipboard owns it; it is gone once anything replaces it

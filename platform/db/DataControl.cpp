@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <utility>
 
 // The resource lives in a static library; without this reference the linker would drop it.
 static void registerArrows()
@@ -164,7 +165,7 @@ void DataControl::fillOne(Binding& b)
             // A row removed by another program shows as empty; reading it again reports why. A
             // damaged file shows nothing of the row either, and is reported once per fill.
             if (e.number == dberr::Corrupt && !fillError_)
-                fillError_ = std::make_unique<AppError>(e);
+                fillError_ = e;
         }
     }
     b.filled = text;
@@ -182,7 +183,7 @@ void DataControl::fill()
     for (size_t i = 0; i < bindings_.size(); ++i)
         if (bindings_[i].widget())
             fillOne(bindings_[i]);
-    if (const std::unique_ptr<AppError> error = std::move(fillError_))
+    if (const std::optional<AppError> error = std::exchange(fillError_, std::nullopt))
         emit errorOccurred(error->number, error->source, error->description);
 }
 

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -128,7 +129,7 @@ private:
     std::unique_ptr<Recordset> recordset_;
     std::vector<Binding> bindings_;
     bool saving_ = false;  // our own Update must not refill halfway through a move
-    std::unique_ptr<AppError> fillError_;  // the first damage a fill met
+    std::optional<AppError> fillError_;  // the first damage a fill met
     QToolButton* buttons_[4] = {};
 };
 

@@ -51,9 +51,7 @@ QStringList controlPluginFolders()
     QStringList folders {
         programFolder + QStringLiteral("/plugins"),
         QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(KESTRINE_INSTALLED_PLUGIN_FOLDER))};
-    for (const QString& path : QCoreApplication::libraryPaths())
-        if (!folders.contains(path))
-            folders.append(path);
+    folders += QCoreApplication::libraryPaths();
     folders.removeDuplicates();
     return folders;
 }

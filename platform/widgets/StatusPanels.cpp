@@ -116,7 +116,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
 
 QLabel* StatusPanels::panel(int panel) const
 {
-    if (panel < 1 || panel > kPanelCount)
+    if (!hasPanel(panel))
         throw itemNotFound(QStringLiteral("StatusPanels"),
                            QStringLiteral("the status bar has no panel %1").arg(panel));
     return m_panels[panel - 1];
@@ -124,9 +124,7 @@ QLabel* StatusPanels::panel(int panel) const
 
 void StatusPanels::setPanelText(int panel, const QString& text)
 {
-    if (panel == kDatePanel || panel == kTimePanel)
-        return;
-    if (panel < 1 || panel > kPanelCount)
+    if (!hasPanel(panel) || panel == kDatePanel || panel == kTimePanel)
         return;
     QLabel* label = this->panel(panel);
     if (m_underNotice[panel - 1])
@@ -137,7 +135,7 @@ void StatusPanels::setPanelText(int panel, const QString& text)
 
 QString StatusPanels::shownText(int panel) const
 {
-    if (panel < 1 || panel > kPanelCount)
+    if (!hasPanel(panel))
         return {};
     const QLabel* label = this->panel(panel);
     if (const auto* eliding = dynamic_cast<const Panel*>(label))
@@ -147,7 +145,7 @@ QString StatusPanels::shownText(int panel) const
 
 void StatusPanels::showNotice(int panel, const QString& text, const QString& sentence)
 {
-    if (panel < 1 || panel > kPanelCount || panel == kDatePanel || panel == kTimePanel)
+    if (!hasPanel(panel) || panel == kDatePanel || panel == kTimePanel)
         return;
     QLabel* label = this->panel(panel);
     if (!m_underNotice[panel - 1])
@@ -160,7 +158,7 @@ void StatusPanels::showNotice(int panel, const QString& text, const QString& sen
 
 void StatusPanels::endNotice(int panel)
 {
-    if (panel < 1 || panel > kPanelCount || !m_underNotice[panel - 1])
+    if (!hasPanel(panel) || !m_underNotice[panel - 1])
         return;
     QLabel* label = this->panel(panel);
     label->setAccessibleName(QString());  // the text is the name again
@@ -171,12 +169,12 @@ void StatusPanels::endNotice(int panel)
 
 QString StatusPanels::panelText(int panel) const
 {
-    return panel >= 1 && panel <= kPanelCount ? this->panel(panel)->text() : QString();
+    return hasPanel(panel) ? this->panel(panel)->text() : QString();
 }
 
 void StatusPanels::setPanelToolTip(int panel, const QString& toolTip)
 {
-    if (panel < 1 || panel > kPanelCount)
+    if (!hasPanel(panel))
         return;
     QLabel* label = this->panel(panel);
     if (m_underNotice[panel - 1])
@@ -187,7 +185,7 @@ void StatusPanels::setPanelToolTip(int panel, const QString& toolTip)
 
 QString StatusPanels::panelToolTip(int panel) const
 {
-    return panel >= 1 && panel <= kPanelCount ? this->panel(panel)->toolTip() : QString();
+    return hasPanel(panel) ? this->panel(panel)->toolTip() : QString();
 }
 
 void StatusPanels::refreshClock()

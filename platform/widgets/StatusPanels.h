@@ -47,6 +47,8 @@ public:
     void refreshClock();
 
 private:
+    static bool hasPanel(int panel) { return panel >= 1 && panel <= kPanelCount; }
+
     QLabel* m_panels[kPanelCount] = {};
     struct Covered {
         QString text;
