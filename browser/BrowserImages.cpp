@@ -1,5 +1,7 @@
 #include "browser/BrowserImages.h"
 
+#include "platform/SvgIcon.h"
+
 // The pictures live in a static library; the reference keeps the linker from dropping them.
 static void registerPictures()
 {
@@ -25,7 +27,7 @@ QMap<QString, QIcon> imlIcons()
     registerPictures();
     QMap<QString, QIcon> images;
     for (const KeyedToolbar::Button& b : browserToolbarButtons())
-        images.insert(b.key, QIcon(QStringLiteral(":/browser/icons/%1.svg").arg(b.key)));
+        images.insert(b.key, svgIcon(QStringLiteral(":/browser/icons/%1.svg").arg(b.key)));
     return images;
 }
 

@@ -82,6 +82,9 @@ HelpBook::HelpBook()
         const int order = QString::compare(a.keyword, b.keyword, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : QString::compare(a.title, b.title, Qt::CaseInsensitive) < 0;
     });
+    for (qsizetype i = 1; i < keywords_.size(); ++i)
+        if (keywords_[i - 1].keyword.compare(keywords_[i].keyword, Qt::CaseInsensitive) == 0)
+            keywords_[i - 1].shared = keywords_[i].shared = true;
 }
 
 QUrl HelpBook::contentsUrl()
@@ -123,8 +126,7 @@ QString HelpBook::indexHtml() const
                                   "that explains it. Type the first letters of a word in the "
                                   "box on the <b>Index</b> tab to find it quickly.</p>");
     QChar letter;
-    for (int i = 0; i < keywords_.size(); ++i) {
-        const Keyword& k = keywords_[i];
+    for (const Keyword& k : keywords_) {
         const QChar first = k.keyword.at(0).toUpper();
         if (first != letter) {
             if (!letter.isNull())
@@ -132,12 +134,9 @@ QString HelpBook::indexHtml() const
             letter = first;
             html += QStringLiteral("<h2>%1</h2><ul>").arg(escaped(QString(letter)));
         }
-        const bool shared = (i > 0 && keywords_[i - 1].keyword.compare(k.keyword, Qt::CaseInsensitive) == 0)
-                            || (i + 1 < keywords_.size()
-                                && keywords_[i + 1].keyword.compare(k.keyword, Qt::CaseInsensitive) == 0);
         html += QStringLiteral("<li><a href=\"%1\">%2</a>%3</li>")
                     .arg(k.url.toString(), escaped(k.keyword),
-                         shared ? QStringLiteral(" (") + escaped(k.title) + QStringLiteral(")") : QString());
+                         k.shared ? QStringLiteral(" (") + escaped(k.title) + QStringLiteral(")") : QString());
     }
     if (!letter.isNull())
         html += QStringLiteral("</ul>");

@@ -20,6 +20,7 @@ public:
         QString keyword;
         QUrl url;  // the page, with the anchor of the place it is explained
         QString title;  // the page's title, to tell entries of one keyword apart
+        bool shared = false;  // another entry has the same keyword: it is shown with its title
     };
 
     HelpBook();  // reads the pages from the resource

@@ -84,16 +84,9 @@ void frmHelp::fillLists()
         auto* item = new QListWidgetItem(topic.title, ui_->lstContents);
         item->setData(kUrlRole, topic.url);
     }
-    const QList<HelpBook::Keyword>& keywords = book_.keywords();
-    for (int i = 0; i < keywords.size(); ++i) {
-        const HelpBook::Keyword& k = keywords[i];
-        const auto same = [&](int j) {
-            return j >= 0 && j < keywords.size()
-                   && keywords[j].keyword.compare(k.keyword, Qt::CaseInsensitive) == 0;
-        };
-        const QString text = same(i - 1) || same(i + 1)
-                                 ? k.keyword + QStringLiteral(" (") + k.title + QStringLiteral(")")
-                                 : k.keyword;
+    for (const HelpBook::Keyword& k : book_.keywords()) {
+        const QString text = k.shared ? k.keyword + QStringLiteral(" (") + k.title + QStringLiteral(")")
+                                      : k.keyword;
         auto* item = new QListWidgetItem(text, ui_->lstKeywords);
         item->setData(kUrlRole, k.url);
     }

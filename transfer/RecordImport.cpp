@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
 #include "records/cipher/FieldCipher.h"
+#include "transfer/ReportText.h"
 
 namespace kestrine {
 
@@ -57,11 +58,6 @@ std::array<QString, kRecordFieldCount> clearFields(const ColumnMapping& mapping,
 bool allEmpty(const QStringList& fields)
 {
     return std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.isEmpty(); });
-}
-
-QString plural(qsizetype n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 // Runs one statement that returns no rows.
@@ -225,13 +221,10 @@ QString importSummary(const ImportResult& result, qsizetype listed)
                        .arg(result.skipped.size());
     if (result.skipped.isEmpty())
         return text;
-    text += QStringLiteral("\r\n\r\nSkipped:");
-    const qsizetype shown = std::min(listed, result.skipped.size());
-    for (qsizetype i = 0; i < shown; ++i)
-        text += QStringLiteral("\r\n") + result.skipped[i].text();
-    if (shown < result.skipped.size())
-        text += QStringLiteral("\r\n...and %1 more.").arg(result.skipped.size() - shown);
-    return text;
+    QStringList reasons;
+    for (const SkippedRow& row : result.skipped)
+        reasons << row.text();
+    return text + QStringLiteral("\r\n\r\nSkipped:") + listedLines(reasons, listed);
 }
 
 }  // namespace kestrine

@@ -18,6 +18,7 @@
 #include "records/cipher/FieldCipher.h"
 #include "transfer/RecordExport.h"
 #include "transfer/RecordImport.h"
+#include "transfer/ReportText.h"
 #include "transfer/frmImportPreview.h"
 
 namespace kestrine {
@@ -38,11 +39,6 @@ public:
 private:
     QWidget* window_;
 };
-
-QString plural(qsizetype n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -239,14 +235,10 @@ void RecordTransfer::mnuExportRecords_Click()
         }
         QString text = QStringLiteral("%1 exported to %2.\r\nOnly you can read the file.")
                            .arg(plural(result.exported, "record", "records"), path);
-        if (!result.notExported.isEmpty()) {
+        if (!result.notExported.isEmpty())
             text += QStringLiteral("\r\n\r\n%1 not exported:")
-                        .arg(plural(result.notExported.size(), "record", "records"));
-            for (qsizetype i = 0; i < std::min(kListed, result.notExported.size()); ++i)
-                text += QStringLiteral("\r\n") + result.notExported[i];
-            if (result.notExported.size() > kListed)
-                text += QStringLiteral("\r\n...and %1 more.").arg(result.notExported.size() - kListed);
-        }
+                        .arg(plural(result.notExported.size(), "record", "records"))
+                    + listedLines(result.notExported, kListed);
         state_.prompts.inform(text, state_.productName);
     });
 }

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "transfer/RecordImport.h"
+#include "transfer/ReportText.h"
 #include "ui_frmImportPreview.h"
 
 namespace kestrine {
@@ -23,11 +24,6 @@ QString listed(const QStringList& names)
     for (const QString& name : names)
         quoted << QStringLiteral("\u201C%1\u201D").arg(name.trimmed());
     return quoted.join(QStringLiteral(", "));
-}
-
-QString plural(qsizetype n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 QTableWidgetItem* cell(const QString& text)

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/icons/ImageList.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "support/MainWindowHarness.h"
@@ -140,7 +141,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrine"));
     QApplication::setOrganizationName(QStringLiteral("Pellucor"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kestrine.svg")));
+    QApplication::setWindowIcon(kestrine::windowIcon());
     QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
     prepareWebEngineForTests();  // no network: the browser shows its built-in pages
     if (argc != 2) {
