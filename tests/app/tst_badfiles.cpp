@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("site 0"));
         QCOMPARE(h.prompts.messageTexts(), QStringList());
 
-        QByteArray bytes = badfile::readBytes(h.dbPath());
+        QByteArray bytes = fileBytes(h.dbPath());
         const int pageSize = 4096;
         QCOMPARE(bytes.size() % pageSize, 0);
         bytes.replace(bytes.size() - pageSize, pageSize, QByteArray(pageSize, '\0'));

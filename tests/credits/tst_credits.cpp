@@ -16,6 +16,7 @@
 #include "platform/ForeColour.h"
 #include "platform/Twips.h"
 #include "platform/embed/HostedControl.h"
+#include "support/ErrorCapture.h"
 
 using namespace kestrine;
 
@@ -47,16 +48,6 @@ struct Host {
             QMetaObject::invokeMethod(widget(), "Timer1_Timer");
     }
 };
-
-int errorNumber(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const AppError& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 // Where Label1's top should be, in pixels, after `ticks` ticks from the bottom of `height` pixels.
 int expectedTop(int height, int ticks)

@@ -10,18 +10,14 @@
 #include "maintenance/DatabaseFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "support/ErrorCapture.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "support/NumberedDatabase.h"
 
 using namespace kestrine;
 
 namespace {
-
-QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeBytes(const QString& path, const QByteArray& data)
 {
@@ -71,16 +67,6 @@ QString integrity(const QString& path)
     return result;
 }
 
-int errorNumber(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const AppError& e) {
-        return e.number;
-    }
-    return 0;
-}
-
 QStringList folderEntries(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -125,7 +111,7 @@ private slots:
                      });
                  }),
                  int(ErrCancelled));
-        QCOMPARE(bytes(copy), QByteArray("an older backup"));
+        QCOMPARE(fileBytes(copy), QByteArray("an older backup"));
         QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Old.mdb"), QStringLiteral("Travik.mdb")}));
 
         calls = 0;
@@ -143,7 +129,7 @@ private slots:
         writeBytes(source, text);
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
         backupDatabaseFile(source, copy);
-        QCOMPARE(bytes(copy), text);
+        QCOMPARE(fileBytes(copy), text);
     }
 
     void backupFailuresLeaveTheDestination_data()
@@ -163,9 +149,9 @@ private slots:
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
         const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
         fixture::writeNumbered(copy, 3);
-        const QByteArray before = bytes(copy);
+        const QByteArray before = fileBytes(copy);
         QCOMPARE(errorNumber([&] { backupDatabaseFile(dir.filePath(source), copy); }), number);
-        QCOMPARE(bytes(copy), before);
+        QCOMPARE(fileBytes(copy), before);
         QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Copy.mdb")}));
     }
 
@@ -175,14 +161,14 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
         fixture::writeNumbered(source, 3000);
         rawsql::Connection(source).mustExec(QStringLiteral("DELETE FROM Data WHERE rowid % 3 <> 0"));
-        const QByteArray sourceBytes = bytes(source);
+        const QByteArray sourceBytes = fileBytes(source);
 
         const QString compacted = dir.filePath(QStringLiteral("CTravik.mdb"));
         compactDatabaseFile(source, compacted);
         QCOMPARE(rowsById(compacted).values(), rowsById(source).values());
         QCOMPARE(rowsById(compacted).size(), 1000);
         QVERIFY(QFileInfo(compacted).size() < QFileInfo(source).size() / 2);
-        QCOMPARE(bytes(source), sourceBytes);
+        QCOMPARE(fileBytes(source), sourceBytes);
         Database::open(compacted);
         QCOMPARE(folderEntries(dir),
                  QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
@@ -212,12 +198,12 @@ private slots:
         fixture::writeNumbered(dir.filePath(QStringLiteral("Travik.mdb")), 20);
         writeBytes(dir.filePath(QStringLiteral("Taken.mdb")), "someone else's file");
         const QStringList before = folderEntries(dir);
-        const QByteArray database = bytes(dir.filePath(QStringLiteral("Travik.mdb")));
+        const QByteArray database = fileBytes(dir.filePath(QStringLiteral("Travik.mdb")));
         QCOMPARE(errorNumber([&] { compactDatabaseFile(dir.filePath(source), dir.filePath(destination)); }),
                  number);
         QCOMPARE(folderEntries(dir), before);
-        QCOMPARE(bytes(dir.filePath(QStringLiteral("Taken.mdb"))), QByteArray("someone else's file"));
-        QCOMPARE(bytes(dir.filePath(QStringLiteral("Travik.mdb"))), database);
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Taken.mdb"))), QByteArray("someone else's file"));
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Travik.mdb"))), database);
     }
 
     void repairOfAWholeFileChangesNothing()
@@ -225,10 +211,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
         fixture::writeNumbered(path, 50);
-        const QByteArray before = bytes(path);
+        const QByteArray before = fileBytes(path);
         const RepairReport report = repairDatabaseFile(path);
         QVERIFY(!report.damaged);
-        QCOMPARE(bytes(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Travik.mdb")}));
     }
 
@@ -258,13 +244,13 @@ private slots:
             lost += page.rows;
         }
         QVERIFY(integrity(path) != QStringLiteral("ok"));
-        const QByteArray damaged = bytes(path);
+        const QByteArray damaged = fileBytes(path);
 
         const RepairReport report = repairDatabaseFile(path);
         QVERIFY(report.damaged);
         QCOMPARE(report.rowsKept, qint64(400 - lost));
         QCOMPARE(report.damagedCopy, dir.filePath(QStringLiteral("Travik (damaged).mdb")));
-        QCOMPARE(bytes(report.damagedCopy), damaged);
+        QCOMPARE(fileBytes(report.damagedCopy), damaged);
         QCOMPARE(integrity(path), QStringLiteral("ok"));
         const QMap<qint64, QVariantList> rebuilt = rowsById(path);
         QCOMPARE(rebuilt.size(), 400 - lost);
@@ -350,7 +336,8 @@ private slots:
         fixture::damagePage(path, fixture::leafPages(path)[3].page);
         const RepairReport report = repairDatabaseFile(path);
         QCOMPARE(report.damagedCopy, dir.filePath(QStringLiteral("Travik (damaged 2).mdb")));
-        QCOMPARE(bytes(dir.filePath(QStringLiteral("Travik (damaged).mdb"))), QByteArray("the first one"));
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Travik (damaged).mdb"))),
+                 QByteArray("the first one"));
     }
 
     void repairFailuresLeaveTheFile_data()
@@ -379,9 +366,9 @@ private slots:
         } else {
             writeBytes(path, content);
         }
-        const QByteArray before = bytes(path);
+        const QByteArray before = fileBytes(path);
         QCOMPARE(errorNumber([&] { repairDatabaseFile(path); }), number);
-        QCOMPARE(bytes(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Travik.mdb")}));
     }
 };

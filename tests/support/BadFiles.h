@@ -1,6 +1,7 @@
 #pragma once
 // Every kind of bad database file a user can point the program at, made with the raw file
 // system and SQLite API, and a snapshot of what lies at a path that never opens a FIFO.
+#include "support/FileBytes.h"
 #include "support/RawSqlite.h"
 
 #include <QByteArray>
@@ -70,16 +71,10 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Overwrites `length` bytes at `offset` with a fixed pattern.
 inline void scribble(const QString& path, qint64 offset, int length)
 {
-    QByteArray b = readBytes(path);
+    QByteArray b = fileBytes(path);
     for (int i = 0; i < length && offset + i < b.size(); ++i)
         b[offset + i] = char((i * 7919 + 13) % 251);
     writeBytes(path, b);
@@ -103,7 +98,7 @@ inline void make(const QString& kind, const QString& path, const QString& scratc
         writeBytes(path, "not a database\n");
     } else if (kind == "header only") {
         writeWhole(scratch + "/whole.mdb", 3);
-        writeBytes(path, readBytes(scratch + "/whole.mdb").left(100));
+        writeBytes(path, fileBytes(scratch + "/whole.mdb").left(100));
     } else if (kind == "folder") {
         QDir().mkdir(path);
     } else if (kind == "FIFO") {
@@ -123,7 +118,7 @@ inline void make(const QString& kind, const QString& path, const QString& scratc
         QVERIFY(QFile::link(path, path + ".other"));
     } else if (kind == "truncated") {
         writeWhole(scratch + "/whole.mdb", 200, 1000);
-        const QByteArray whole = readBytes(scratch + "/whole.mdb");
+        const QByteArray whole = fileBytes(scratch + "/whole.mdb");
         writeBytes(path, whole.left(whole.size() / 2));
     } else if (kind == "damaged page") {
         // 400 records, 600 bytes overwritten inside the table's pages.
@@ -157,7 +152,7 @@ inline QByteArray snapshot(const QString& path)
     if (S_ISLNK(st.st_mode))
         return "link to " + QFile::encodeName(QFile::symLinkTarget(path));
     if (S_ISREG(st.st_mode))
-        return "file " + readBytes(path);
+        return "file " + fileBytes(path);
     return "type " + QByteArray::number(st.st_mode & S_IFMT);
 }
 

@@ -56,10 +56,4 @@ inline QStringList column(const QString& path, const QString& field)
     return out;
 }
 
-inline QByteArray bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace dbtest

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "transfer/CsvFile.h"
 #include "transfer/RecordExport.h"
@@ -44,12 +45,6 @@ int permissionsOf(const QString& path)
     return int(st.st_mode & 0777);
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class TestRecordExport : public QObject {
@@ -76,7 +71,7 @@ void TestRecordExport::roundTripGivesBackTheSameRecords()
     QCOMPARE(exported.exported, awkwardRecords().size());
     QVERIFY(exported.notExported.isEmpty());
 
-    const ImportPlan plan = planImport(readCsv(contentsOf(csv)), FieldCipher());
+    const ImportPlan plan = planImport(readCsv(fileBytes(csv)), FieldCipher());
     QCOMPARE(plan.mapping.layout->name, QStringLiteral("Kestrine"));
     QVERIFY(!plan.needsUserName());
     Database target = Database::open(to);
@@ -97,7 +92,7 @@ void TestRecordExport::fileIsOurLayoutInClearText()
     Database database = Database::open(db);
     exportRecords(database, FieldCipher(), csv);
     QCOMPARE(
-        contentsOf(csv),
+        fileBytes(csv),
         QByteArray("\"UserName\",\"WebSiteName\",\"LoginName\",\"Password\",\"WebSiteAdd\",\"TypeSite\","
                    "\"Comments\"\r\n"
                    "\"Ann\",\"Amazon\",\"ann.a\",\"pw01\",\"https://amazon.example\",\"Shop\",\"first\"\r\n"
@@ -126,7 +121,7 @@ void TestRecordExport::onlyTheOwnerCanReadTheFile()
     ::chmod(QFile::encodeName(older).constData(), 0644);
     exportRecords(database, FieldCipher(), older);
     QCOMPARE(permissionsOf(older), 0600);
-    QVERIFY(contentsOf(older).startsWith("\"UserName\""));
+    QVERIFY(fileBytes(older).startsWith("\"UserName\""));
 
     // No temporary file is left beside them.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -149,7 +144,7 @@ void TestRecordExport::recordsThatDoNotDecipherAreListed()
                                      "Record 2 (Bank of Kestrel): the login name cannot be deciphered (The "
                                      "character \u201C\U0001F600\u201D (U+1F600) cannot be deciphered: it is "
                                      "not in the Windows-1252 character set).")});
-    const CsvTable table = readCsv(contentsOf(csv));
+    const CsvTable table = readCsv(fileBytes(csv));
     QCOMPARE(table.records.size(), 2);
     QCOMPARE(table.records[1].fields[1], QStringLiteral("Chess Club"));
 }

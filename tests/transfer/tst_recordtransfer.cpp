@@ -17,6 +17,7 @@
 
 #include "platform/widgets/StatusPanels.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
 #include "transfer/CsvFile.h"
 #include "transfer/RecordTransfer.h"
@@ -76,12 +77,6 @@ QString tableCell(QTableWidget* table, int row, int column)
     return item ? item->text() : QString();
 }
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -92,7 +87,7 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 QByteArray fixtureFile(const QString& name)
 {
-    return contentsOf(qEnvironmentVariable("KESTRINE_TEST_FIXTURES") + QStringLiteral("/fixtures/") + name);
+    return fileBytes(qEnvironmentVariable("KESTRINE_TEST_FIXTURES") + QStringLiteral("/fixtures/") + name);
 }
 
 struct Started : MainWindowHarness {
@@ -222,7 +217,7 @@ void TestRecordTransfer::progressCancelWritesNothing()
     for (qsizetype i = 0; i < rows; ++i)
         csv += QStringLiteral("Site %1,https://site%1.example,user%1,pw%1\r\n").arg(i).toUtf8();
     h.prompts.answerNextFile(writeFile(h.file(QStringLiteral("big.csv")), csv));
-    const QByteArray before = contentsOf(h.dbPath());
+    const QByteArray before = fileBytes(h.dbPath());
 
     bool cancelled = false;
     onPreview(h.window.get(), [&](QWidget* preview) {
@@ -240,7 +235,7 @@ void TestRecordTransfer::progressCancelWritesNothing()
     QVERIFY(cancelled);
     QCOMPARE(h.prompts.lastMessage().text,
              QStringLiteral("The import was cancelled. No records were written."));
-    QCOMPARE(contentsOf(h.dbPath()), before);
+    QCOMPARE(fileBytes(h.dbPath()), before);
     QCOMPARE(h.rows().size(), 12);
 }
 
@@ -367,7 +362,7 @@ void TestRecordTransfer::exportWritesAFileOnlyTheOwnerReads()
     struct stat st { };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
-    const CsvTable table = readCsv(contentsOf(path));
+    const CsvTable table = readCsv(fileBytes(path));
     QCOMPARE(table.header, (QStringList {"UserName", "WebSiteName", "LoginName", "Password", "WebSiteAdd",
                                          "TypeSite", "Comments"}));
     QCOMPARE(table.records.size(), 12);
@@ -377,14 +372,14 @@ void TestRecordTransfer::exportWritesAFileOnlyTheOwnerReads()
 void TestRecordTransfer::exportNeverOverwritesTheOpenDatabase()
 {
     Started h;
-    const QByteArray before = contentsOf(h.dbPath());
+    const QByteArray before = fileBytes(h.dbPath());
     h.prompts.answerNext(Answer::Yes);
     h.prompts.answerNextFile(h.dbPath());
     action(h, "mnuExportRecords")->trigger();
     QCOMPARE(
         h.prompts.lastMessage().text,
         QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(h.dbPath()));
-    QCOMPARE(contentsOf(h.dbPath()), before);
+    QCOMPARE(fileBytes(h.dbPath()), before);
 }
 
 QTEST_MAIN(TestRecordTransfer)

@@ -1,6 +1,7 @@
 // The data control on real boxes: what the boxes show after every move, what a typed change
 // writes to the file when the control leaves the row, and the navigator's arrows.
 #include "support/DbTestUtil.h"
+#include "support/FileBytes.h"
 
 #include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"
@@ -318,7 +319,7 @@ void TestDataControl::updateRecordWritesNow()
     QCOMPARE(form->rs().EditMode(), Recordset::Mode::None);
 
     // With nothing changed, or only a locked box changed, there is nothing to write.
-    const QByteArray before = dbtest::bytes(path);
+    const QByteArray before = fileBytes(path);
     for (bool lockedChange : {false, true}) {
         if (lockedChange) {
             form->box("UserName")->setReadOnly(true);
@@ -331,7 +332,7 @@ void TestDataControl::updateRecordWritesNow()
             QVERIFY(dberr::isNothingToWrite(e));
         }
     }
-    QCOMPARE(dbtest::bytes(path), before);
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestDataControl::updateControlsDiscardsTyping()

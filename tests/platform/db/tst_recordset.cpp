@@ -1,6 +1,7 @@
 // The database file and the dynaset over table Data: opening, the position rules, editing
 // with what lands in the file, finds, failed writes and a killed process.
 #include "support/DbTestUtil.h"
+#include "support/FileBytes.h"
 #include "support/ErrorCapture.h"
 #include "support/BadFiles.h"
 
@@ -215,7 +216,7 @@ void TestRecordset::unreadableFileFails()
                                                     | QFile::ExeGroup));
     QFile::setPermissions(readable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
     QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0) == 0);
-    const QByteArray before = dbtest::bytes(locked);
+    const QByteArray before = fileBytes(locked);
 
     auto openInChild = [](const QString& path) {
         QProcess p;
@@ -231,7 +232,7 @@ void TestRecordset::unreadableFileFails()
     } else {
         QCOMPARE(errorNumber([&] { (void)Database::open(locked); }), dberr::CannotOpen);
     }
-    QCOMPARE(dbtest::bytes(locked), before);
+    QCOMPARE(fileBytes(locked), before);
 }
 
 void TestRecordset::extraFieldsAreAllowed()
@@ -271,9 +272,9 @@ void TestRecordset::createEmptyMakesTableData()
 
     // An existing file is never replaced.
     const QString other = makeDb(2, "other.mdb");
-    const QByteArray before = dbtest::bytes(other);
+    const QByteArray before = fileBytes(other);
     QCOMPARE(errorNumber([&] { Database::createEmpty(other); }), dberr::DatabaseExists);
-    QCOMPARE(dbtest::bytes(other), before);
+    QCOMPARE(fileBytes(other), before);
 }
 
 void TestRecordset::journalLeavesOneFile()
@@ -464,7 +465,7 @@ void TestRecordset::cancelUpdateWritesNothing()
 {
     QFETCH(bool, adding);
     const QString path = makeDb(2);
-    const QByteArray before = dbtest::bytes(path);
+    const QByteArray before = fileBytes(path);
     auto db = Database::open(path);
     auto rs = db.openRecordset();
     adding ? rs->AddNew() : rs->Edit();
@@ -473,7 +474,7 @@ void TestRecordset::cancelUpdateWritesNothing()
     QCOMPARE(rs->EditMode(), Recordset::Mode::None);
     QCOMPARE(rs->field("WebSiteName").toString(), QStringLiteral("r0"));
     QCOMPARE(rs->RecordCount(), 2);
-    QCOMPARE(dbtest::bytes(path), before);
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestRecordset::deleteRemovesRow()
@@ -516,7 +517,7 @@ void TestRecordset::nothingToWrite()
         if (op == "move")
             rs->MoveNext();
     }
-    const QByteArray bytes = dbtest::bytes(path);
+    const QByteArray bytes = fileBytes(path);
     try {
         rs->Update();
         QFAIL("Update without a pending row succeeded");
@@ -526,7 +527,7 @@ void TestRecordset::nothingToWrite()
     }
     QCOMPARE(errorNumber([&] { rs->CancelUpdate(); }), dberr::NothingToWrite);
     QCOMPARE(errorNumber([&] { rs->setField("WebSiteName", "x"); }), dberr::NothingToWrite);
-    QCOMPARE(dbtest::bytes(path), bytes);
+    QCOMPARE(fileBytes(path), bytes);
 }
 
 void TestRecordset::unknownFieldNames()
