@@ -31,11 +31,6 @@ QTemporaryDir& tempDir()
     return dir;
 }
 
-void exec(sqlite3* db, const char* sql)
-{
-    rawsql::mustExec(db, sql);
-}
-
 std::string randomText(std::mt19937& rng, int minLen, int maxLen, char first = 'a', char last = 'z')
 {
     std::uniform_int_distribution<int> len(minLen, maxLen);
@@ -134,7 +129,7 @@ void BM_Open_Floor(benchmark::State& state)
     for (auto _ : state) {
         sqlite3* db = rawOpen(paths[turn ^= 1]);
         // Checked once, as the engine checks every file it opens.
-        exec(db, "PRAGMA quick_check(1)");
+        rawsql::mustExec(db, "PRAGMA quick_check(1)");
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT rowid FROM Data", -1, &s, nullptr);
         keys.clear();
@@ -274,8 +269,8 @@ void BM_Save_Floor(benchmark::State& state)
 {
     sqlite3* db = rawOpen(fixture(int(state.range(0)), "save-floor"));
     // The same durability settings the engine uses.
-    exec(db, "PRAGMA journal_mode=DELETE");
-    exec(db, "PRAGMA synchronous=EXTRA");
+    rawsql::mustExec(db, "PRAGMA journal_mode=DELETE");
+    rawsql::mustExec(db, "PRAGMA synchronous=EXTRA");
     sqlite3_stmt *begin = nullptr, *insert = nullptr, *commit = nullptr;
     sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
     sqlite3_prepare_v2(db,

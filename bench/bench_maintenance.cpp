@@ -27,11 +27,6 @@ QTemporaryDir& folder()
     return dir;
 }
 
-void exec(sqlite3* db, const char* sql)
-{
-    rawsql::mustExec(db, sql);
-}
-
 std::string text(std::mt19937& rng, int minLen, int maxLen)
 {
     std::uniform_int_distribution<int> len(minLen, maxLen);
@@ -53,9 +48,9 @@ QString source(int records)
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                     nullptr);
-    exec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
-             "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
-    exec(db, "BEGIN");
+    rawsql::mustExec(db, "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, Password TEXT, "
+                         "WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)");
+    rawsql::mustExec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Data VALUES (?,?,?,?,?,?,?)", -1, &insert, nullptr);
     std::mt19937 rng(7);
@@ -75,11 +70,13 @@ QString source(int records)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    exec(db, "COMMIT");
-    exec(db, ("DELETE FROM Data WHERE rowid % 10 = 0 AND rowid <= " + std::to_string(total)).c_str());
-    exec(db, ("DELETE FROM Data WHERE rowid > (SELECT rowid FROM Data ORDER BY rowid LIMIT 1 OFFSET "
-              + std::to_string(records - 1) + ")")
-                 .c_str());
+    rawsql::mustExec(db, "COMMIT");
+    rawsql::mustExec(db,
+                     ("DELETE FROM Data WHERE rowid % 10 = 0 AND rowid <= " + std::to_string(total)).c_str());
+    rawsql::mustExec(db,
+                     ("DELETE FROM Data WHERE rowid > (SELECT rowid FROM Data ORDER BY rowid LIMIT 1 OFFSET "
+                      + std::to_string(records - 1) + ")")
+                         .c_str());
     sqlite3_close(db);
     return path;
 }
@@ -123,7 +120,7 @@ void BM_Maintenance_BackupFloor(benchmark::State& state)
         state.ResumeTiming();
         sqlite3* src = rawOpen(from, SQLITE_OPEN_READONLY);
         sqlite3* dst = rawOpen(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        exec(dst, "PRAGMA synchronous=OFF");
+        rawsql::mustExec(dst, "PRAGMA synchronous=OFF");
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
         sqlite3_backup_step(b, -1);
         sqlite3_backup_finish(b);
