@@ -17,6 +17,7 @@
 #include <random>
 
 #include "app/CRegSettings.h"
+#include "app/ProgramValues.h"
 #include "records/cipher/FieldCipher.h"
 #include "support/RawSqlite.h"
 
@@ -187,22 +188,46 @@ const std::vector<SearchTarget>& searchTargets(int records)
     return targets;
 }
 
+namespace {
+
+void pointSettingsAt(const QString& folder)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+kestrine::CRegSettings programSettings()
+{
+    kestrine::CRegSettings settings;
+    settings.setCompany(QStringLiteral("Pellucor"));
+    settings.setAppName(QStringLiteral("Kestrine"));
+    return settings;
+}
+
+}  // namespace
+
 void sandboxSettings(const QString& folder)
 {
     static QTemporaryDir scratch;
     static const QString path = folder.isEmpty() ? scratch.path() : folder;
     // Every time: other benchmarks point the settings elsewhere for their own windows.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    pointSettingsAt(path);
 }
 
-RealWindow::RealWindow(const QString& database)
+void prepareSettings(const QString& folder, const QString& database)
+{
+    pointSettingsAt(folder);
+    const kestrine::CRegSettings settings = programSettings();
+    settings.SaveSetting(kestrine::kSettings, QStringLiteral("DefaultDataFile"), database);
+    kestrine::writeFirstStartValues(settings, QDate::currentDate());
+    sandboxSettings();
+}
+
+RealWindow::RealWindow(const QString& database, Settings prepared)
 {
     sandboxSettings();
-    kestrine::CRegSettings settings;
-    settings.setCompany(QStringLiteral("Pellucor"));
-    settings.setAppName(QStringLiteral("Kestrine"));
-    settings.SaveSetting(kestrine::kSettings, QStringLiteral("DefaultDataFile"), database);
+    if (prepared == Settings::Write)
+        programSettings().SaveSetting(kestrine::kSettings, QStringLiteral("DefaultDataFile"), database);
     kestrine::StartupOptions options;
     options.currentDirectory = folder.path();
     options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");

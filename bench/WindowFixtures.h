@@ -34,9 +34,16 @@ const std::vector<SearchTarget>& searchTargets(int records);
 // or a scratch folder when none is given; the first call decides which.
 void sandboxSettings(const QString& folder = QString());
 
-// The real program started on `database` as its default database, shown and painted.
+// Makes `database` the default database in the settings kept in `folder`, and writes what the
+// program writes at its first start there, so that a start on them is a returning user's start.
+// The settings of this process are pointed back at sandboxSettings' folder afterwards.
+void prepareSettings(const QString& folder, const QString& database);
+
+// The real program started on `database` as its default database, shown and painted. With
+// Settings::Prepared the settings are taken as they are (see prepareSettings).
 struct RealWindow {
-    explicit RealWindow(const QString& database);
+    enum class Settings { Write, Prepared };
+    explicit RealWindow(const QString& database, Settings settings = Settings::Write);
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;

@@ -23,6 +23,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "support/FixtureDatabase.h"
+#include "support/RawSqlite.h"
 
 using namespace kestrine;
 using namespace benchfixture;
@@ -227,7 +228,13 @@ void BM_NavigatorMove_Floor(benchmark::State& state)
 void startInProcess(benchmark::State& state, const char* which)
 {
     const QString database = twelveRecordsFile();
-    static QTemporaryDir settingsFolder;  // one user's settings for every start
+    static QTemporaryDir settingsFolder;  // one returning user's settings for every start
+    static const bool prepared = [&] {
+        // Written here, in the folder the probes read, not in the measured processes.
+        prepareSettings(settingsFolder.path(), database);
+        return true;
+    }();
+    Q_UNUSED(prepared);
     for (auto _ : state) {
         QProcess probe;
         const qint64 launched = sinceEpochMicros(std::chrono::steady_clock::now());
@@ -300,6 +307,24 @@ void BM_Close_Floor(benchmark::State& state)
         bare.reset();
         state.ResumeTiming();
     }
+}
+
+// What a plain Qt program does before its window shows, as the floor of our start: it reads its
+// settings in one go (the same file ours reads), opens the records file with raw SQLite,
+// checked once as the engine checks every file it opens, and shows the first record.
+void loadLikeAPlainProgram(BareWindow& bare, const RawFile& raw)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pellucor"),
+                       QStringLiteral("Kestrine"));
+    for (const QString& key : settings.allKeys())
+        benchmark::DoNotOptimize(settings.value(key));
+    rawsql::mustExec(raw.db, "PRAGMA quick_check(1)");
+    sqlite3_stmt* s = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+                                  "Comments FROM Data ORDER BY rowid LIMIT 1");
+    if (sqlite3_step(s) == SQLITE_ROW)
+        for (int f = 0; f < 7; ++f)
+            bare.boxes[size_t(f)]->setText(columnText(s, f));
+    sqlite3_finalize(s);
 }
 
 // ---- memory -------------------------------------------------------------------------------
@@ -383,10 +408,13 @@ int runProbe(const QString& kind, const QStringList& args)
         sandboxSettings(args[0]);
         std::unique_ptr<RealWindow> real;
         std::unique_ptr<BareWindow> bare;
+        std::unique_ptr<RawFile> raw;
         if (kind == QLatin1String("start-real")) {
-            real = std::make_unique<RealWindow>(args[1]);
+            real = std::make_unique<RealWindow>(args[1], RealWindow::Settings::Prepared);
         } else {
             bare = std::make_unique<BareWindow>();
+            raw = std::make_unique<RawFile>(args[1]);
+            loadLikeAPlainProgram(*bare, *raw);
             showPainted(*bare->window);
         }
         std::printf("%lld\n", qlonglong(sinceEpochMicros(std::chrono::steady_clock::now())));
