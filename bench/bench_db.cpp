@@ -4,6 +4,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "records/RecordBinding.h"
 #include "support/RawSqlite.h"
 
 #include "BenchTable.h"
@@ -105,18 +106,13 @@ sqlite3* rawOpen(const QString& path)
 
 void BM_Open_Engine(benchmark::State& state)
 {
-    // Two files of the same size with different first rows, taken in turn: each Refresh
+    // Two files of the same size with different first rows, taken in turn: each open-and-bind
     // closes the other file and fills the boxes with texts they do not show yet.
     const QString paths[2] = {fixture(int(state.range(0))), fixture(int(state.range(0)), "read-b")};
     BoundForm form;
     int turn = 0;
     for (auto _ : state) {
-        const QString& path = paths[turn ^= 1];
-        {
-            Database check = Database::open(path);
-        }  // open-and-bind opens the file once first
-        form.control->setDatabaseName(path);
-        form.control->Refresh();
+        openAndBind(*form.control, paths[turn ^= 1]);
     }
     form.control->close();
 }

@@ -7,11 +7,11 @@ namespace kestrine {
 
 void openAndBind(DataControl& data, const QString& path)
 {
-    Database::open(path);  // not kept: it only proves the file
+    Database::open(path);  // not kept: it only proves the file, so the control's open need not
     data.setDatabaseName(path);
     data.setRecordSource(QStringLiteral("Data"));
     data.setRecordsetType(1);
-    data.Refresh();
+    data.refreshProven();
 }
 
 }  // namespace kestrine

@@ -247,6 +247,16 @@ void DataControl::dropRecordset()
 
 void DataControl::Refresh()
 {
+    refresh(Database::Integrity::Checked);
+}
+
+void DataControl::refreshProven()
+{
+    refresh(Database::Integrity::Proven);
+}
+
+void DataControl::refresh(Database::Integrity integrity)
+{
     if (recordset_)
         saveBoxes(false);
     dropRecordset();
@@ -256,7 +266,7 @@ void DataControl::Refresh()
                 dberr::InvalidArgument, kSource,
                 QStringLiteral("Invalid argument: RecordsetType %1 is not supported; use 1 (dynaset).")
                     .arg(recordsetType_));
-        auto opened = Database::openWithRecordset(databaseName_, recordSource_);
+        auto opened = Database::openWithRecordset(databaseName_, recordSource_, integrity);
         database_ = std::make_unique<Database>(std::move(opened.database));
         recordset_ = std::move(opened.recordset);
     } catch (...) {

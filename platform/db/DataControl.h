@@ -59,6 +59,9 @@ public:
     // DatabaseName, builds the recordset over RecordSource on its first row and fills the
     // boxes. On failure throws AppError and stays without a recordset (boxes empty).
     void Refresh();
+    // Refresh for a file that Database::open checked a moment ago (see Database::Integrity):
+    // the same, without walking the whole file a second time.
+    void refreshProven();
     // Null while unbound. Valid until the next Refresh or close.
     Recordset* recordset() const { return recordset_.get(); }
     Database* database() const { return database_.get(); }
@@ -119,6 +122,7 @@ private:
     // Writes the changed, unlocked boxes; `always` asks for an Update even without changes.
     void saveBoxes(bool always);
     void dropRecordset();
+    void refresh(Database::Integrity integrity);
 
     QString databaseName_;
     QString recordSource_ = QStringLiteral("Data");

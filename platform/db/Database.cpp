@@ -236,10 +236,10 @@ std::shared_ptr<Connection> connect(const QString& path, Database::Access access
     const QString action = QStringLiteral("open the database");
     execOrThrow(conn->db, "BEGIN", action, path);
     execOrThrow(conn->db, "PRAGMA data_version", action, path);
-    if (integrity == Database::Integrity::Checked) {
+    if (integrity == Database::Integrity::Checked)
         checkIntegrity(conn->db, path);
+    if (integrity != Database::Integrity::Unchecked)
         checkSchema(conn->db, path);
-    }
     return conn;
 }
 
@@ -269,12 +269,13 @@ Database Database::open(const QString& path, Access access, Integrity integrity)
     return Database(std::move(conn));
 }
 
-Database::WithRecordset Database::openWithRecordset(const QString& path, const QString& source)
+Database::WithRecordset Database::openWithRecordset(const QString& path, const QString& source,
+                                                    Integrity integrity)
 {
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
         throw noSuchTable(source);
     QByteArray header;
-    auto conn = connect(path, Access::ReadWrite, Integrity::Checked, header);
+    auto conn = connect(path, Access::ReadWrite, integrity, header);
     std::unique_ptr<Recordset> rs(new Recordset(conn));
     finishOpen(*conn, header);
     return {Database(std::move(conn)), std::move(rs)};

@@ -21,9 +21,12 @@ class Database {
 public:
     enum class Access { ReadWrite, ReadOnly };
     // Checked: the file must pass SQLite's quick check and hold table Data with its fields.
+    // Proven: the file passed Checked in this process a moment ago (open-and-bind proves a file
+    // before the data control lets go of the one it shows); only table Data and its fields are
+    // checked again, since the quick check walks the whole file.
     // Unchecked is for rebuilding a damaged file only: open it ReadOnly, read what can be read
     // through handle(), and never bind it.
-    enum class Integrity { Checked, Unchecked };
+    enum class Integrity { Checked, Proven, Unchecked };
 
     // Opens an existing database. A missing file (3024), an unreadable file (3051), anything
     // that is not a database (3343: also a folder, FIFO, socket, device or symlink loop, which
@@ -34,9 +37,10 @@ public:
                          Integrity integrity = Integrity::Checked);
 
     // Open and openRecordset in one go, as the data control does: the checks and the reading
-    // of the key set share one read transaction.
+    // of the key set share one read transaction. `integrity` is Checked or Proven.
     struct WithRecordset;
-    static WithRecordset openWithRecordset(const QString& path, const QString& source = tableName());
+    static WithRecordset openWithRecordset(const QString& path, const QString& source = tableName(),
+                                           Integrity integrity = Integrity::Checked);
 
     // Creates a new database holding an empty table Data of seven text fields. Refuses (3204)
     // when anything already exists at `path`; the file appears whole or not at all.

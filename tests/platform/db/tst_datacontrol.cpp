@@ -1,5 +1,6 @@
 // The data control on real boxes: what the boxes show after every move, what a typed change
 // writes to the file when the control leaves the row, and the navigator's arrows.
+#include "support/BadFiles.h"
 #include "support/DbTestUtil.h"
 #include "support/FileBytes.h"
 
@@ -120,6 +121,8 @@ private slots:
     void mouseDownComesBeforeTheMove();
     void failedSaveOnLeaveKeepsTyping();
     void failedRefreshLeavesUnbound();
+    void provenRefreshStillChecksTheTable_data();
+    void provenRefreshStillChecksTheTable();
     void refreshClosesThePreviousFile();
 };
 
@@ -454,6 +457,36 @@ void TestDataControl::failedRefreshLeavesUnbound()
     } catch (const AppError& e) {
         QCOMPARE(e.number, dberr::ObjectClosed);
     }
+}
+
+// Open-and-bind proves a file before its refresh skips the quick check; the refresh itself must
+// still refuse a file whose table Data is missing or incomplete.
+void TestDataControl::provenRefreshStillChecksTheTable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("no table Data") << "no table Data" << int(dberr::TableNotFound);
+    QTest::newRow("Data is a view") << "Data is a view" << int(dberr::TableNotFound);
+    QTest::newRow("field missing") << "field missing" << int(dberr::FieldNotFound);
+}
+
+void TestDataControl::provenRefreshStillChecksTheTable()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    auto form = openForm(2);
+    const QString path = dir_->filePath("other.mdb");
+    badfile::make(kind, path, dir_->path());
+    form->control->setDatabaseName(path);
+    int number = 0;
+    try {
+        form->control->refreshProven();
+    } catch (const AppError& e) {
+        number = e.number;
+    }
+    QCOMPARE(number, error);
+    QVERIFY(form->control->recordset() == nullptr);
+    QCOMPARE(form->texts(), shown(-1));
 }
 
 void TestDataControl::refreshClosesThePreviousFile()
