@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 
 #include "BenchTable.h"
@@ -227,19 +229,21 @@ void BM_NavigatorMove_Floor(benchmark::State& state)
 // is painted. Ours and the bare window take turns.
 void startInProcess(benchmark::State& state, const char* which)
 {
-    const QString database = twelveRecordsFile();
-    static QTemporaryDir settingsFolder;  // one returning user's settings for every start
-    static const bool prepared = [&] {
-        // Written here, in the folder the probes read, not in the measured processes.
-        prepareSettings(settingsFolder.path(), database);
-        return true;
-    }();
-    Q_UNUSED(prepared);
+    const int records = int(state.range(0));
+    const QString database = records == 12 ? twelveRecordsFile() : recordsFile(records);
+    // One returning user's settings for every start on a file, written here, in the folder the
+    // probes read, not in the measured processes.
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir>& settingsFolder = folders[records];
+    if (!settingsFolder) {
+        settingsFolder = std::make_unique<QTemporaryDir>();
+        prepareSettings(settingsFolder->path(), database);
+    }
     for (auto _ : state) {
         QProcess probe;
         const qint64 launched = sinceEpochMicros(std::chrono::steady_clock::now());
         probe.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--probe"), QLatin1String(which), settingsFolder.path(), database});
+                    {QStringLiteral("--probe"), QLatin1String(which), settingsFolder->path(), database});
         if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
             state.SkipWithError("the start probe failed");
             break;
@@ -475,10 +479,18 @@ KESTRINE_WINDOW(BM_SearchOption_Ours, 100000, 8);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 1000000, 4);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
-KESTRINE_MEASURED(
-    BENCHMARK(BM_Start_Ours)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
-KESTRINE_MEASURED(
-    BENCHMARK(BM_Start_Floor)->Arg(12)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond));
+KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)
+                      ->Arg(12)
+                      ->Arg(100000)
+                      ->Iterations(4)
+                      ->UseManualTime()
+                      ->Unit(benchmark::kMillisecond));
+KESTRINE_MEASURED(BENCHMARK(BM_Start_Floor)
+                      ->Arg(12)
+                      ->Arg(100000)
+                      ->Iterations(4)
+                      ->UseManualTime()
+                      ->Unit(benchmark::kMillisecond));
 KESTRINE_WINDOW_PAIR(Close, 12, 20);
 BENCHMARK(BM_Memory_Ours)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Memory_Floor)->Arg(1000000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
