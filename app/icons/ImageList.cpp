@@ -1,5 +1,7 @@
 #include "app/icons/ImageList.h"
 
+#include <QPixmap>
+
 #include "platform/SvgIcon.h"
 
 // The resource lives in a static library; without this reference the linker would drop it.
@@ -48,9 +50,15 @@ QList<ToolbarButtonInfo> toolbarButtons()
 QMap<QString, QIcon> toolbarImageList()
 {
     initIconResources();
+    // A spacer's image shows nothing: one transparent picture serves them all, with no file to
+    // read and draw for each.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    const QIcon spacer(blank);
     QMap<QString, QIcon> images;
     for (const ToolbarButtonInfo& b : toolbarButtons())
-        images.insert(b.key, svgIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)));
+        images.insert(b.key, b.key.startsWith(QLatin1String("sep")) ? spacer
+                                                                   : svgIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)));
     return images;
 }
 

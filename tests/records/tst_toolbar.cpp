@@ -77,6 +77,7 @@ private slots:
     void movingPastTheEnd();
     void exitWhileEditing_data();
     void exitWhileEditing();
+    void everyKeyHasItsImage();
 };
 
 void TestToolbar::compactAndFullView_data()
@@ -355,4 +356,25 @@ void TestToolbar::exitWhileEditing()
 }
 
 QTEST_MAIN(TestToolbar)
+// Each of the 24 buttons shows a 16 by 16 picture; a spacer's shows nothing, every other one
+// shows its drawing.
+void TestToolbar::everyKeyHasItsImage()
+{
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    h.start();
+    KeyedToolbar& bar = *h.ui().toolbar;
+    QCOMPARE(bar.buttonCount(), 24);
+    for (int i = 1; i <= bar.buttonCount(); ++i) {
+        const QString key = bar.keyAt(i);
+        const QImage image = bar.button(i)->icon().pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(image.size(), QSize(16, 16));
+        bool drawn = false;
+        for (int y = 0; y < 16 && !drawn; ++y)
+            for (int x = 0; x < 16 && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) != 0;
+        QVERIFY2(drawn != key.startsWith(QLatin1String("sep")), qPrintable(key));
+    }
+}
+
 #include "tst_toolbar.moc"
