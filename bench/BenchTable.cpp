@@ -58,6 +58,12 @@ Describe& Describe::floor(std::string op)
     return *this;
 }
 
+Describe& Describe::floorCounter(std::string counter)
+{
+    row_.floorCounter = std::move(counter);
+    return *this;
+}
+
 Describe& Describe::ratioAtMost(double ratio)
 {
     row_.target.maxRatio = ratio;
@@ -107,6 +113,8 @@ void Reporter::ReportRuns(const std::vector<Run>& runs)
         } else if (run.aggregate_name == "median") {
             f.value = value;
             f.memory = isMemory;
+            for (const auto& [name, counter] : run.counters)
+                f.counters[name] = counter.value;
         } else if (run.aggregate_name == "cv") {
             f.cv = isMemory ? 0 : run.real_accumulated_time;
         }
@@ -138,10 +146,18 @@ void Reporter::printTable() const
             row.op = row.label = op;
             row.order = 1000;
         }
-        const std::string floorOp = row.floorOp.empty() ? op : row.floorOp;
-        auto floor = figures_.find({"BM_" + floorOp + "_Floor", size});
-        if (floor == figures_.end())
-            floor = figures_.find({"BM_" + floorOp + "Floor", size});
+        // The floor measured beside ours, or the floor's own benchmark.
+        Figure floorFigure;
+        if (const auto beside = ours.counters.find(row.floorCounter); beside != ours.counters.end()) {
+            floorFigure.value = beside->second;
+        } else {
+            const std::string floorOp = row.floorOp.empty() ? op : row.floorOp;
+            auto floor = figures_.find({"BM_" + floorOp + "_Floor", size});
+            if (floor == figures_.end())
+                floor = figures_.find({"BM_" + floorOp + "Floor", size});
+            if (floor != figures_.end())
+                floorFigure = floor->second;
+        }
 
         Line line {row.order, row.label, size, withUnit(ours.value, ours.memory), "-", "-", "-", ""};
         if (!ours.memory && ours.cv > 0) {
@@ -151,9 +167,9 @@ void Reporter::printTable() const
         }
         bool met = true;
         bool judged = false;
-        if (floor != figures_.end() && floor->second.value > 0) {
-            const double ratio = ours.value / floor->second.value;
-            line.floor = withUnit(floor->second.value, floor->second.memory);
+        if (floorFigure.value > 0) {
+            const double ratio = ours.value / floorFigure.value;
+            line.floor = withUnit(floorFigure.value, floorFigure.memory);
             char text[16];
             std::snprintf(text, sizeof text, "%.2fx", ratio);
             line.ratio = text;

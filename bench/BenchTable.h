@@ -4,7 +4,7 @@
 // target and whether it was met.
 //
 // A benchmark named BM_<Op>_Ours/<size> (or BM_<Op>_Engine/<size>, or BM_<Op>/<size>) pairs with
-// BM_<Op>_Floor/<size> (or BM_<Op>Floor/<size>);
+// BM_<Op>_Floor/<size> (or BM_<Op>Floor/<size>), or with a floor it measures itself (floorCounter);
 // any other benchmark shows as a row of its own without a floor. A benchmark that sets the
 // counter "resident_kb" is a memory figure: the table shows that counter, not the time.
 // Every benchmark runs kRepetitions times; the table shows medians, with the spread (the
@@ -28,6 +28,7 @@ struct Row {
     std::string op;  // the <Op> of the benchmark names
     std::string label;  // what the table calls it
     std::string floorOp;  // the floor's <Op>, when it is another operation's
+    std::string floorCounter;  // the counter (microseconds) in which ours reports its floor
     Target target;
     int order = 0;  // rows print in order, then by name
 };
@@ -38,6 +39,9 @@ class Describe {
 public:
     Describe(std::string op, std::string label);
     Describe& floor(std::string op);
+    // The floor is measured in the same runs as ours, each run of ours beside one of the floor,
+    // and ours reports it in this counter, in microseconds: no machine's drift between the two.
+    Describe& floorCounter(std::string counter);
     Describe& ratioAtMost(double ratio);
     Describe& microsAtMost(long size, double micros);
     Describe& kbAtMost(long size, double kb);
@@ -58,6 +62,7 @@ private:
         double value = 0;  // microseconds, or kilobytes for a memory figure
         double cv = 0;  // spread, as a fraction of the mean
         bool memory = false;
+        std::map<std::string, double> counters;  // medians
     };
     std::map<std::pair<std::string, long>, Figure> figures_;  // by (benchmark function, size)
 };

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <random>
 
 #include "app/CRegSettings.h"
+#include "app/icons/ImageList.h"
+#include "ui_frmMainLogin.h"
 #include "app/ProgramValues.h"
 #include "records/cipher/FieldCipher.h"
 #include "support/RawSqlite.h"
@@ -264,6 +267,38 @@ BareWindow::BareWindow() : window(std::make_unique<QMainWindow>())
     window->statusBar()->showMessage(QStringLiteral("Ready"));
     window->setWindowTitle(QStringLiteral("Bare"));
 }
+
+FormWindow::FormWindow() : window(std::make_unique<QMainWindow>()), ui(std::make_unique<Ui::frmMainLogin>())
+{
+    ui->setupUi(window.get());
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->txtLoginName), static_cast<QWidget*>(ui->txtPassword),
+                            static_cast<QWidget*>(ui->txtLogEnter), static_cast<QWidget*>(ui->Text1),
+                            static_cast<QWidget*>(ui->cmbUsers), static_cast<QWidget*>(ui->cmdRequestPass)})
+        hidden->hide();
+    lineBoxes = {ui->txtUserName, ui->txtWebName, ui->txtLoginName, ui->txtPassword, ui->txtWebSiteAdd,
+                 ui->txtTypeSite};
+    comments = ui->txtComments;
+
+    kestrine::initIconResources();
+    QToolBar* bar = window->addToolBar(QStringLiteral("Toolbar1"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    for (const kestrine::ToolbarButtonInfo& b : kestrine::toolbarButtons()) {
+        const bool spacer = b.key.startsWith(QLatin1String("sep"));
+        QAction* action =
+            bar->addAction(spacer ? QIcon(blank) : QIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)), QString());
+        action->setToolTip(b.toolTip);
+    }
+    for (const QString& text : {QStringLiteral("Number of records:  12"), QStringLiteral("ON"),
+                                QStringLiteral("Letters x 6"), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+                                QTime::currentTime().toString(QStringLiteral("h:mm AP"))})
+        window->statusBar()->addPermanentWidget(new QLabel(text));
+    window->setWindowTitle(QStringLiteral("Kestrine"));
+}
+
+FormWindow::~FormWindow() = default;
 
 void showPainted(QWidget& window)
 {

@@ -15,6 +15,11 @@
 #include "platform/Prompts.h"
 #include "support/MainForm.h"
 
+class QPlainTextEdit;
+namespace Ui {
+class frmMainLogin;
+}
+
 namespace benchfixture {
 
 // A file of `records` generated records: a handful of users, site names of one or two words (a
@@ -61,6 +66,20 @@ struct BareWindow {
     BareWindow();
     std::unique_ptr<QMainWindow> window;
     std::vector<QLineEdit*> boxes;
+};
+
+// The main window's own widgets with none of our code behind them: the form as the designer
+// file builds it (with the six boxes hidden that the window hides), a plain toolbar of the same
+// 24 pictures read the usual Qt way, and a status bar of five labels. What the start would
+// cost if Qt building these widgets were all there is to it.
+struct FormWindow {
+    FormWindow();
+    ~FormWindow();
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<Ui::frmMainLogin> ui;
+    // The boxes of the seven fields, in table order; the comments are the last.
+    std::vector<QLineEdit*> lineBoxes;
+    QPlainTextEdit* comments = nullptr;
 };
 
 // Shows a window, waits until it is exposed and paints it once; aborts when it never shows.

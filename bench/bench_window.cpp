@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -226,8 +227,10 @@ void BM_NavigatorMove_Floor(benchmark::State& state)
 
 // Each start is a process of its own, as a person starts the program: the bench program run
 // again (so both load the same libraries), timed from the moment it is started until its window
-// is painted. Ours and the bare window take turns.
-void startInProcess(benchmark::State& state, const char* which)
+// is painted. Every start of ours is taken beside a start of `floorKind`, the two in turn, so
+// both meet the machine in the same state; ours is the benchmark's time, the floor's mean is
+// its counter "floor_us".
+void startsInTurn(benchmark::State& state, const char* floorKind)
 {
     const int records = int(state.range(0));
     const QString database = records == 12 ? twelveRecordsFile() : recordsFile(records);
@@ -239,27 +242,40 @@ void startInProcess(benchmark::State& state, const char* which)
         settingsFolder = std::make_unique<QTemporaryDir>();
         prepareSettings(settingsFolder->path(), database);
     }
-    for (auto _ : state) {
+    // Microseconds from launch to painted, or -1 when the probe failed.
+    const auto start = [&](const char* kind) {
         QProcess probe;
         const qint64 launched = sinceEpochMicros(std::chrono::steady_clock::now());
         probe.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--probe"), QLatin1String(which), settingsFolder->path(), database});
-        if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+                    {QStringLiteral("--probe"), QLatin1String(kind), settingsFolder->path(), database});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+            return qint64(-1);
+        return probe.readAllStandardOutput().trimmed().toLongLong() - launched;
+    };
+    double floorTotal = 0;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        floorFirst = !floorFirst;
+        const qint64 floorBefore = floorFirst ? start(floorKind) : 0;
+        const qint64 ours = start("start-real");
+        const qint64 floor = floorFirst ? floorBefore : start(floorKind);
+        if (ours < 0 || floor < 0) {
             state.SkipWithError("the start probe failed");
             break;
         }
-        const qint64 painted = probe.readAllStandardOutput().trimmed().toLongLong();
-        state.SetIterationTime(double(painted - launched) / 1e6);
+        state.SetIterationTime(double(ours) / 1e6);
+        floorTotal += double(floor);
     }
+    state.counters["floor_us"] = floorTotal / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_Start_Ours(benchmark::State& state)
 {
-    startInProcess(state, "start-real");
+    startsInTurn(state, "start-bare");
 }
-void BM_Start_Floor(benchmark::State& state)
+void BM_StartBesideItsWidgets_Ours(benchmark::State& state)
 {
-    startInProcess(state, "start-bare");
+    startsInTurn(state, "start-form");
 }
 
 void BM_Close_Ours(benchmark::State& state)
@@ -315,19 +331,26 @@ void BM_Close_Floor(benchmark::State& state)
 
 // What a plain Qt program does before its window shows, as the floor of our start: it reads its
 // settings in one go (the same file ours reads), opens the records file with raw SQLite,
-// checked once as the engine checks every file it opens, and shows the first record.
-void loadLikeAPlainProgram(BareWindow& bare, const RawFile& raw)
+// checked once as the engine checks every file it opens, reads the record keys (the count the
+// status bar shows, the order a navigator moves in) and shows the first record.
+void loadLikeAPlainProgram(const RawFile& raw, const std::function<void(int field, const QString& text)>& show)
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pellucor"),
                        QStringLiteral("Kestrine"));
     for (const QString& key : settings.allKeys())
         benchmark::DoNotOptimize(settings.value(key));
     rawsql::mustExec(raw.db, "PRAGMA quick_check(1)");
-    sqlite3_stmt* s = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+    std::vector<sqlite3_int64> keys;
+    sqlite3_stmt* s = raw.prepare("SELECT rowid FROM Data ORDER BY rowid");
+    while (sqlite3_step(s) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(keys.data());
+    s = raw.prepare("SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
                                   "Comments FROM Data ORDER BY rowid LIMIT 1");
     if (sqlite3_step(s) == SQLITE_ROW)
         for (int f = 0; f < 7; ++f)
-            bare.boxes[size_t(f)]->setText(columnText(s, f));
+            show(f, columnText(s, f));
     sqlite3_finalize(s);
 }
 
@@ -412,13 +435,26 @@ int runProbe(const QString& kind, const QStringList& args)
         sandboxSettings(args[0]);
         std::unique_ptr<RealWindow> real;
         std::unique_ptr<BareWindow> bare;
+        std::unique_ptr<FormWindow> form;
         std::unique_ptr<RawFile> raw;
         if (kind == QLatin1String("start-real")) {
             real = std::make_unique<RealWindow>(args[1], RealWindow::Settings::Prepared);
+        } else if (kind == QLatin1String("start-form")) {
+            form = std::make_unique<FormWindow>();
+            raw = std::make_unique<RawFile>(args[1]);
+            loadLikeAPlainProgram(*raw, [&](int field, const QString& text) {
+                if (field < 6)
+                    form->lineBoxes[size_t(field)]->setText(text);
+                else
+                    form->comments->setPlainText(text);
+            });
+            showPainted(*form->window);
         } else {
             bare = std::make_unique<BareWindow>();
             raw = std::make_unique<RawFile>(args[1]);
-            loadLikeAPlainProgram(*bare, *raw);
+            loadLikeAPlainProgram(*raw, [&](int field, const QString& text) {
+                bare->boxes[size_t(field)]->setText(text);
+            });
             showPainted(*bare->window);
         }
         std::printf("%lld\n", qlonglong(sinceEpochMicros(std::chrono::steady_clock::now())));
@@ -485,9 +521,8 @@ KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)
                       ->Iterations(4)
                       ->UseManualTime()
                       ->Unit(benchmark::kMillisecond));
-KESTRINE_MEASURED(BENCHMARK(BM_Start_Floor)
+KESTRINE_MEASURED(BENCHMARK(BM_StartBesideItsWidgets_Ours)
                       ->Arg(12)
-                      ->Arg(100000)
                       ->Iterations(4)
                       ->UseManualTime()
                       ->Unit(benchmark::kMillisecond));
@@ -505,7 +540,13 @@ KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record 
                        .order(10));
 KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file").order(15));
 KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
-KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted").ratioAtMost(1.2).order(30));
+KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted")
+                       .floorCounter("floor_us")
+                       .ratioAtMost(1.2)
+                       .order(30));
+KESTRINE_TABLE_ROW(benchtable::Describe("StartBesideItsWidgets", "the same, floor its widgets in plain Qt")
+                       .floorCounter("floor_us")
+                       .order(31));
 KESTRINE_TABLE_ROW(benchtable::Describe("Close", "main window closed").ratioAtMost(2.0).order(40));
 KESTRINE_TABLE_ROW(kMemoryBeforeKb > 0 ? benchtable::Describe("Memory", "memory after 20 searches")
                                              .kbAtMost(1000000, kMemoryBeforeKb * 1.1)
