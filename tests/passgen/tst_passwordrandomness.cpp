@@ -127,8 +127,11 @@ private slots:
         const CharacterSet set = characterSet(passSel);
 
         // A repeat among 10,000 has the chance n^2 / 2N of a fair draw: 1.8e-4 for Numbers
-        // (N = 9^12), below 1e-12 for the other two.
-        QCOMPARE(int(sample.distinct.size()), kPasswords);
+        // (N = 9^12), below 1e-12 for the other two. One repeat is let pass, so that a fair
+        // source fails this about once in 60 million runs, not once in 5,600; a source that
+        // repeats itself makes thousands.
+        QVERIFY2(kPasswords - int(sample.distinct.size()) <= 1,
+                 qPrintable(QStringLiteral("%1 repeats").arg(kPasswords - int(sample.distinct.size()))));
         QCOMPARE(sample.outside, QString());
         for (qsizetype c = 0; c < set.characters.size(); ++c)
             QVERIFY2(sample.seen[c], qPrintable(QStringLiteral("never drawn: ") + set.characters.at(c)));
