@@ -159,7 +159,7 @@ private slots:
         bytes.replace(bytes.size() - pageSize, pageSize, QByteArray(pageSize, '\0'));
         // Another program's change: the change counter tells the engine to read pages afresh.
         bytes[27] = char(bytes[27] + 1);
-        badfile::writeBytes(h.dbPath(), bytes);
+        writeFileBytes(h.dbPath(), bytes);
 
         h.ui().Data1->recordset()->MoveLast();
         QCOMPARE(h.prompts.records.size(), 1);

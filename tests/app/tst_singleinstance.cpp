@@ -31,10 +31,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kestrine.lock"));
-        QFile left(path);
-        QVERIFY(left.open(QIODevice::WriteOnly));
-        left.write("4242\nkestrine\nsomehost\n");
-        left.close();
+        writeFileBytes(path, "4242\nkestrine\nsomehost\n");
         QVERIFY(!SingleInstance(path).isAnotherRunning());
     }
 
@@ -44,10 +41,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("someone else's file"));
-        QFile victim(target);
-        QVERIFY(victim.open(QIODevice::WriteOnly));
-        victim.write("keep me");
-        victim.close();
+        writeFileBytes(target, "keep me");
         const QString path = dir.filePath(QStringLiteral("kestrine.lock"));
         QVERIFY(QFile::link(target, path));
         QVERIFY(SingleInstance(path).isAnotherRunning());

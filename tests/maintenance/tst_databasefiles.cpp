@@ -12,19 +12,13 @@
 #include "platform/db/DbErrors.h"
 #include "support/ErrorCapture.h"
 #include "support/FileBytes.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "support/NumberedDatabase.h"
 
 using namespace kestrine;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 // Every row of Data by rowid, read with the raw API.
 QMap<qint64, QVariantList> rowsById(const QString& path)
@@ -99,7 +93,7 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
         fixture::writeNumbered(source, 6000);  // several steps of the online backup
         const QString copy = dir.filePath(QStringLiteral("Old.mdb"));
-        writeBytes(copy, "an older backup");
+        writeFileBytes(copy, "an older backup");
 
         // Interrupted after its first step (the first progress call comes after it): the old file stays, nothing is left beside it.
         int calls = 0;
@@ -126,7 +120,7 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("notes.mdb"));
         const QByteArray text = QByteArray("plain text, not a database\n").repeated(50000);
-        writeBytes(source, text);
+        writeFileBytes(source, text);
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
         backupDatabaseFile(source, copy);
         QCOMPARE(fileBytes(copy), text);
@@ -196,7 +190,7 @@ private slots:
         QFETCH(int, number);
         QTemporaryDir dir;
         fixture::writeNumbered(dir.filePath(QStringLiteral("Travik.mdb")), 20);
-        writeBytes(dir.filePath(QStringLiteral("Taken.mdb")), "someone else's file");
+        writeFileBytes(dir.filePath(QStringLiteral("Taken.mdb")), "someone else's file");
         const QStringList before = folderEntries(dir);
         const QByteArray database = fileBytes(dir.filePath(QStringLiteral("Travik.mdb")));
         QCOMPARE(errorNumber([&] { compactDatabaseFile(dir.filePath(source), dir.filePath(destination)); }),
@@ -331,7 +325,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
-        writeBytes(dir.filePath(QStringLiteral("Travik (damaged).mdb")), "the first one");
+        writeFileBytes(dir.filePath(QStringLiteral("Travik (damaged).mdb")), "the first one");
         fixture::writeNumbered(path, 400);
         fixture::damagePage(path, fixture::leafPages(path)[3].page);
         const RepairReport report = repairDatabaseFile(path);
@@ -364,7 +358,7 @@ private slots:
             f.seek(100);  // the header stays; the schema table's page goes
             f.write(QByteArray(3996, '\x5a'));
         } else {
-            writeBytes(path, content);
+            writeFileBytes(path, content);
         }
         const QByteArray before = fileBytes(path);
         QCOMPARE(errorNumber([&] { repairDatabaseFile(path); }), number);

@@ -64,20 +64,13 @@ inline void writeSchema(const QString& path, const char* sql)
     rawsql::Connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).mustExec(QString::fromUtf8(sql));
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // Overwrites `length` bytes at `offset` with a fixed pattern.
 inline void scribble(const QString& path, qint64 offset, int length)
 {
     QByteArray b = fileBytes(path);
     for (int i = 0; i < length && offset + i < b.size(); ++i)
         b[offset + i] = char((i * 7919 + 13) % 251);
-    writeBytes(path, b);
+    writeFileBytes(path, b);
 }
 
 // Makes the bad thing `kind` at `path`; `scratch` is a folder for helper files.
@@ -88,17 +81,17 @@ inline void make(const QString& kind, const QString& path, const QString& scratc
     } else if (kind == "dangling symlink") {
         QFile::link(scratch + "/nowhere.mdb", path);
     } else if (kind == "empty file") {
-        writeBytes(path, {});
+        writeFileBytes(path, {});
     } else if (kind == "random bytes") {
         QByteArray b(8192, Qt::Uninitialized);
         for (int i = 0; i < b.size(); ++i)
             b[i] = char((i * 7919 + 13) % 251);
-        writeBytes(path, b);
+        writeFileBytes(path, b);
     } else if (kind == "short text") {
-        writeBytes(path, "not a database\n");
+        writeFileBytes(path, "not a database\n");
     } else if (kind == "header only") {
         writeWhole(scratch + "/whole.mdb", 3);
-        writeBytes(path, fileBytes(scratch + "/whole.mdb").left(100));
+        writeFileBytes(path, fileBytes(scratch + "/whole.mdb").left(100));
     } else if (kind == "folder") {
         QDir().mkdir(path);
     } else if (kind == "FIFO") {
@@ -119,7 +112,7 @@ inline void make(const QString& kind, const QString& path, const QString& scratc
     } else if (kind == "truncated") {
         writeWhole(scratch + "/whole.mdb", 200, 1000);
         const QByteArray whole = fileBytes(scratch + "/whole.mdb");
-        writeBytes(path, whole.left(whole.size() / 2));
+        writeFileBytes(path, whole.left(whole.size() / 2));
     } else if (kind == "damaged page") {
         // 400 records, 600 bytes overwritten inside the table's pages.
         writeWhole(path, 400);

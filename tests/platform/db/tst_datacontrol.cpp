@@ -2,6 +2,7 @@
 // writes to the file when the control leaves the row, and the navigator's arrows.
 #include "support/BadFiles.h"
 #include "support/DbTestUtil.h"
+#include "support/ErrorCapture.h"
 #include "support/FileBytes.h"
 
 #include "platform/db/DataControl.h"
@@ -478,13 +479,7 @@ void TestDataControl::provenRefreshStillChecksTheTable()
     const QString path = dir_->filePath("other.mdb");
     badfile::make(kind, path, dir_->path());
     form->control->setDatabaseName(path);
-    int number = 0;
-    try {
-        form->control->refreshProven();
-    } catch (const AppError& e) {
-        number = e.number;
-    }
-    QCOMPARE(number, error);
+    QCOMPARE(errorNumber([&] { form->control->refreshProven(); }), error);
     QVERIFY(form->control->recordset() == nullptr);
     QCOMPARE(form->texts(), shown(-1));
 }
