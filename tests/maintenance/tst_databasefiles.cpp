@@ -12,7 +12,6 @@
 #include "platform/db/DbErrors.h"
 #include "support/ErrorCapture.h"
 #include "support/FileBytes.h"
-#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "support/NumberedDatabase.h"
 
