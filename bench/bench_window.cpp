@@ -77,10 +77,38 @@ qint64 sinceEpochMicros(std::chrono::steady_clock::time_point t)
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
+// Puts all of a name but its last character into a search box, without a search.
+void holdAllButLast(QLineEdit* box, const QString& name)
+{
+    const QSignalBlocker quiet(box);
+    box->setText(name.chopped(1));
+}
+
 // Types the last character of a target's name into the search box that holds the rest of it.
 void typeLastCharacter(QLineEdit* box, const QString& name)
 {
     QTest::keyClick(box, name.back().toLatin1());
+}
+
+// One keystroke a run, each for the next target: the box is made to hold all of the target's
+// name but its last character, untimed; typing that character and painting `window` is timed.
+// `shown` says whether the window then shows the target.
+void keystrokes(benchmark::State& state, const std::vector<SearchTarget>& targets, size_t& next,
+                QLineEdit* box, QWidget& window, const std::function<bool(const SearchTarget&)>& shown,
+                const char* failure)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const SearchTarget& target = targets[next++ % targets.size()];
+        holdAllButLast(box, target.siteName);
+        state.ResumeTiming();
+        typeLastCharacter(box, target.siteName);
+        window.repaint();
+        state.PauseTiming();
+        if (!shown(target))
+            state.SkipWithError(failure);
+        state.ResumeTiming();
+    }
 }
 
 // ---- a keystroke in the search box ------------------------------------------------------
@@ -95,23 +123,13 @@ void BM_Keystroke_Ours(benchmark::State& state)
     QApplication::setActiveWindow(real.window.get());
     ui.optSiteName->click();
     QCoreApplication::processEvents();  // the search box's select-all on focus
-    QLineEdit* box = ui.txtFindUserName;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const SearchTarget& target = targets[next[records]++ % targets.size()];
-        {
-            const QSignalBlocker quiet(box);
-            box->setText(target.siteName.chopped(1));
-        }
-        state.ResumeTiming();
-        typeLastCharacter(box, target.siteName);
-        real.window->repaint();
-        state.PauseTiming();
-        if (ui.txtWebName->text() != target.siteName
-            || ui.Data1->recordset()->AbsolutePosition() != target.position)
-            state.SkipWithError("the keystroke did not show the record it should find");
-        state.ResumeTiming();
-    }
+    keystrokes(
+        state, targets, next[records], ui.txtFindUserName, *real.window,
+        [&](const SearchTarget& target) {
+            return ui.txtWebName->text() == target.siteName
+                   && ui.Data1->recordset()->AbsolutePosition() == target.position;
+        },
+        "the keystroke did not show the record it should find");
 }
 
 // Choosing "Web Site Name" on a freshly opened file: where the finds read the field's order once.
@@ -152,21 +170,10 @@ void BM_Keystroke_Floor(benchmark::State& state)
         sqlite3_reset(find);
     });
     showPainted(*bare.window);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const SearchTarget& target = targets[next[records]++ % targets.size()];
-        {
-            const QSignalBlocker quiet(box);
-            box->setText(target.siteName.chopped(1));
-        }
-        state.ResumeTiming();
-        typeLastCharacter(box, target.siteName);
-        bare.window->repaint();
-        state.PauseTiming();
-        if (bare.boxes[1]->text() != target.siteName)
-            state.SkipWithError("raw SQLite did not find the record");
-        state.ResumeTiming();
-    }
+    keystrokes(
+        state, targets, next[records], box, *bare.window,
+        [&](const SearchTarget& target) { return bare.boxes[1]->text() == target.siteName; },
+        "raw SQLite did not find the record");
     sqlite3_finalize(find);
 }
 
@@ -371,10 +378,7 @@ int memoryProbe(bool ours, int records)
         real.form->optSiteName->click();
         QCoreApplication::processEvents();
         const auto search = [&](const QString& text) {
-            {
-                const QSignalBlocker quiet(real.form->txtFindUserName);
-                real.form->txtFindUserName->setText(text.chopped(1));
-            }
+            holdAllButLast(real.form->txtFindUserName, text);
             typeLastCharacter(real.form->txtFindUserName, text);
             real.window->repaint();
         };

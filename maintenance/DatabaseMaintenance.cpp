@@ -218,14 +218,19 @@ void DatabaseMaintenance::DataBaseBackUP()
     }
 }
 
+bool DatabaseMaintenance::confirmed(const QString& verb)
+{
+    return state_.prompts.askYesNo(QStringLiteral("Are you sure you want to ") + verb + CRLF
+                                       + QStringLiteral("this Database?"),
+                                   verb + QStringLiteral(" Database"), Icon::Question, Answer::Yes)
+           != Answer::No;
+}
+
 void DatabaseMaintenance::CompactDatabase()
 {
     try {
         closeWindow();
-        if (state_.prompts.askYesNo(QStringLiteral("Are you sure you want to Compact") + CRLF
-                                        + QStringLiteral("this Database?"),
-                                    QStringLiteral("Compact Database"), Icon::Question, Answer::Yes)
-            == Answer::No) {
+        if (!confirmed(QStringLiteral("Compact"))) {
             showWindow();
             return;
         }
@@ -253,10 +258,7 @@ void DatabaseMaintenance::RepairDatabase()
 {
     try {
         closeWindow();
-        if (state_.prompts.askYesNo(QStringLiteral("Are you sure you want to Repair") + CRLF
-                                        + QStringLiteral("this Database?"),
-                                    QStringLiteral("Repair Database"), Icon::Question, Answer::Yes)
-            == Answer::No) {
+        if (!confirmed(QStringLiteral("Repair"))) {
             showWindow();
             return;
         }

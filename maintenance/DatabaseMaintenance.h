@@ -54,6 +54,8 @@ signals:
 
 private:
     void closeWindow();
+    // "Are you sure you want to <verb> this Database?", Yes the default; false on No.
+    bool confirmed(const QString& verb);
     QString chooseOpen(const QString& title, const QString& filter, bool mustExist = false);
     QString chooseSave(const QString& title, const QString& filter, const QString& fileName,
                        bool overwritePrompt);
