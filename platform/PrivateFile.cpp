@@ -97,8 +97,10 @@ NewFile::~NewFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!tempPath_.isEmpty())
+    if (!tempPath_.isEmpty()) {
         ::unlink(native(tempPath_).constData());
+        ::unlink(native(tempPath_ + QStringLiteral("-journal")).constData());
+    }
 }
 
 int NewFile::create(const QString& destination)
@@ -229,6 +231,9 @@ int createPrivateFile(const QString& path)
     QString made;
     for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         made += QLatin1Char('/') + part;
+        struct stat st;
+        if (::stat(native(made).constData(), &st) == 0)
+            continue;
         if (::mkdir(native(made).constData(), S_IRWXU) != 0 && errno != EEXIST)
             return errno;
     }
