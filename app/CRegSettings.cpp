@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "platform/PrivateFile.h"
+
 namespace kestrine {
 
 namespace {
@@ -68,6 +70,12 @@ bool CRegSettings::SaveSetting(const QString& section, const QString& key, const
 bool CRegSettings::SaveSettings(const QString& section, const QList<std::pair<QString, QString>>& values) const
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
+#ifdef Q_OS_UNIX
+    // The store keeps the master password's hash and may keep the cipher's keys: its file and
+    // folder are made for their owner alone before the first write; Qt keeps a file's mode.
+    if (createPrivateFile(store.fileName()) != 0)
+        return false;
+#endif
     if (!store.isWritable())
         return false;
     if (!section.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // The per-user settings store: texts addressed by section and key. Kept in QSettings' native
-// format; every call opens the store afresh, so nothing is cached between calls.
+// format; every call opens the store afresh, so nothing is cached between calls. A settings file
+// that a write creates is its owner's alone (mode 0600, a new folder 0700).
 #include <QList>
 #include <QString>
 #include <utility>

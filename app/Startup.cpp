@@ -12,6 +12,7 @@
 #include "app/StartFolder.h"
 #include "app/frmMainLogin.h"
 #include "platform/Hourglass.h"
+#include "platform/PrivateFile.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/db/Database.h"
@@ -83,6 +84,9 @@ std::unique_ptr<frmMainLogin> Startup::run()
     }
 
     ignoreErrors({
+        // Temporary files that an earlier run, killed while it wrote a copy, left beside the
+        // database: only ours, and only those older than this run.
+        [&] { removeStaleWorkFiles(state_.DefaultDatabasePath); },
         // 11. Maintenance asked for at the last exit.
         [&] {
             if (textToBoolean(state_.MaintenanceRequested).value_or(false))

@@ -100,7 +100,7 @@ void backupDatabaseFile(const QString& source, const QString& destination, const
     const bool copied = fileKind(source) == FileKind::Database && onlineBackup(source, temp.path(), pacer);
     if (!copied)
         byteCopy(source, temp.path(), pacer);
-    temp.finish(source);
+    temp.finish();
     temp.replace(destination);
 }
 

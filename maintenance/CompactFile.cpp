@@ -31,7 +31,7 @@ void compactDatabaseFile(const QString& source, const QString& destination, cons
         if (rc != SQLITE_DONE)
             throw detail::sqliteError(from->db, rc, kEngineSource, action, source);
     }
-    temp.finish(source);
+    temp.finish();
     temp.placeNew(destination);
 }
 

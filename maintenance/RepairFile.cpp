@@ -325,7 +325,7 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
         execWork(to->db, "COMMIT", action, temp.path());
     }
     from.reset();
-    temp.finish(path);
+    temp.finish();
     report.damagedCopy = damagedCopyName(path);
     keepUnder(path, report.damagedCopy);
     try {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/NewFileVfs.h"
 
 namespace kestrine {
 
@@ -12,7 +13,8 @@ std::unique_ptr<detail::Connection> openForWork(const QString& path, bool readOn
     conn->path = path;
     conn->readOnly = readOnly;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
+    // Through the VFS that also reaches a new file without a name, the copy being written.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, detail::newFileVfs());
     if (rc != SQLITE_OK)
         throw detail::sqliteError(conn->db, rc, kEngineSource, QStringLiteral("open the database"), path);
     sqlite3_extended_result_codes(conn->db, 1);

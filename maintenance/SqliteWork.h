@@ -11,6 +11,7 @@
 namespace kestrine {
 
 // Opens `path`, which must exist; never creates it. Functions in its schema stay untrusted.
+// `path` may be a new file's name without a name (NewFile::path).
 std::unique_ptr<detail::Connection> openForWork(const QString& path, bool readOnly);
 
 // Runs statements that return nothing the caller needs; throws the engine's error.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include "maintenance/DatabaseFiles.h"
 #include "platform/db/DbErrors.h"
@@ -34,24 +33,6 @@ AppError fileError(int error, const QString& action, const QString& path)
     else if (error == EEXIST)
         number = dberr::DatabaseExists;
     return AppError(number, kEngineSource, QStringLiteral("Could not %1 '%2': %3.").arg(action, path, detail));
-}
-
-void syncFile(const QString& path)
-{
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fileError(errno, QStringLiteral("write"), path);
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw fileError(error, QStringLiteral("write"), path);
-}
-
-void removeWithJournal(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
 }
 
 }  // namespace
@@ -99,78 +80,46 @@ void requireDatabaseFile(const QString& path)
     }
 }
 
-TempBeside::TempBeside(const QString& destination)
+TempBeside::TempBeside(const QString& destination) : destination_(destination)
 {
-    const QFileInfo info(destination);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                        + QStringLiteral(".XXXXXX.part"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw AppError(
-            dberr::CannotOpen, kEngineSource,
-            QStringLiteral("Could not write in the folder of '%1': %2.").arg(destination, file.errorString()));
-    path_ = file.fileName();
+    if (const int error = file_.create(destination))
+        throw AppError(dberr::CannotOpen, kEngineSource,
+                       QStringLiteral("Could not write in the folder of '%1': %2.")
+                           .arg(destination, QString::fromLocal8Bit(strerror(error))));
 }
 
-TempBeside::~TempBeside()
-{
-    if (!released_)
-        removeWithJournal(path_);
-}
+TempBeside::~TempBeside() = default;
 
-void TempBeside::finish(const QString& permissionsOf)
+void TempBeside::finish()
 {
-    // A journal left by an abandoned first attempt must not follow the file to its name.
-    QFile::remove(path_ + QStringLiteral("-journal"));
-    syncFile(path_);
-    struct stat st;
-    if (::stat(native(permissionsOf).constData(), &st) == 0)
-        ::chmod(native(path_).constData(), st.st_mode & 07777);
+    if (const int error = file_.sync())
+        throw fileError(error, QStringLiteral("write"), destination_);
 }
 
 void TempBeside::replace(const QString& destination)
 {
-    if (::rename(native(path_).constData(), native(destination).constData()) != 0)
-        throw fileError(errno, QStringLiteral("write"), destination);
-    released_ = true;
-    syncFolderOf(destination);
+    if (const int error = file_.replace(destination))
+        throw fileError(error, QStringLiteral("write"), destination);
 }
 
 void TempBeside::placeNew(const QString& destination)
 {
-    keepUnder(path_, destination);
-    QFile::remove(path_);  // gone already where the second name was a rename
-    released_ = true;
-    syncFolderOf(destination);
+    const int error = file_.placeNew(destination);
+    if (error == EEXIST)
+        throw AppError(dberr::DatabaseExists, kEngineSource,
+                       QStringLiteral("Database '%1' already exists.").arg(destination));
+    if (error != 0)
+        throw fileError(error, QStringLiteral("write"), destination);
 }
 
 void keepUnder(const QString& from, const QString& to)
 {
-    // A second name is given atomically and never over an existing file.
-    if (::link(native(from).constData(), native(to).constData()) == 0)
-        return;
-    const int error = errno;
+    const int error = linkOrMove(from, to);
     if (error == EEXIST)
         throw AppError(dberr::DatabaseExists, kEngineSource,
                        QStringLiteral("Database '%1' already exists.").arg(to));
-    if (error != EPERM && error != ENOTSUP && error != EXDEV && error != EMLINK)
+    if (error != 0)
         throw fileError(error, QStringLiteral("write"), to);
-    // No hard links here (some removable and network disks).
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        throw AppError(dberr::DatabaseExists, kEngineSource,
-                       QStringLiteral("Database '%1' already exists.").arg(to));
-    if (::rename(native(from).constData(), native(to).constData()) != 0)
-        throw fileError(errno, QStringLiteral("write"), to);
-}
-
-void syncFolderOf(const QString& path)
-{
-    const int fd = ::open(native(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool sameFile(const QString& a, const QString& b)

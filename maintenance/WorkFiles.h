@@ -1,8 +1,11 @@
 #pragma once
-// Putting a new file where another one may be: the new file is written whole under a
-// temporary name in the destination's folder and only then given the chosen name, so the
-// chosen name always holds either the old file or the whole new one, never half of either.
+// Putting a new file where another one may be: the new file is written whole in the
+// destination's folder, without a name where the system allows it (else under a hidden
+// temporary one), and only then given the chosen name, so the chosen name always holds either
+// the old file or the whole new one, never half of either. New files are their owner's alone.
 #include <QString>
+
+#include "platform/PrivateFile.h"
 
 namespace kestrine {
 
@@ -14,9 +17,8 @@ void requireRegularFile(const QString& path);
 // Throws unless `path` is a database file (3024 missing, 3343 anything else).
 void requireDatabaseFile(const QString& path);
 
-// A new empty file beside `destination` (same folder, so a rename never crosses a disk),
-// named after it. Throws when the folder cannot take it. Removes itself and its journal
-// unless released.
+// A new empty file (mode 0600) beside `destination` (same folder, so a rename never crosses a
+// disk). Throws when the folder cannot take it. Leaves nothing behind unless it took its name.
 class TempBeside {
 public:
     explicit TempBeside(const QString& destination);
@@ -24,25 +26,23 @@ public:
     TempBeside(const TempBeside&) = delete;
     TempBeside& operator=(const TempBeside&) = delete;
 
-    const QString& path() const { return path_; }
-    // Flushes the written file to the disk and gives it `permissionsOf`'s permissions.
-    void finish(const QString& permissionsOf);
+    // The name SQLite and QFile open it by (see NewFile::path).
+    QString path() const { return file_.path(); }
+    // Flushes the written file to the disk.
+    void finish();
     // Replaces whatever `destination` holds, in one step.
     void replace(const QString& destination);
     // Takes `destination` only when nothing is there yet (3204 otherwise).
     void placeNew(const QString& destination);
 
 private:
-    QString path_;
-    bool released_ = false;
+    NewFile file_;
+    QString destination_;
 };
 
 // Gives `from` a second name `to` without touching its bytes; fails (3204) when `to` exists.
 // Where the file system has no second names, `from` is renamed instead.
 void keepUnder(const QString& from, const QString& to);
-
-// Flushes a folder's entries (a rename) to the disk.
-void syncFolderOf(const QString& path);
 
 // The same file under two names (or the same name twice)?
 bool sameFile(const QString& a, const QString& b);

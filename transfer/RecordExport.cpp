@@ -5,7 +5,7 @@
 #include "platform/db/SqliteUtil.h"
 #include "records/cipher/FieldCipher.h"
 #include "transfer/CsvFile.h"
-#include "transfer/PrivateFile.h"
+#include "platform/PrivateFile.h"
 #include "transfer/RecordLayouts.h"
 
 namespace kestrine {

@@ -1,13 +1,14 @@
 #include "platform/db/Database.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/NewFileVfs.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QCoreApplication>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -290,36 +291,39 @@ void Database::createEmpty(const QString& path)
         throw openError(dberr::CannotOpen,
                         QStringLiteral("Could not create '%1': the folder does not exist.").arg(path));
 
-    // Built under a temporary name and renamed, so a crash leaves no half-made database at
-    // the default path (the next start would otherwise refuse it as damaged).
-    const QString temp = QStringLiteral("%1.new-%2").arg(path).arg(QCoreApplication::applicationPid());
-    QFile::remove(temp);
+    // Built in a new file that takes the name only when whole (and has no other name before),
+    // so a crash leaves no half-made database at the default path (the next start would
+    // otherwise refuse it as damaged). Only its owner may read it: it will hold every login.
+    const QString action = QStringLiteral("create the database");
+    NewFile file;
+    if (const int error = file.create(path))
+        throw openError(
+            dberr::CannotOpen,
+            QStringLiteral("Could not create '%1': %2.").arg(path, QString::fromLocal8Bit(strerror(error))));
     {
         Connection conn;
-        int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &conn.db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        try {
-            if (rc != SQLITE_OK)
-                throw sqliteError(conn.db, rc, kSource, QStringLiteral("create the database"), path);
-            execOrThrow(conn.db, kJournalPragma, QStringLiteral("create the database"), path);
-            execOrThrow(conn.db, kSyncPragma, QStringLiteral("create the database"), path);
-            execOrThrow(conn.db,
-                        "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, "
-                        "Password TEXT, WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)",
-                        QStringLiteral("create the database"), path);
-        } catch (...) {
-            sqlite3_close_v2(conn.db);
-            conn.db = nullptr;
-            QFile::remove(temp);
-            QFile::remove(temp + QStringLiteral("-journal"));
-            throw;
-        }
+        const int rc = sqlite3_open_v2(QFile::encodeName(file.path()).constData(), &conn.db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       detail::newFileVfs());
+        if (rc != SQLITE_OK)
+            throw sqliteError(conn.db, rc, kSource, action, path);
+        execOrThrow(conn.db, kJournalPragma, action, path);
+        execOrThrow(conn.db, kSyncPragma, action, path);
+        execOrThrow(conn.db,
+                    "CREATE TABLE Data (UserName TEXT, WebSiteName TEXT, LoginName TEXT, "
+                    "Password TEXT, WebSiteAdd TEXT, TypeSite TEXT, Comments TEXT)",
+                    action, path);
     }
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
+    int error = file.sync();
+    if (error == 0)
+        error = file.placeNew(path);
+    if (error == EEXIST)
         throw openError(dberr::DatabaseExists,
                         QStringLiteral("Could not create '%1': the name is taken.").arg(path));
-    }
+    if (error != 0)
+        throw openError(
+            dberr::CannotOpen,
+            QStringLiteral("Could not create '%1': %2.").arg(path, QString::fromLocal8Bit(strerror(error))));
 }
 
 QString Database::name() const

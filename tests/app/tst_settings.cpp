@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/CRegSettings.h"
+#include "support/FileBytes.h"
 #include "support/SettingsSandbox.h"
 
 using namespace kestrine;
@@ -111,6 +112,22 @@ private slots:
         const QString tricky = QStringLiteral("a, b; @Variant(x) \\ \"q\"");
         QVERIFY(s.SaveSetting(QStringLiteral("Users"), QStringLiteral("UserTwo"), tricky));
         QCOMPARE(s.GetSetting(QStringLiteral("Users"), QStringLiteral("UserTwo")), tricky);
+    }
+
+    // The file keeps the master password's hash: under the usual umask only its owner can read
+    // it or list its folder, and a later write keeps it so.
+    void theFileIsTheOwnersAlone()
+    {
+        SettingsSandbox sandbox;
+        const UmaskScope usual(022);
+        QVERIFY(
+            store().SaveSetting(QStringLiteral("Settings"), QStringLiteral("Login"), QStringLiteral("hash")));
+        QCOMPARE(fileMode(sandbox.filePath()), 0600);
+        QCOMPARE(fileMode(QFileInfo(sandbox.filePath()).absolutePath()), 0700);
+        QVERIFY(store().SaveSettings(QStringLiteral("Users"),
+                                     {{QStringLiteral("UserOne"), QStringLiteral("Ann")}}));
+        QCOMPARE(fileMode(sandbox.filePath()), 0600);
+        QCOMPARE(sandbox.stored("Settings", "Login").toString(), QStringLiteral("hash"));
     }
 
     void saveEmptyStoresEmptyData()

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <csignal>
 
+#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "support/TestHost.h"
 
@@ -32,6 +33,7 @@ private slots:
     {
         QVERIFY(home_.isValid());
         QFile::setPermissions(home_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::umask(022);  // the usual one, which lets others read new files; the copies inherit it
     }
 
     void secondCopyIsRefusedAndACrashedCopyDoesNotBlock()
@@ -81,6 +83,39 @@ private slots:
         QVERIFY(fixture::read(folder.path() + QStringLiteral("/Travik.mdb")).isEmpty());
         QSettings stored(home_.path() + QStringLiteral("/config/Pellucor/Kestrine.conf"), QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Settings/SixCharacters")).toString(), QStringLiteral("True"));
+        // Both hold secrets: only their owner can read them.
+        QCOMPARE(fileMode(folder.path() + QStringLiteral("/Travik.mdb")), 0600);
+        QCOMPARE(fileMode(home_.path() + QStringLiteral("/config/Pellucor/Kestrine.conf")), 0600);
+        QCOMPARE(fileMode(home_.path() + QStringLiteral("/config/Pellucor")), 0700);
+        run->terminate();
+        QVERIFY(run->waitForFinished(10000));
+    }
+
+    // What an earlier run, killed while it wrote a copy or an export, left beside the database
+    // is removed at the next start: our own temporary names only, and only from before the run.
+    void staleTemporaryFilesGoAtStart()
+    {
+        QTemporaryDir folder;
+        const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+        const auto place = [&](const QString& name, const QDateTime& changed) {
+            const QString path = folder.filePath(name);
+            writeFileBytes(path, "left behind");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(changed, QFileDevice::FileModificationTime));
+        };
+        place(QStringLiteral(".Travik.mdb.Ab3xYz.part"), yesterday);
+        place(QStringLiteral(".Travik.mdb.Ab3xYz.part-journal"), yesterday);
+        place(QStringLiteral(".export.csv.Qw12Er"), yesterday);
+        place(QStringLiteral(".bashrc.Ab3xYz"), yesterday);  // another program's name
+        place(QStringLiteral("notes.part"), yesterday);
+        // Ours, but written after this run began: perhaps still being written.
+        place(QStringLiteral(".Backup.mdb.Zz9Zz9.part"), QDateTime::currentDateTime().addSecs(3600));
+
+        QProcess* run = launch(folder.path(), folder.path() + QStringLiteral("/p.log"));
+        QVERIFY(waitUntilRunning(folder.path()));  // the database is opened after the sweep
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList {".Backup.mdb.Zz9Zz9.part", ".bashrc.Ab3xYz", "Travik.mdb", "notes.part"}));
         run->terminate();
         QVERIFY(run->waitForFinished(10000));
     }

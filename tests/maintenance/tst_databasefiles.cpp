@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "maintenance/DatabaseFiles.h"
+#include "platform/PrivateFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "support/ErrorCapture.h"
@@ -65,12 +66,89 @@ QStringList folderEntries(const QTemporaryDir& dir)
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The new files that the whole-file work makes, in a folder holding a database "Travik.mdb" of
+// 400 records that its user made readable by others; returns the new file.
+QString makeNewFile(const QString& work, const QTemporaryDir& dir)
+{
+    const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+    const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
+    if (work == QLatin1String("create")) {
+        Database::createEmpty(copy);
+    } else if (work == QLatin1String("backup")) {
+        backupDatabaseFile(source, copy);
+    } else if (work == QLatin1String("backup over")) {
+        backupDatabaseFile(source, copy);
+    } else if (work == QLatin1String("compact")) {
+        compactDatabaseFile(source, copy);
+    } else {
+        fixture::damagePage(source, fixture::leafPages(source)[3].page);
+        repairDatabaseFile(source);
+        return source;
+    }
+    return copy;
+}
+
+void prepareNewFileFolder(const QString& work, const QTemporaryDir& dir)
+{
+    const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+    fixture::writeNumbered(source, 400);
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (work == QLatin1String("backup over")) {
+        const QString older = dir.filePath(QStringLiteral("Copy.mdb"));
+        writeFileBytes(older, "an older backup");
+        QFile::setPermissions(older,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
+void newFileRows()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("created database") << QStringLiteral("create");
+    QTest::newRow("backup") << QStringLiteral("backup");
+    QTest::newRow("backup over an older copy") << QStringLiteral("backup over");
+    QTest::newRow("compacted copy") << QStringLiteral("compact");
+    QTest::newRow("repaired file") << QStringLiteral("repair");
+}
+
 }  // namespace
 
 class TestDatabaseFiles : public QObject {
     Q_OBJECT
 
 private slots:
+    // Under the usual umask, every new file holds logins for its owner alone, whatever the mode
+    // of the file it copies or replaces.
+    void newFilesAreTheOwnersAlone_data() { newFileRows(); }
+    void newFilesAreTheOwnersAlone()
+    {
+        QFETCH(QString, work);
+        QTemporaryDir dir;
+        prepareNewFileFolder(work, dir);
+        const UmaskScope usual(022);
+        const QString made = makeNewFile(work, dir);
+        QCOMPARE(fileMode(made), 0600);
+        if (work == QLatin1String("repair"))  // the damaged original is the user's file, kept as it was
+            QCOMPARE(fileMode(dir.filePath(QStringLiteral("Travik (damaged).mdb"))), 0644);
+    }
+
+    // While a new file is written it has no name in the folder, so a program killed meanwhile
+    // leaves nothing behind.
+    void newFilesHaveNoNameUntilWhole_data() { newFileRows(); }
+    void newFilesHaveNoNameUntilWhole()
+    {
+        QFETCH(QString, work);
+        QTemporaryDir dir;
+        prepareNewFileFolder(work, dir);
+        QStringList seen;
+        watchNaming([&](const QString&) { seen = folderEntries(dir); });
+        makeNewFile(work, dir);
+        watchNaming({});
+        QVERIFY(!seen.isEmpty());
+        for (const QString& name : seen)
+            QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+    }
+
     void backupOfAnOpenDatabaseHoldsEveryRow()
     {
         QTemporaryDir dir;

@@ -19,3 +19,25 @@ inline void writeFileBytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
 }
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+// A file's permission bits (0600 for its owner alone), or -1 when it is missing.
+inline int fileMode(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// The process's umask for one scope (022: the usual one, which lets others read new files).
+struct UmaskScope {
+    explicit UmaskScope(mode_t mask) : previous(::umask(mask)) { }
+    ~UmaskScope() { ::umask(previous); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+    mode_t previous;
+};
+#endif

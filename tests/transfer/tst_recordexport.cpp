@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/Errors.h"
+#include "platform/PrivateFile.h"
 #include "platform/db/Database.h"
 #include "records/cipher/FieldCipher.h"
 #include "support/FileBytes.h"
@@ -37,14 +38,6 @@ QList<FixtureRecord> awkwardRecords()
     };
 }
 
-int permissionsOf(const QString& path)
-{
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 0777);
-}
-
 }  // namespace
 
 class TestRecordExport : public QObject {
@@ -53,6 +46,7 @@ private slots:
     void roundTripGivesBackTheSameRecords();
     void fileIsOurLayoutInClearText();
     void onlyTheOwnerCanReadTheFile();
+    void theFileHasNoNameUntilWhole();
     void recordsThatDoNotDecipherAreListed();
     void unwritableDestinationLeavesNothing();
 };
@@ -110,7 +104,7 @@ void TestRecordExport::onlyTheOwnerCanReadTheFile()
     const mode_t mask = ::umask(0);  // the loosest umask a user can have
     exportRecords(database, FieldCipher(), fresh);
     ::umask(mask);
-    QCOMPARE(permissionsOf(fresh), 0600);
+    QCOMPARE(fileMode(fresh), 0600);
 
     // An older file that others could read is replaced, not written into.
     const QString older = dir.filePath(QStringLiteral("older.csv"));
@@ -120,12 +114,36 @@ void TestRecordExport::onlyTheOwnerCanReadTheFile()
     file.close();
     ::chmod(QFile::encodeName(older).constData(), 0644);
     exportRecords(database, FieldCipher(), older);
-    QCOMPARE(permissionsOf(older), 0600);
+    QCOMPARE(fileMode(older), 0600);
     QVERIFY(fileBytes(older).startsWith("\"UserName\""));
 
     // No temporary file is left beside them.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList {"Travik.mdb", "fresh.csv", "older.csv"}));
+}
+
+void TestRecordExport::theFileHasNoNameUntilWhole()
+{
+    // A program killed while it writes the export must leave no readable copy of the passwords.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Travik.mdb"));
+    fixture::write(db, fixture::twelve());
+    Database database = Database::open(db);
+    const QString older = dir.filePath(QStringLiteral("older.csv"));
+    writeFileBytes(older, "an older export");
+
+    for (const QString& name : {QStringLiteral("fresh.csv"), QStringLiteral("older.csv")}) {
+        const auto entries = [&] {
+            return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        };
+        const QStringList before = entries();
+        QStringList seen;
+        watchNaming([&](const QString&) { seen = entries(); });
+        exportRecords(database, FieldCipher(), dir.filePath(name));
+        watchNaming({});
+        QCOMPARE(seen, before);
+        QVERIFY(fileBytes(dir.filePath(name)).startsWith("\"UserName\""));
+    }
 }
 
 void TestRecordExport::recordsThatDoNotDecipherAreListed()
