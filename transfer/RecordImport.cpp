@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
 #include "records/cipher/FieldCipher.h"
+#include "transfer/RecordDigest.h"
 #include "transfer/ReportText.h"
 
 namespace kestrine {
@@ -113,6 +114,9 @@ ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher)
     plan.mapping = mapColumns(table.header);
     const qsizetype columns = table.header.size();
     const CipherKeys& keys = cipher.keys();
+    // Where each record was first met, by digest: a repeat is skipped, not imported twice.
+    const RecordHasher hasher;
+    QHash<RecordDigest, qint64> firstLines;
 
     for (const CsvRecord& record : table.records) {
         if (allEmpty(record.fields)) {
@@ -131,6 +135,11 @@ ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher)
                                           plural(columns, "column", "columns"))});
             continue;
         }
+        if (plan.mapping.isHeader(record.fields)) {
+            plan.skipped.append(
+                {record.line, {}, QStringLiteral("the row repeats the column names of the first row.")});
+            continue;
+        }
 
         ImportRow row {record.line, clearFields(plan.mapping, record.fields), {}};
         QStringList refusals;
@@ -144,6 +153,13 @@ ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher)
             plan.skipped.append({record.line, whereToFind(row.clear), refusals.join(QLatin1Char(' '))});
             continue;
         }
+        const RecordDigest digest = hasher.digest(row.clear);
+        if (const auto first = firstLines.constFind(digest); first != firstLines.cend()) {
+            plan.skipped.append({record.line, whereToFind(row.clear),
+                                 QStringLiteral("the same record is already on line %1.").arg(*first)});
+            continue;
+        }
+        firstLines.insert(digest, record.line);
         row.stored = row.clear;
         row.stored[kLogin] = cipher.EncryptField(keys.LoginNameKey, row.clear[kLogin]);
         row.stored[kPassword] = cipher.EncryptField(keys.PasswordKey, row.clear[kPassword]);

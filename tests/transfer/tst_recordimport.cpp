@@ -78,6 +78,8 @@ private slots:
     void rowsThatCannotBeStoredAreListed();
     void wrongFieldCountAndEmptyRowsAreListed();
     void recordsAlreadyThereAreSkipped();
+    void repeatsInsideTheFileAreSkipped_data();
+    void repeatsInsideTheFileAreSkipped();
     void cancelledImportWritesNothing();
     void failedWriteStoresNothing();
     void summaryListsAtMostTheFirstReasons();
@@ -251,6 +253,59 @@ void TestRecordImport::recordsAlreadyThereAreSkipped()
     const ImportResult forBob = f.import(fixtureFile(QStringLiteral("chrome.csv")), QStringLiteral("Bob"));
     QCOMPARE(forBob.imported, 2);
     QCOMPARE(clearRecords(f.path).size(), 4);
+}
+
+void TestRecordImport::repeatsInsideTheFileAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<Records>("records");
+
+    QTest::newRow("a row twice") << QByteArray("name,url,username,password\n"
+                                               "A,https://a.example,a,1\n"
+                                               "B,https://b.example,b,2\n"
+                                               "A,https://a.example,a,1\n")
+                                 << QStringLiteral("2 records imported, 1 skipped.\r\n\r\nSkipped:\r\n"
+                                                   "Line 4 (A): the same record is already on line 2.")
+                                 << Records {{"Ann", "A", "a", "1", "https://a.example", "", ""},
+                                             {"Ann", "B", "b", "2", "https://b.example", "", ""}};
+    QTest::newRow("two of our exports in one file")
+        << QByteArray("UserName,WebSiteName,LoginName,Password,WebSiteAdd,TypeSite,Comments\r\n"
+                      "Bob,Chess,bob,pw,,,\r\n"
+                      "UserName,WebSiteName,LoginName,Password,WebSiteAdd,TypeSite,Comments\r\n"
+                      "Bob,Chess,bob,pw,,,\r\n"
+                      "Cy,Island,cy,pw2,,,\r\n")
+        << QStringLiteral("2 records imported, 2 skipped.\r\n\r\nSkipped:\r\n"
+                          "Line 3: the row repeats the column names of the first row.\r\n"
+                          "Line 4 (Chess): the same record is already on line 2.")
+        << Records {{"Bob", "Chess", "bob", "pw", "", "", ""}, {"Cy", "Island", "cy", "pw2", "", "", ""}};
+    QTest::newRow("the column names again, quoted and in capitals")
+        << QByteArray("url,username,password\n"
+                      "https://a.example,a,1\n"
+                      "\"URL\",\"USERNAME\",\"Password\"\n")
+        << QStringLiteral("1 record imported, 1 skipped.\r\n\r\nSkipped:\r\n"
+                          "Line 3: the row repeats the column names of the first row.")
+        << Records {{"Ann", "a.example", "a", "1", "https://a.example", "", ""}};
+    // Two rows that differ only where Kestrine keeps nothing would be the same record twice.
+    QTest::newRow("rows that differ only in columns not imported")
+        << QByteArray("url,username,password,guid\n"
+                      "https://a.example,a,1,{one}\n"
+                      "https://a.example,a,1,{two}\n"
+                      "https://a.example,a,2,{three}\n")
+        << QStringLiteral("2 records imported, 1 skipped.\r\n\r\nSkipped:\r\n"
+                          "Line 3 (a.example): the same record is already on line 2.")
+        << Records {{"Ann", "a.example", "a", "1", "https://a.example", "", ""},
+                    {"Ann", "a.example", "a", "2", "https://a.example", "", ""}};
+}
+
+void TestRecordImport::repeatsInsideTheFileAreSkipped()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, summary);
+    QFETCH(Records, records);
+    Fixture f;
+    QCOMPARE(importSummary(f.import(csv)), summary);
+    QCOMPARE(clearRecords(f.path), records);
 }
 
 void TestRecordImport::cancelledImportWritesNothing()
