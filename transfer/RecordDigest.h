@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <span>
 
 namespace kestrine {
@@ -34,7 +35,25 @@ public:
     RecordDigest digest(std::span<const QString> fields) const;
 
 private:
+    friend class RecordSequenceDigest;
     std::array<unsigned char, 32> key_ {};
+};
+
+// One keyed digest of many records in their order, added one at a time: the same only for the
+// same records on the same lines.
+class RecordSequenceDigest {
+public:
+    explicit RecordSequenceDigest(const RecordHasher& hasher);
+    ~RecordSequenceDigest();
+    RecordSequenceDigest(const RecordSequenceDigest&) = delete;
+    RecordSequenceDigest& operator=(const RecordSequenceDigest&) = delete;
+
+    void add(qint64 line, std::span<const QString> fields);
+    RecordDigest result() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace kestrine

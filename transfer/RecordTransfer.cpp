@@ -106,7 +106,7 @@ void RecordTransfer::mnuImportRecords_Click()
         ImportPlan plan;
         if (!readPlan(path, plan))
             return;
-        if (plan.rows.isEmpty() && plan.skipped.isEmpty()) {
+        if (plan.rowCount == 0 && plan.skipped.isEmpty()) {
             state_.prompts.inform(
                 QStringLiteral("The file holds no records: it has only its row of column names."),
                 state_.productName);
@@ -157,12 +157,10 @@ bool RecordTransfer::readPlan(const QString& path, ImportPlan& plan)
         return refuse(QStringLiteral("It is larger than %1 MB, far more than a list of logins takes: it is "
                                      "probably not one.")
                           .arg(kMaxImportBytes / (1024 * 1024)));
+    file.close();
     try {
         Hourglass hourglass;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return refuse(QStringLiteral("It cannot be read: %1.").arg(file.errorString()));
-        plan = planImport(readCsv(bytes), FieldCipher(state_.cipherKeys));
+        plan = planImport(path, FieldCipher(state_.cipherKeys));
     } catch (const AppError& error) {
         return refuse(error.description);
     }
@@ -171,11 +169,11 @@ bool RecordTransfer::readPlan(const QString& path, ImportPlan& plan)
 
 ImportResult RecordTransfer::writeWithProgress(Database& db, const ImportPlan& plan, const QString& userName)
 {
-    if (plan.rows.size() < kProgressRows) {
+    if (plan.rowCount < kProgressRows) {
         Hourglass hourglass;
         return importRecords(db, plan, userName);
     }
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, int(plan.rows.size()), w_.window);
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, int(plan.rowCount), w_.window);
     progress.setWindowTitle(QStringLiteral("Import Records"));
     progress.setAccessibleName(QStringLiteral("Importing records"));
     progress.setWindowModality(Qt::ApplicationModal);

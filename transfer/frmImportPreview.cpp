@@ -49,12 +49,12 @@ frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, 
     }
 
     ui.lblFile->setText(QStringLiteral("File: ") + QFileInfo(path).absoluteFilePath());
-    const qsizetype rows = plan.rows.size() + plan.skipped.size();
+    const qsizetype rows = plan.rowCount + plan.skipped.size();
     ui.lblLayout->setText(
         QStringLiteral("The columns are those of a %1 export. The file holds %2: %3 to import, "
                        "%4 to skip.")
             .arg(plan.mapping.layout->name, plural(rows, "row", "rows"))
-            .arg(plan.rows.size())
+            .arg(plan.rowCount)
             .arg(plan.skipped.size()));
     fillMapping();
 
@@ -77,7 +77,7 @@ frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, 
     }
     fillPreview();
 
-    ui.cmdImport->setEnabled(!plan.rows.isEmpty());
+    ui.cmdImport->setEnabled(plan.rowCount > 0);
     (plan.needsUserName() ? static_cast<QWidget*>(ui.cboUser) : ui.cmdImport)->setFocus();
     connect(ui.cmdImport, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui.cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -131,7 +131,7 @@ void frmImportPreview::fillMapping()
 void frmImportPreview::fillPreview()
 {
     QTableWidget& table = *ui_->tblPreview;
-    const qsizetype shown = std::min<qsizetype>(kPreviewRows, plan_.rows.size());
+    const qsizetype shown = plan_.firstRows.size();
     table.setColumnCount(kRecordFieldCount);
     QStringList captions;
     for (const char* caption : kCaptions)
@@ -140,10 +140,10 @@ void frmImportPreview::fillPreview()
     table.setRowCount(int(shown));
     QStringList lines;
     for (qsizetype i = 0; i < shown; ++i)
-        lines << QStringLiteral("Line %1").arg(plan_.rows[i].line);
+        lines << QStringLiteral("Line %1").arg(plan_.firstRows[i].line);
     table.setVerticalHeaderLabels(lines);
     for (qsizetype i = 0; i < shown; ++i) {
-        const ImportRow& row = plan_.rows[i];
+        const ImportRow& row = plan_.firstRows[i];
         for (int field = 0; field < kRecordFieldCount; ++field) {
             QString text = row.clear[field];
             if (field == kUser && plan_.needsUserName())

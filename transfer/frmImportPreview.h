@@ -17,8 +17,6 @@ struct ImportPlan;
 class frmImportPreview : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPreviewRows = 5;
-
     // `userNames` are the user list's names; `preferred` is picked first when it is one of them.
     frmImportPreview(const ImportPlan& plan, const QString& path, const QStringList& userNames,
                      const QString& preferred, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "transfer/CsvFile.h"
 #include "transfer/RecordImport.h"
@@ -45,21 +46,29 @@ Records clearRecords(const QString& path)
 struct Fixture {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+    QString csvPath = dir.filePath(QStringLiteral("import.csv"));
     explicit Fixture(const QList<FixtureRecord>& records = {}) { fixture::write(path, records); }
+
+    // The plan of `csv`, written to the import file first.
+    ImportPlan plan(const QByteArray& csv)
+    {
+        writeFileBytes(csvPath, csv);
+        return planImport(csvPath, FieldCipher());
+    }
 
     ImportResult import(const QByteArray& csv, const QString& user = QStringLiteral("Ann"),
                         const ImportProgress& progress = {})
     {
-        const ImportPlan plan = planImport(readCsv(csv), FieldCipher());
+        const ImportPlan planned = plan(csv);
         Database db = Database::open(path);
-        return importRecords(db, plan, user, progress);
+        return importRecords(db, planned, user, progress);
     }
 };
 
 QString refusalOf(const QByteArray& csv)
 {
     try {
-        planImport(readCsv(csv), FieldCipher());
+        Fixture().plan(csv);
     } catch (const AppError& e) {
         return e.description;
     }
@@ -82,6 +91,8 @@ private slots:
     void repeatsInsideTheFileAreSkipped();
     void cancelledImportWritesNothing();
     void failedWriteStoresNothing();
+    void fileChangedAfterThePlanWritesNothing_data();
+    void fileChangedAfterThePlanWritesNothing();
     void summaryListsAtMostTheFirstReasons();
     void siteNamesFromAddresses_data();
     void siteNamesFromAddresses();
@@ -149,7 +160,7 @@ void TestRecordImport::knownLayouts()
     const QList<FixtureRecord> before {fixture::clear("Cy", "Existing", "cy", "cy-pw")};
     Fixture f(before);
     const QByteArray csv = fixtureFile(file);
-    QCOMPARE(planImport(readCsv(csv), FieldCipher()).mapping.layout->name, layout);
+    QCOMPARE(f.plan(csv).mapping.layout->name, layout);
 
     const ImportResult result = f.import(csv);
     QCOMPARE(result.imported, records.size());
@@ -206,8 +217,7 @@ void TestRecordImport::rowsThatCannotBeStoredAreListed()
                                           "Also good,,a,a-pw\n")
                                .arg(tooLong)
                                .toUtf8();
-    const ImportPlan plan = planImport(readCsv(csv), FieldCipher());
-    QCOMPARE(plan.rows.size(), 2);
+    QCOMPARE(f.plan(csv).rowCount, 2);
 
     const ImportResult result = f.import(csv);
     QCOMPARE(result.imported, 2);
@@ -345,7 +355,7 @@ void TestRecordImport::failedWriteStoresNothing()
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.WebSiteName = 'shop.example' "
                        "BEGIN SELECT RAISE(ABORT, 'no room for this one'); END"));
 
-    const ImportPlan plan = planImport(readCsv(fixtureFile(QStringLiteral("chrome.csv"))), FieldCipher());
+    const ImportPlan plan = f.plan(fixtureFile(QStringLiteral("chrome.csv")));
     Database db = Database::open(f.path);
     QString message;
     try {
@@ -360,6 +370,39 @@ void TestRecordImport::failedWriteStoresNothing()
     // Nothing stays open: the next write goes through.
     rawsql::Connection(f.path).mustExec(QStringLiteral("DROP TRIGGER refuse"));
     QCOMPARE(importRecords(db, plan, QStringLiteral("Ann")).imported, 2);
+}
+
+void TestRecordImport::fileChangedAfterThePlanWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    const QByteArray planned = fixtureFile(QStringLiteral("chrome.csv"));
+    QTest::newRow("a row more") << planned + "Late,https://late.example,late,late-pw,\r\n";
+    QTest::newRow("a row less") << planned.left(planned.lastIndexOf("shop.example,"));
+    QTest::newRow("a password changed") << QByteArray(planned).replace("s3cret", "s3crex");
+    QTest::newRow("an empty line more") << QByteArray(planned).replace("shop.example,", "\r\nshop.example,");
+}
+
+// The writing reads the file again: when it no longer holds what the preview showed, nothing of
+// it is written.
+void TestRecordImport::fileChangedAfterThePlanWritesNothing()
+{
+    QFETCH(QByteArray, now);
+    Fixture f({fixture::clear("Cy", "Existing", "cy", "cy-pw")});
+    const ImportPlan plan = f.plan(fixtureFile(QStringLiteral("chrome.csv")));
+    QCOMPARE(plan.rowCount, 2);
+    writeFileBytes(f.csvPath, now);
+
+    Database db = Database::open(f.path);
+    QString message;
+    try {
+        importRecords(db, plan, QStringLiteral("Ann"));
+    } catch (const AppError& e) {
+        message = e.description;
+    }
+    QCOMPARE(message, QStringLiteral("The file %1 changed after it was read for the preview. Import it again "
+                                     "to see what it holds now.")
+                          .arg(f.csvPath));
+    QCOMPARE(clearRecords(f.path), (Records {{"Cy", "Existing", "cy", "cy-pw", "", "", ""}}));
 }
 
 void TestRecordImport::summaryListsAtMostTheFirstReasons()
