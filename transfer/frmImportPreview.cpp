@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "transfer/RecordImport.h"
 #include "transfer/ReportText.h"
@@ -17,6 +18,9 @@ const char* const kCaptions[kRecordFieldCount] = {
     "User Name", "Web Site Name", "Login Name", "Password", "Web Site Address", "Type Site", "Comments"};
 constexpr int kUser = int(ColumnRole::UserName);
 constexpr int kPassword = int(ColumnRole::Password);
+// The widest a column of the preview grows, in average characters: the four first columns fit
+// beside each other in the window as it opens.
+constexpr int kWidestColumn = 20;
 
 QString listed(const QStringList& names)
 {
@@ -150,10 +154,18 @@ void frmImportPreview::fillPreview()
                 text = ui_->cboUser->currentText();
             else if (field == kPassword && !text.isEmpty())
                 text = QString(8, QChar(0x2022));  // never on screen, and not even its length
-            table.setItem(int(i), field, cell(text.simplified()));
+            QTableWidgetItem* item = cell(text.simplified());
+            item->setToolTip(text);  // whole, with its line breaks
+            table.setItem(int(i), field, item);
         }
     }
     table.resizeColumnsToContents();
+    // A long value is cut short with an ellipsis (its tip shows it whole) rather than pushing the
+    // login name and the password out of sight.
+    const int widest = table.fontMetrics().averageCharWidth() * kWidestColumn;
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (table.columnWidth(column) > widest)
+            table.setColumnWidth(column, std::max(widest, table.horizontalHeader()->sectionSizeHint(column)));
     // Room for every row shown, and for a scroll bar under wide ones.
     int height = table.horizontalHeader()->sizeHint().height() + 2 * table.frameWidth()
                  + table.horizontalScrollBar()->sizeHint().height();

@@ -111,6 +111,7 @@ private slots:
     void itemsAtTheEndOfTheMaintenanceMenu();
     void importShowsThePreviewThenTheRecords();
     void previewCancelWritesNothing();
+    void longValuesAreCutShortInThePreview();
     void progressCancelWritesNothing();
     void filesThatCannotBeImportedAreExplained();
     void importNeedsAUserWhenTheFileNamesNone();
@@ -207,6 +208,38 @@ void TestRecordTransfer::previewCancelWritesNothing()
     action(h, "mnuImportRecords")->trigger();
     QCOMPARE(fixture::table(h.rows()), fixture::table(fixture::twelve()));
     QCOMPARE(h.prompts.records.size(), 1);  // the file dialog, and no message after it
+}
+
+void TestRecordTransfer::longValuesAreCutShortInThePreview()
+{
+    Started h;
+    const QString site = QStringLiteral("A site whose name goes on and on ").repeated(8).trimmed();
+    const QString note = QStringLiteral("First line\nsecond line");
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("long.csv")), "name,url,username,password,note\r\n" + site.toUtf8()
+                                                          + ",https://long.example,long.login,long-pw,\""
+                                                          + note.toUtf8() + "\"\r\n"));
+    bool previewed = false;
+    onPreview(h.window.get(), [&](QWidget* preview) {
+        previewed = true;
+        auto* rows = child<QTableWidget>(preview, "tblPreview");
+        QCOMPARE(rows->item(0, 1)->text(), site);
+        QCOMPARE(rows->item(0, 1)->toolTip(), site);
+        // The login name and the password are in sight without scrolling sideways.
+        for (int column : {2, 3})
+            QVERIFY2(rows->columnViewportPosition(column) + rows->columnWidth(column)
+                         <= rows->viewport()->width(),
+                     qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(column)
+                                    .arg(rows->columnViewportPosition(column) + rows->columnWidth(column))
+                                    .arg(rows->viewport()->width())));
+        QVERIFY(rows->columnWidth(1) < rows->fontMetrics().horizontalAdvance(site));
+        QCOMPARE(rows->textElideMode(), Qt::ElideRight);
+        QCOMPARE(rows->item(0, 6)->toolTip(), note);
+        QTest::mouseClick(child<QPushButton>(preview, "cmdCancel"), Qt::LeftButton);
+    });
+    action(h, "mnuImportRecords")->trigger();
+    QVERIFY(previewed);
 }
 
 void TestRecordTransfer::progressCancelWritesNothing()
