@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QProgressDialog>
 
 #include "app/AppState.h"
@@ -122,7 +121,7 @@ void RecordTransfer::mnuImportRecords_Click()
             return;
         }
 
-        frmImportPreview preview(plan, path, names, w_.txtUserName->text(), w_.window);
+        frmImportPreview preview(plan, path, names, w_.window);
         if (preview.exec() != QDialog::Accepted)
             return;
 

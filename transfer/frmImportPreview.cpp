@@ -40,7 +40,7 @@ QTableWidgetItem* cell(const QString& text)
 }  // namespace
 
 frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, const QStringList& userNames,
-                                   const QString& preferred, QWidget* parent)
+                                   QWidget* parent)
     : QDialog(parent), plan_(plan), ui_(std::make_unique<Ui::frmImportPreview>())
 {
     Ui::frmImportPreview& ui = *ui_;
@@ -74,9 +74,10 @@ frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, 
 
     showUserNames();
     if (plan.needsUserName()) {
+        // The first name, not the current record's: whose records a file holds is a choice the
+        // user makes here, not one that follows from the record last looked at.
         ui.cboUser->addItems(userNames);
-        const int at = ui.cboUser->findText(preferred);
-        ui.cboUser->setCurrentIndex(at >= 0 ? at : 0);
+        ui.cboUser->setCurrentIndex(0);
         connect(ui.cboUser, &QComboBox::currentTextChanged, this, [this] { fillPreview(); });
     }
     fillPreview();

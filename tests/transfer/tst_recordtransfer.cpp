@@ -112,6 +112,7 @@ private slots:
     void importShowsThePreviewThenTheRecords();
     void previewCancelWritesNothing();
     void longValuesAreCutShortInThePreview();
+    void previewStartsWithTheFirstUserOfTheList();
     void progressCancelWritesNothing();
     void filesThatCannotBeImportedAreExplained();
     void importNeedsAUserWhenTheFileNamesNone();
@@ -169,7 +170,7 @@ void TestRecordTransfer::importShowsThePreviewThenTheRecords()
         QCOMPARE(tableCell(rows, 1, 6), QStringLiteral("Gift card on file"));
         QVERIFY(!child<QListWidget>(preview, "lstSkipped")->isVisible());
 
-        // The current record's user comes first; the user picks another.
+        // The list's first name comes first; the user picks another.
         auto* users = child<QComboBox>(preview, "cboUser");
         QCOMPARE(users->currentText(), QStringLiteral("Ann"));
         users->setCurrentIndex(users->findText(QStringLiteral("Bob")));
@@ -240,6 +241,28 @@ void TestRecordTransfer::longValuesAreCutShortInThePreview()
     });
     action(h, "mnuImportRecords")->trigger();
     QVERIFY(previewed);
+}
+
+// Not the user of the record shown: that one is there by chance, and records imported under
+// the wrong name are easily missed.
+void TestRecordTransfer::previewStartsWithTheFirstUserOfTheList()
+{
+    Started h(fixture::twelve(), {"Ann", "Bob"});
+    action(h, "mnuNextRecord")->trigger();
+    QCOMPARE(child<QLineEdit>(h.window.get(), "txtUserName")->text(), QStringLiteral("Bob"));
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("c.csv")), fixtureFile(QStringLiteral("chrome.csv"))));
+    QString chosen;
+    onPreview(h.window.get(), [&](QWidget* preview) {
+        chosen = child<QComboBox>(preview, "cboUser")->currentText();
+        QTest::mouseClick(child<QPushButton>(preview, "cmdImport"), Qt::LeftButton);
+    });
+    action(h, "mnuImportRecords")->trigger();
+    QCOMPARE(chosen, QStringLiteral("Ann"));
+    QCOMPARE(h.prompts.lastMessage().text, QStringLiteral("2 records imported, 0 skipped."));
+    const QList<FixtureRecord> rows = h.rows();
+    QCOMPARE(rows[12].UserName.toString(), QStringLiteral("Ann"));
+    QCOMPARE(rows[13].UserName.toString(), QStringLiteral("Ann"));
 }
 
 void TestRecordTransfer::progressCancelWritesNothing()
