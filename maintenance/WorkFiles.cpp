@@ -173,12 +173,4 @@ void syncFolderOf(const QString& path)
     ::close(fd);
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa, sb;
-    if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace kestrine

@@ -44,7 +44,4 @@ void keepUnder(const QString& from, const QString& to);
 // Flushes a folder's entries (a rename) to the disk.
 void syncFolderOf(const QString& path);
 
-// The same file under two names (or the same name twice)?
-bool sameFile(const QString& a, const QString& b);
-
 }  // namespace kestrine

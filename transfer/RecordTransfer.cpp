@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
+#include "platform/SameFile.h"
 #include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
@@ -38,12 +39,6 @@ public:
 private:
     QWidget* window_;
 };
-
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
 
 }  // namespace
 

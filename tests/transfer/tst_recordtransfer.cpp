@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/widgets/StatusPanels.h"
 #include "records/cipher/FieldCipher.h"
@@ -121,6 +122,8 @@ private slots:
     void exportWarnsFirst();
     void exportWritesAFileOnlyTheOwnerReads();
     void exportNeverOverwritesTheOpenDatabase();
+    void exportNeverOverwritesTheOpenDatabaseUnderAnotherName_data();
+    void exportNeverOverwritesTheOpenDatabaseUnderAnotherName();
 };
 
 void TestRecordTransfer::itemsAtTheEndOfTheMaintenanceMenu()
@@ -435,6 +438,36 @@ void TestRecordTransfer::exportNeverOverwritesTheOpenDatabase()
     QCOMPARE(
         h.prompts.lastMessage().text,
         QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(h.dbPath()));
+    QCOMPARE(fileBytes(h.dbPath()), before);
+}
+
+void TestRecordTransfer::exportNeverOverwritesTheOpenDatabaseUnderAnotherName_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a second name of the file") << "hard link";
+    QTest::newRow("a symbolic link") << "symbolic link";
+    QTest::newRow("a path through another folder") << "path";
+}
+
+void TestRecordTransfer::exportNeverOverwritesTheOpenDatabaseUnderAnotherName()
+{
+    QFETCH(QString, how);
+    Started h;
+    const QByteArray before = fileBytes(h.dbPath());
+    QString other = h.file(QStringLiteral("logins.csv"));
+    if (how == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(h.dbPath()).constData(), QFile::encodeName(other).constData()), 0);
+    else if (how == QLatin1String("symbolic link"))
+        QVERIFY(QFile::link(h.dbPath(), other));
+    else
+        other = h.file(QStringLiteral("sub/../") + QFileInfo(h.dbPath()).fileName());
+    QVERIFY(QDir().mkpath(h.file(QStringLiteral("sub"))));
+
+    h.prompts.answerNext(Answer::Yes);
+    h.prompts.answerNextFile(other);
+    action(h, "mnuExportRecords")->trigger();
+    QCOMPARE(h.prompts.lastMessage().text,
+             QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(other));
     QCOMPARE(fileBytes(h.dbPath()), before);
 }
 
