@@ -133,7 +133,6 @@ struct frmMainLogin::Subsystems {
           about(state, &window, ui.mnuAbout), transfer(state,
                                                        {.window = &window,
                                                         .Data1 = ui.Data1,
-                                                        .txtUserName = ui.txtUserName,
                                                         .mnuImportRecords = ui.mnuImportRecords,
                                                         .mnuExportRecords = ui.mnuExportRecords},
                                                        navigation),

@@ -9,6 +9,7 @@
 #include "BenchTable.h"
 
 int runProbe(const QString& kind, const QStringList& args);
+int importProbe(const QStringList& args);
 
 int main(int argc, char** argv)
 {
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         QStringList args;
         for (int i = 3; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
+        if (std::strcmp(argv[2], "import") == 0)
+            return importProbe(args);
         return runProbe(QString::fromLatin1(argv[2]), args);
     }
 

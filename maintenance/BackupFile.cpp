@@ -6,6 +6,7 @@
 #include "maintenance/DatabaseFiles.h"
 #include "maintenance/WorkFiles.h"
 #include "maintenance/SqliteWork.h"
+#include "platform/SameFile.h"
 #include "platform/db/DbErrors.h"
 
 namespace kestrine {

@@ -6,11 +6,11 @@
 
 #include "app/AppState.h"
 #include "maintenance/DatabaseFiles.h"
-#include "maintenance/WorkFiles.h"
 #include "maintenance/frmDialogA.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
+#include "platform/SameFile.h"
 #include "platform/TextConvert.h"
 #include "platform/db/DataControl.h"
 #include "records/RecordBinding.h"

@@ -44,7 +44,4 @@ private:
 // Where the file system has no second names, `from` is renamed instead.
 void keepUnder(const QString& from, const QString& to);
 
-// The same file under two names (or the same name twice)?
-bool sameFile(const QString& a, const QString& b);
-
 }  // namespace kestrine

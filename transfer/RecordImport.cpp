@@ -1,13 +1,17 @@
 #include "transfer/RecordImport.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
+#include <variant>
 
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
 #include "records/cipher/FieldCipher.h"
+#include "transfer/RecordDigest.h"
 #include "transfer/ReportText.h"
 
 namespace kestrine {
@@ -69,26 +73,114 @@ void exec(sqlite3* db, const char* sql, const QString& action, const QString& pa
         throw detail::sqliteError(db, rc, kSource, action, path);
 }
 
-using StoredKey = QStringList;
-
-QSet<StoredKey> existingRecords(sqlite3* db, const QString& path)
+// The records already in the database, as digests of their seven stored fields.
+QSet<RecordDigest> existingRecords(sqlite3* db, const QString& path, const RecordHasher& hasher)
 {
-    QSet<StoredKey> keys;
+    QSet<RecordDigest> digests;
     detail::Statement select(db,
                              "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
                              "Comments FROM Data",
                              kSource);
     int rc;
+    std::array<QString, kRecordFieldCount> stored;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        StoredKey key;
         for (int i = 0; i < kRecordFieldCount; ++i)
-            key.append(detail::columnText(select.get(), i));
-        keys.insert(key);
+            stored[i] = detail::columnText(select.get(), i);
+        digests.insert(hasher.digest(stored));
     }
     if (rc != SQLITE_DONE)
         throw detail::sqliteError(db, rc, kSource, QStringLiteral("read the records"), path);
-    return keys;
+    return digests;
 }
+
+// Turns the rows of a file into records or reasons, in file order. The plan and the writing
+// both read the file through one of these, so that the writing does what the plan showed.
+class RowSorter {
+public:
+    RowSorter(const ColumnMapping& mapping, const CipherKeys& keys, const RecordHasher& hasher)
+        : mapping_(mapping), cipher_(keys), hasher_(hasher)
+    { }
+
+    std::variant<ImportRow, SkippedRow> take(const CsvRecord& record)
+    {
+        // One text for every row skipped for the same reason: a file of repeats costs no more.
+        static const QString empty = QStringLiteral("the row is empty.");
+        static const QString header = QStringLiteral("the row repeats the column names of the first row.");
+        const qsizetype columns = mapping_.header.size();
+        if (allEmpty(record.fields))
+            return SkippedRow {record.line, {}, empty};
+        if (record.fields.size() != columns) {
+            // Fields cannot be matched to columns: taking them in order could put a password
+            // into the comments.
+            const std::array<QString, kRecordFieldCount> guess =
+                record.fields.size() > columns ? clearFields(mapping_, record.fields.mid(0, columns))
+                                               : std::array<QString, kRecordFieldCount> {};
+            return SkippedRow {record.line, whereToFind(guess),
+                               QStringLiteral("the row has %1, but the first row names %2.")
+                                   .arg(plural(record.fields.size(), "field", "fields"),
+                                        plural(columns, "column", "columns"))};
+        }
+        if (mapping_.isHeader(record.fields))
+            return SkippedRow {record.line, {}, header};
+
+        ImportRow row {record.line, clearFields(mapping_, record.fields), {}};
+        const CipherKeys& keys = cipher_.keys();
+        QStringList refusals;
+        if (const auto why = cipher_.whyNotEncipherable(keys.LoginNameKey, row.clear[kLogin]))
+            refusals.append(QStringLiteral("the login name cannot be enciphered. ") + *why);
+        if (const auto why = cipher_.whyNotEncipherable(keys.PasswordKey, row.clear[kPassword]))
+            refusals.append(QStringLiteral("the password cannot be enciphered. ") + *why);
+        if (!refusals.isEmpty()) {
+            for (qsizetype i = 1; i < refusals.size(); ++i)
+                refusals[i][0] = refusals[i][0].toUpper();
+            return SkippedRow {record.line, whereToFind(row.clear), refusals.join(QLatin1Char(' '))};
+        }
+        // Where each record was first met, by digest: a repeat is skipped, not imported twice.
+        const RecordDigest digest = hasher_.digest(row.clear);
+        if (const auto first = firstLines_.constFind(digest); first != firstLines_.cend())
+            return SkippedRow {record.line, whereToFind(row.clear),
+                               QStringLiteral("the same record is already on line %1.").arg(*first)};
+        firstLines_.insert(digest, record.line);
+        row.stored = row.clear;
+        row.stored[kLogin] = cipher_.EncryptField(keys.LoginNameKey, row.clear[kLogin]);
+        row.stored[kPassword] = cipher_.EncryptField(keys.PasswordKey, row.clear[kPassword]);
+        return row;
+    }
+
+private:
+    const ColumnMapping& mapping_;
+    const FieldCipher cipher_;
+    const RecordHasher& hasher_;
+    QHash<RecordDigest, qint64> firstLines_;
+};
+
+// Reads the file's rows, the header mapped first; `each` gets what the sorter makes of a row.
+void sortRows(const QString& path, ColumnMapping& mapping, const CipherKeys& keys, const RecordHasher& hasher,
+              RecordSequenceDigest& contents,
+              const std::function<void(std::variant<ImportRow, SkippedRow>&&)>& each)
+{
+    std::optional<RowSorter> sorter;
+    readCsvFile(path, [&](CsvRecord&& record) {
+        contents.add(record.line, record.fields);
+        if (!sorter) {
+            mapping = mapColumns(record.fields);
+            sorter.emplace(mapping, keys, hasher);
+        } else {
+            each(sorter->take(record));
+        }
+    });
+}
+
+AppError changedFile(const QString& path)
+{
+    return AppError(ErrInvalidArgument, kSource,
+                    QStringLiteral("The file %1 changed after it was read for the preview. Import it again "
+                                   "to see what it holds now.")
+                        .arg(path));
+}
+
+// Thrown from inside the reading when the user cancels, to stop it.
+struct Cancelled { };
 
 }  // namespace
 
@@ -107,54 +199,31 @@ QString siteNameFromAddress(const QString& address)
     return host.isEmpty() ? address.trimmed() : host;
 }
 
-ImportPlan planImport(const CsvTable& table, const FieldCipher& cipher)
+ImportPlan planImport(const QString& path, const FieldCipher& cipher)
 {
     ImportPlan plan;
-    plan.mapping = mapColumns(table.header);
-    const qsizetype columns = table.header.size();
-    const CipherKeys& keys = cipher.keys();
-
-    for (const CsvRecord& record : table.records) {
-        if (allEmpty(record.fields)) {
-            plan.skipped.append({record.line, {}, QStringLiteral("the row is empty.")});
-            continue;
-        }
-        if (record.fields.size() != columns) {
-            // Fields cannot be matched to columns: taking them in order could put a password
-            // into the comments.
-            const std::array<QString, kRecordFieldCount> guess =
-                record.fields.size() > columns ? clearFields(plan.mapping, record.fields.mid(0, columns))
-                                               : std::array<QString, kRecordFieldCount> {};
-            plan.skipped.append({record.line, whereToFind(guess),
-                                 QStringLiteral("the row has %1, but the first row names %2.")
-                                     .arg(plural(record.fields.size(), "field", "fields"),
-                                          plural(columns, "column", "columns"))});
-            continue;
-        }
-
-        ImportRow row {record.line, clearFields(plan.mapping, record.fields), {}};
-        QStringList refusals;
-        if (const auto why = cipher.whyNotEncipherable(keys.LoginNameKey, row.clear[kLogin]))
-            refusals.append(QStringLiteral("the login name cannot be enciphered. ") + *why);
-        if (const auto why = cipher.whyNotEncipherable(keys.PasswordKey, row.clear[kPassword]))
-            refusals.append(QStringLiteral("the password cannot be enciphered. ") + *why);
-        if (!refusals.isEmpty()) {
-            for (qsizetype i = 1; i < refusals.size(); ++i)
-                refusals[i][0] = refusals[i][0].toUpper();
-            plan.skipped.append({record.line, whereToFind(row.clear), refusals.join(QLatin1Char(' '))});
-            continue;
-        }
-        row.stored = row.clear;
-        row.stored[kLogin] = cipher.EncryptField(keys.LoginNameKey, row.clear[kLogin]);
-        row.stored[kPassword] = cipher.EncryptField(keys.PasswordKey, row.clear[kPassword]);
-        plan.rows.append(std::move(row));
-    }
+    plan.path = path;
+    plan.keys = cipher.keys();
+    plan.hasher = std::make_shared<const RecordHasher>();
+    RecordSequenceDigest contents(*plan.hasher);
+    sortRows(path, plan.mapping, plan.keys, *plan.hasher, contents,
+             [&](std::variant<ImportRow, SkippedRow>&& row) {
+                 if (auto* skipped = std::get_if<SkippedRow>(&row)) {
+                     plan.skipped.append(std::move(*skipped));
+                     return;
+                 }
+                 if (plan.firstRows.size() < ImportPlan::kFirstRows)
+                     plan.firstRows.append(std::get<ImportRow>(std::move(row)));
+                 ++plan.rowCount;
+             });
+    plan.contents = contents.result();
     return plan;
 }
 
 ImportResult importRecords(Database& database, const ImportPlan& plan, const QString& userName,
                            const ImportProgress& progress)
 {
+    static const QString inDatabase = QStringLiteral("the same record is already in the database.");
     ImportResult result;
     result.skipped = plan.skipped;
     sqlite3* db = database.handle();
@@ -165,41 +234,52 @@ ImportResult importRecords(Database& database, const ImportPlan& plan, const QSt
     // reading of the existing records and our own writes.
     exec(db, "BEGIN IMMEDIATE", action, path);
     try {
-        const QSet<StoredKey> existing = existingRecords(db, path);
+        const QSet<RecordDigest> existing = existingRecords(db, path, *plan.hasher);
         detail::Statement insert(db,
                                  "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, "
                                  "TypeSite, Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                                  kSource);
-        const qsizetype total = plan.rows.size();
-        for (qsizetype i = 0; i <= total; ++i) {
-            if (progress && (i % kProgressStep == 0 || i == total) && !progress(i, total)) {
-                result.cancelled = true;
-                break;
-            }
-            if (i == total)
-                break;
-            const ImportRow& row = plan.rows[i];
-            std::array<QString, kRecordFieldCount> stored = row.stored;
-            if (plan.needsUserName())
-                stored[kUser] = userName;
-            const StoredKey key(stored.cbegin(), stored.cend());
-            if (existing.contains(key)) {
-                result.skipped.append({row.line, whereToFind(row.clear),
-                                       QStringLiteral("the same record is already in the database.")});
-                continue;
-            }
-            detail::ResetGuard reset(insert.get());
-            for (int f = 0; f < kRecordFieldCount; ++f)
-                detail::bindText(insert.get(), f + 1, stored[f]);
-            const int rc = sqlite3_step(insert.get());
-            if (rc != SQLITE_DONE)
-                throw detail::sqliteError(db, rc, kSource, action, path);
-            ++result.imported;
-        }
-        if (result.cancelled) {
+        const qsizetype total = plan.rowCount;
+        qsizetype done = 0;
+        const auto goOn = [&] {
+            if (progress && (done % kProgressStep == 0 || done == total) && !progress(done, total))
+                throw Cancelled {};
+        };
+        ColumnMapping mapping;
+        RecordSequenceDigest contents(*plan.hasher);
+        try {
+            sortRows(plan.path, mapping, plan.keys, *plan.hasher, contents,
+                     [&](std::variant<ImportRow, SkippedRow>&& sorted) {
+                         ImportRow* row = std::get_if<ImportRow>(&sorted);
+                         if (!row)
+                             return;  // the plan has it
+                         if (done == total)
+                             throw changedFile(plan.path);
+                         goOn();
+                         std::array<QString, kRecordFieldCount>& stored = row->stored;
+                         if (plan.needsUserName())
+                             stored[kUser] = userName;
+                         ++done;
+                         if (existing.contains(plan.hasher->digest(stored))) {
+                             result.skipped.append({row->line, whereToFind(row->clear), inDatabase});
+                             return;
+                         }
+                         detail::ResetGuard reset(insert.get());
+                         for (int f = 0; f < kRecordFieldCount; ++f)
+                             detail::bindText(insert.get(), f + 1, stored[f]);
+                         const int rc = sqlite3_step(insert.get());
+                         if (rc != SQLITE_DONE)
+                             throw detail::sqliteError(db, rc, kSource, action, path);
+                         ++result.imported;
+                     });
+            if (done != total || contents.result() != plan.contents)
+                throw changedFile(plan.path);
+            goOn();
+        } catch (const Cancelled&) {
             exec(db, "ROLLBACK", action, path);
             result.imported = 0;
             result.skipped = plan.skipped;
+            result.cancelled = true;
             return result;
         }
         exec(db, "COMMIT", action, path);

@@ -124,6 +124,16 @@ QStringList ColumnMapping::columnsFor(ColumnRole role) const
     return names;
 }
 
+bool ColumnMapping::isHeader(const QStringList& fields) const
+{
+    if (fields.size() != header.size())
+        return false;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (folded(fields[i]) != folded(header[i]))
+            return false;
+    return true;
+}
+
 ColumnMapping mapColumns(const QStringList& header)
 {
     QStringList foldedHeader;

@@ -45,6 +45,8 @@ struct ColumnMapping {
     bool has(ColumnRole role) const { return roles.contains(role); }
     // The file's names of the columns that fill `role`, in file order.
     QStringList columnsFor(ColumnRole role) const;
+    // Whether a row spells the column names again, as two exports pasted into one file do.
+    bool isHeader(const QStringList& fields) const;
 };
 
 // Throws AppError (number 5) with a sentence for the user when a column name appears twice or

@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QProgressDialog>
 
 #include "app/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
+#include "platform/SameFile.h"
 #include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
@@ -39,12 +39,6 @@ public:
 private:
     QWidget* window_;
 };
-
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
 
 }  // namespace
 
@@ -106,7 +100,7 @@ void RecordTransfer::mnuImportRecords_Click()
         ImportPlan plan;
         if (!readPlan(path, plan))
             return;
-        if (plan.rows.isEmpty() && plan.skipped.isEmpty()) {
+        if (plan.rowCount == 0 && plan.skipped.isEmpty()) {
             state_.prompts.inform(
                 QStringLiteral("The file holds no records: it has only its row of column names."),
                 state_.productName);
@@ -122,7 +116,7 @@ void RecordTransfer::mnuImportRecords_Click()
             return;
         }
 
-        frmImportPreview preview(plan, path, names, w_.txtUserName->text(), w_.window);
+        frmImportPreview preview(plan, path, names, w_.window);
         if (preview.exec() != QDialog::Accepted)
             return;
 
@@ -157,12 +151,10 @@ bool RecordTransfer::readPlan(const QString& path, ImportPlan& plan)
         return refuse(QStringLiteral("It is larger than %1 MB, far more than a list of logins takes: it is "
                                      "probably not one.")
                           .arg(kMaxImportBytes / (1024 * 1024)));
+    file.close();
     try {
         Hourglass hourglass;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return refuse(QStringLiteral("It cannot be read: %1.").arg(file.errorString()));
-        plan = planImport(readCsv(bytes), FieldCipher(state_.cipherKeys));
+        plan = planImport(path, FieldCipher(state_.cipherKeys));
     } catch (const AppError& error) {
         return refuse(error.description);
     }
@@ -171,11 +163,11 @@ bool RecordTransfer::readPlan(const QString& path, ImportPlan& plan)
 
 ImportResult RecordTransfer::writeWithProgress(Database& db, const ImportPlan& plan, const QString& userName)
 {
-    if (plan.rows.size() < kProgressRows) {
+    if (plan.rowCount < kProgressRows) {
         Hourglass hourglass;
         return importRecords(db, plan, userName);
     }
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, int(plan.rows.size()), w_.window);
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, int(plan.rowCount), w_.window);
     progress.setWindowTitle(QStringLiteral("Import Records"));
     progress.setAccessibleName(QStringLiteral("Importing records"));
     progress.setWindowModality(Qt::ApplicationModal);

@@ -5,7 +5,6 @@
 #include <QString>
 
 class QAction;
-class QLineEdit;
 class QWidget;
 
 namespace kestrine {
@@ -23,7 +22,6 @@ public:
     struct Widgets {
         QWidget* window;  // the main window: owns the dialogs, leaves the top band for them
         DataControl* Data1;  // its open database takes the import and gives the export
-        QLineEdit* txtUserName;  // the current record's user: the first choice for an import
         QAction* mnuImportRecords;
         QAction* mnuExportRecords;
     };

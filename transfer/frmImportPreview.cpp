@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "transfer/RecordImport.h"
 #include "transfer/ReportText.h"
@@ -17,6 +18,9 @@ const char* const kCaptions[kRecordFieldCount] = {
     "User Name", "Web Site Name", "Login Name", "Password", "Web Site Address", "Type Site", "Comments"};
 constexpr int kUser = int(ColumnRole::UserName);
 constexpr int kPassword = int(ColumnRole::Password);
+// The widest a column of the preview grows, in average characters: the four first columns fit
+// beside each other in the window as it opens.
+constexpr int kWidestColumn = 20;
 
 QString listed(const QStringList& names)
 {
@@ -36,7 +40,7 @@ QTableWidgetItem* cell(const QString& text)
 }  // namespace
 
 frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, const QStringList& userNames,
-                                   const QString& preferred, QWidget* parent)
+                                   QWidget* parent)
     : QDialog(parent), plan_(plan), ui_(std::make_unique<Ui::frmImportPreview>())
 {
     Ui::frmImportPreview& ui = *ui_;
@@ -49,12 +53,12 @@ frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, 
     }
 
     ui.lblFile->setText(QStringLiteral("File: ") + QFileInfo(path).absoluteFilePath());
-    const qsizetype rows = plan.rows.size() + plan.skipped.size();
+    const qsizetype rows = plan.rowCount + plan.skipped.size();
     ui.lblLayout->setText(
         QStringLiteral("The columns are those of a %1 export. The file holds %2: %3 to import, "
                        "%4 to skip.")
             .arg(plan.mapping.layout->name, plural(rows, "row", "rows"))
-            .arg(plan.rows.size())
+            .arg(plan.rowCount)
             .arg(plan.skipped.size()));
     fillMapping();
 
@@ -70,14 +74,15 @@ frmImportPreview::frmImportPreview(const ImportPlan& plan, const QString& path, 
 
     showUserNames();
     if (plan.needsUserName()) {
+        // The first name, not the current record's: whose records a file holds is a choice the
+        // user makes here, not one that follows from the record last looked at.
         ui.cboUser->addItems(userNames);
-        const int at = ui.cboUser->findText(preferred);
-        ui.cboUser->setCurrentIndex(at >= 0 ? at : 0);
+        ui.cboUser->setCurrentIndex(0);
         connect(ui.cboUser, &QComboBox::currentTextChanged, this, [this] { fillPreview(); });
     }
     fillPreview();
 
-    ui.cmdImport->setEnabled(!plan.rows.isEmpty());
+    ui.cmdImport->setEnabled(plan.rowCount > 0);
     (plan.needsUserName() ? static_cast<QWidget*>(ui.cboUser) : ui.cmdImport)->setFocus();
     connect(ui.cmdImport, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui.cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -131,7 +136,7 @@ void frmImportPreview::fillMapping()
 void frmImportPreview::fillPreview()
 {
     QTableWidget& table = *ui_->tblPreview;
-    const qsizetype shown = std::min<qsizetype>(kPreviewRows, plan_.rows.size());
+    const qsizetype shown = plan_.firstRows.size();
     table.setColumnCount(kRecordFieldCount);
     QStringList captions;
     for (const char* caption : kCaptions)
@@ -140,20 +145,28 @@ void frmImportPreview::fillPreview()
     table.setRowCount(int(shown));
     QStringList lines;
     for (qsizetype i = 0; i < shown; ++i)
-        lines << QStringLiteral("Line %1").arg(plan_.rows[i].line);
+        lines << QStringLiteral("Line %1").arg(plan_.firstRows[i].line);
     table.setVerticalHeaderLabels(lines);
     for (qsizetype i = 0; i < shown; ++i) {
-        const ImportRow& row = plan_.rows[i];
+        const ImportRow& row = plan_.firstRows[i];
         for (int field = 0; field < kRecordFieldCount; ++field) {
             QString text = row.clear[field];
             if (field == kUser && plan_.needsUserName())
                 text = ui_->cboUser->currentText();
             else if (field == kPassword && !text.isEmpty())
                 text = QString(8, QChar(0x2022));  // never on screen, and not even its length
-            table.setItem(int(i), field, cell(text.simplified()));
+            QTableWidgetItem* item = cell(text.simplified());
+            item->setToolTip(text);  // whole, with its line breaks
+            table.setItem(int(i), field, item);
         }
     }
     table.resizeColumnsToContents();
+    // A long value is cut short with an ellipsis (its tip shows it whole) rather than pushing the
+    // login name and the password out of sight.
+    const int widest = table.fontMetrics().averageCharWidth() * kWidestColumn;
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (table.columnWidth(column) > widest)
+            table.setColumnWidth(column, std::max(widest, table.horizontalHeader()->sectionSizeHint(column)));
     // Room for every row shown, and for a scroll bar under wide ones.
     int height = table.horizontalHeader()->sizeHint().height() + 2 * table.frameWidth()
                  + table.horizontalScrollBar()->sizeHint().height();

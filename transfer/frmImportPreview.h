@@ -17,11 +17,9 @@ struct ImportPlan;
 class frmImportPreview : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPreviewRows = 5;
-
-    // `userNames` are the user list's names; `preferred` is picked first when it is one of them.
+    // `userNames` are the user list's names; the first of them is picked to begin with.
     frmImportPreview(const ImportPlan& plan, const QString& path, const QStringList& userNames,
-                     const QString& preferred, QWidget* parent = nullptr);
+                     QWidget* parent = nullptr);
     ~frmImportPreview() override;
 
     // The chosen user, or nothing when the file names the users itself.

@@ -18,6 +18,33 @@ Rows recordsOf(const CsvTable& table)
     return rows;
 }
 
+// The text fed to a reader in pieces of `piece` bytes.
+CsvTable readInPieces(const QByteArray& bytes, qsizetype piece)
+{
+    CsvTable table;
+    bool header = true;
+    CsvReader reader([&](CsvRecord&& record) {
+        if (std::exchange(header, false))
+            table.header = record.fields;
+        else
+            table.records.append(record);
+    });
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+    reader.finish();
+    return table;
+}
+
+QString errorInPiecesOf(const QByteArray& bytes, qsizetype piece)
+{
+    try {
+        readInPieces(bytes, piece);
+    } catch (const AppError& e) {
+        return e.description;
+    }
+    return {};
+}
+
 QString errorOf(const QByteArray& bytes)
 {
     try {
@@ -36,8 +63,12 @@ private slots:
     void reads_data();
     void reads();
     void recordsKnowTheirLines();
+    void readsInPieces_data();
+    void readsInPieces();
     void refuses_data();
     void refuses();
+    void refusesInPieces_data() { refuses_data(); }
+    void refusesInPieces();
     void writtenFieldsReadBack();
     void writesEveryFieldQuoted();
 };
@@ -89,6 +120,29 @@ void TestCsvFile::recordsKnowTheirLines()
     QCOMPARE(lines, (QList<qint64> {2, 3, 6, 7, 9}));
 }
 
+void TestCsvFile::readsInPieces_data()
+{
+    reads_data();
+    QTest::newRow("records over several lines")
+        << QByteArray("h\r\none\r\n\"two\r\nlines\"\r\n\r\nfour\r\n\"five,\n\"\"\"\nsix") << QStringList {"h"}
+        << Rows {{"one"}, {"two\r\nlines"}, {"four"}, {"five,\n\""}, {"six"}};
+}
+
+// A file is read a piece at a time: wherever the pieces are cut, the records and their lines are
+// the same.
+void TestCsvFile::readsInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    const CsvTable whole = readCsv(bytes);
+    for (qsizetype piece = 1; piece <= std::max<qsizetype>(1, bytes.size()); ++piece) {
+        const CsvTable pieces = readInPieces(bytes, piece);
+        QCOMPARE(pieces.header, whole.header);
+        QCOMPARE(recordsOf(pieces), recordsOf(whole));
+        for (qsizetype i = 0; i < whole.records.size(); ++i)
+            QCOMPARE(pieces.records[i].line, whole.records[i].line);
+    }
+}
+
 void TestCsvFile::refuses_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -121,6 +175,14 @@ void TestCsvFile::refuses()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QCOMPARE(errorOf(bytes), message);
+}
+
+void TestCsvFile::refusesInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    for (qsizetype piece : {1, 2, 3, 5})
+        QCOMPARE(errorInPiecesOf(bytes, piece), message);
 }
 
 void TestCsvFile::writtenFieldsReadBack()

@@ -65,7 +65,7 @@ void TestRecordExport::roundTripGivesBackTheSameRecords()
     QCOMPARE(exported.exported, awkwardRecords().size());
     QVERIFY(exported.notExported.isEmpty());
 
-    const ImportPlan plan = planImport(readCsv(fileBytes(csv)), FieldCipher());
+    const ImportPlan plan = planImport(csv, FieldCipher());
     QCOMPARE(plan.mapping.layout->name, QStringLiteral("Kestrine"));
     QVERIFY(!plan.needsUserName());
     Database target = Database::open(to);

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
 #include "transfer/CsvFile.h"
 #include "transfer/RecordImport.h"
@@ -45,21 +46,29 @@ Records clearRecords(const QString& path)
 struct Fixture {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+    QString csvPath = dir.filePath(QStringLiteral("import.csv"));
     explicit Fixture(const QList<FixtureRecord>& records = {}) { fixture::write(path, records); }
+
+    // The plan of `csv`, written to the import file first.
+    ImportPlan plan(const QByteArray& csv)
+    {
+        writeFileBytes(csvPath, csv);
+        return planImport(csvPath, FieldCipher());
+    }
 
     ImportResult import(const QByteArray& csv, const QString& user = QStringLiteral("Ann"),
                         const ImportProgress& progress = {})
     {
-        const ImportPlan plan = planImport(readCsv(csv), FieldCipher());
+        const ImportPlan planned = plan(csv);
         Database db = Database::open(path);
-        return importRecords(db, plan, user, progress);
+        return importRecords(db, planned, user, progress);
     }
 };
 
 QString refusalOf(const QByteArray& csv)
 {
     try {
-        planImport(readCsv(csv), FieldCipher());
+        Fixture().plan(csv);
     } catch (const AppError& e) {
         return e.description;
     }
@@ -78,8 +87,12 @@ private slots:
     void rowsThatCannotBeStoredAreListed();
     void wrongFieldCountAndEmptyRowsAreListed();
     void recordsAlreadyThereAreSkipped();
+    void repeatsInsideTheFileAreSkipped_data();
+    void repeatsInsideTheFileAreSkipped();
     void cancelledImportWritesNothing();
     void failedWriteStoresNothing();
+    void fileChangedAfterThePlanWritesNothing_data();
+    void fileChangedAfterThePlanWritesNothing();
     void summaryListsAtMostTheFirstReasons();
     void siteNamesFromAddresses_data();
     void siteNamesFromAddresses();
@@ -147,7 +160,7 @@ void TestRecordImport::knownLayouts()
     const QList<FixtureRecord> before {fixture::clear("Cy", "Existing", "cy", "cy-pw")};
     Fixture f(before);
     const QByteArray csv = fixtureFile(file);
-    QCOMPARE(planImport(readCsv(csv), FieldCipher()).mapping.layout->name, layout);
+    QCOMPARE(f.plan(csv).mapping.layout->name, layout);
 
     const ImportResult result = f.import(csv);
     QCOMPARE(result.imported, records.size());
@@ -204,8 +217,7 @@ void TestRecordImport::rowsThatCannotBeStoredAreListed()
                                           "Also good,,a,a-pw\n")
                                .arg(tooLong)
                                .toUtf8();
-    const ImportPlan plan = planImport(readCsv(csv), FieldCipher());
-    QCOMPARE(plan.rows.size(), 2);
+    QCOMPARE(f.plan(csv).rowCount, 2);
 
     const ImportResult result = f.import(csv);
     QCOMPARE(result.imported, 2);
@@ -253,6 +265,59 @@ void TestRecordImport::recordsAlreadyThereAreSkipped()
     QCOMPARE(clearRecords(f.path).size(), 4);
 }
 
+void TestRecordImport::repeatsInsideTheFileAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<Records>("records");
+
+    QTest::newRow("a row twice") << QByteArray("name,url,username,password\n"
+                                               "A,https://a.example,a,1\n"
+                                               "B,https://b.example,b,2\n"
+                                               "A,https://a.example,a,1\n")
+                                 << QStringLiteral("2 records imported, 1 skipped.\r\n\r\nSkipped:\r\n"
+                                                   "Line 4 (A): the same record is already on line 2.")
+                                 << Records {{"Ann", "A", "a", "1", "https://a.example", "", ""},
+                                             {"Ann", "B", "b", "2", "https://b.example", "", ""}};
+    QTest::newRow("two of our exports in one file")
+        << QByteArray("UserName,WebSiteName,LoginName,Password,WebSiteAdd,TypeSite,Comments\r\n"
+                      "Bob,Chess,bob,pw,,,\r\n"
+                      "UserName,WebSiteName,LoginName,Password,WebSiteAdd,TypeSite,Comments\r\n"
+                      "Bob,Chess,bob,pw,,,\r\n"
+                      "Cy,Island,cy,pw2,,,\r\n")
+        << QStringLiteral("2 records imported, 2 skipped.\r\n\r\nSkipped:\r\n"
+                          "Line 3: the row repeats the column names of the first row.\r\n"
+                          "Line 4 (Chess): the same record is already on line 2.")
+        << Records {{"Bob", "Chess", "bob", "pw", "", "", ""}, {"Cy", "Island", "cy", "pw2", "", "", ""}};
+    QTest::newRow("the column names again, quoted and in capitals")
+        << QByteArray("url,username,password\n"
+                      "https://a.example,a,1\n"
+                      "\"URL\",\"USERNAME\",\"Password\"\n")
+        << QStringLiteral("1 record imported, 1 skipped.\r\n\r\nSkipped:\r\n"
+                          "Line 3: the row repeats the column names of the first row.")
+        << Records {{"Ann", "a.example", "a", "1", "https://a.example", "", ""}};
+    // Two rows that differ only where Kestrine keeps nothing would be the same record twice.
+    QTest::newRow("rows that differ only in columns not imported")
+        << QByteArray("url,username,password,guid\n"
+                      "https://a.example,a,1,{one}\n"
+                      "https://a.example,a,1,{two}\n"
+                      "https://a.example,a,2,{three}\n")
+        << QStringLiteral("2 records imported, 1 skipped.\r\n\r\nSkipped:\r\n"
+                          "Line 3 (a.example): the same record is already on line 2.")
+        << Records {{"Ann", "a.example", "a", "1", "https://a.example", "", ""},
+                    {"Ann", "a.example", "a", "2", "https://a.example", "", ""}};
+}
+
+void TestRecordImport::repeatsInsideTheFileAreSkipped()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, summary);
+    QFETCH(Records, records);
+    Fixture f;
+    QCOMPARE(importSummary(f.import(csv)), summary);
+    QCOMPARE(clearRecords(f.path), records);
+}
+
 void TestRecordImport::cancelledImportWritesNothing()
 {
     const QList<FixtureRecord> before = fixture::twelve();
@@ -290,7 +355,7 @@ void TestRecordImport::failedWriteStoresNothing()
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.WebSiteName = 'shop.example' "
                        "BEGIN SELECT RAISE(ABORT, 'no room for this one'); END"));
 
-    const ImportPlan plan = planImport(readCsv(fixtureFile(QStringLiteral("chrome.csv"))), FieldCipher());
+    const ImportPlan plan = f.plan(fixtureFile(QStringLiteral("chrome.csv")));
     Database db = Database::open(f.path);
     QString message;
     try {
@@ -305,6 +370,39 @@ void TestRecordImport::failedWriteStoresNothing()
     // Nothing stays open: the next write goes through.
     rawsql::Connection(f.path).mustExec(QStringLiteral("DROP TRIGGER refuse"));
     QCOMPARE(importRecords(db, plan, QStringLiteral("Ann")).imported, 2);
+}
+
+void TestRecordImport::fileChangedAfterThePlanWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    const QByteArray planned = fixtureFile(QStringLiteral("chrome.csv"));
+    QTest::newRow("a row more") << planned + "Late,https://late.example,late,late-pw,\r\n";
+    QTest::newRow("a row less") << planned.left(planned.lastIndexOf("shop.example,"));
+    QTest::newRow("a password changed") << QByteArray(planned).replace("s3cret", "s3crex");
+    QTest::newRow("an empty line more") << QByteArray(planned).replace("shop.example,", "\r\nshop.example,");
+}
+
+// The writing reads the file again: when it no longer holds what the preview showed, nothing of
+// it is written.
+void TestRecordImport::fileChangedAfterThePlanWritesNothing()
+{
+    QFETCH(QByteArray, now);
+    Fixture f({fixture::clear("Cy", "Existing", "cy", "cy-pw")});
+    const ImportPlan plan = f.plan(fixtureFile(QStringLiteral("chrome.csv")));
+    QCOMPARE(plan.rowCount, 2);
+    writeFileBytes(f.csvPath, now);
+
+    Database db = Database::open(f.path);
+    QString message;
+    try {
+        importRecords(db, plan, QStringLiteral("Ann"));
+    } catch (const AppError& e) {
+        message = e.description;
+    }
+    QCOMPARE(message, QStringLiteral("The file %1 changed after it was read for the preview. Import it again "
+                                     "to see what it holds now.")
+                          .arg(f.csvPath));
+    QCOMPARE(clearRecords(f.path), (Records {{"Cy", "Existing", "cy", "cy-pw", "", "", ""}}));
 }
 
 void TestRecordImport::summaryListsAtMostTheFirstReasons()

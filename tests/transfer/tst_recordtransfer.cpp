@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/widgets/StatusPanels.h"
 #include "records/cipher/FieldCipher.h"
@@ -111,6 +112,8 @@ private slots:
     void itemsAtTheEndOfTheMaintenanceMenu();
     void importShowsThePreviewThenTheRecords();
     void previewCancelWritesNothing();
+    void longValuesAreCutShortInThePreview();
+    void previewStartsWithTheFirstUserOfTheList();
     void progressCancelWritesNothing();
     void filesThatCannotBeImportedAreExplained();
     void importNeedsAUserWhenTheFileNamesNone();
@@ -119,6 +122,8 @@ private slots:
     void exportWarnsFirst();
     void exportWritesAFileOnlyTheOwnerReads();
     void exportNeverOverwritesTheOpenDatabase();
+    void exportNeverOverwritesTheOpenDatabaseUnderAnotherName_data();
+    void exportNeverOverwritesTheOpenDatabaseUnderAnotherName();
 };
 
 void TestRecordTransfer::itemsAtTheEndOfTheMaintenanceMenu()
@@ -168,7 +173,7 @@ void TestRecordTransfer::importShowsThePreviewThenTheRecords()
         QCOMPARE(tableCell(rows, 1, 6), QStringLiteral("Gift card on file"));
         QVERIFY(!child<QListWidget>(preview, "lstSkipped")->isVisible());
 
-        // The current record's user comes first; the user picks another.
+        // The list's first name comes first; the user picks another.
         auto* users = child<QComboBox>(preview, "cboUser");
         QCOMPARE(users->currentText(), QStringLiteral("Ann"));
         users->setCurrentIndex(users->findText(QStringLiteral("Bob")));
@@ -207,6 +212,60 @@ void TestRecordTransfer::previewCancelWritesNothing()
     action(h, "mnuImportRecords")->trigger();
     QCOMPARE(fixture::table(h.rows()), fixture::table(fixture::twelve()));
     QCOMPARE(h.prompts.records.size(), 1);  // the file dialog, and no message after it
+}
+
+void TestRecordTransfer::longValuesAreCutShortInThePreview()
+{
+    Started h;
+    const QString site = QStringLiteral("A site whose name goes on and on ").repeated(8).trimmed();
+    const QString note = QStringLiteral("First line\nsecond line");
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("long.csv")), "name,url,username,password,note\r\n" + site.toUtf8()
+                                                          + ",https://long.example,long.login,long-pw,\""
+                                                          + note.toUtf8() + "\"\r\n"));
+    bool previewed = false;
+    onPreview(h.window.get(), [&](QWidget* preview) {
+        previewed = true;
+        auto* rows = child<QTableWidget>(preview, "tblPreview");
+        QCOMPARE(rows->item(0, 1)->text(), site);
+        QCOMPARE(rows->item(0, 1)->toolTip(), site);
+        // The login name and the password are in sight without scrolling sideways.
+        for (int column : {2, 3})
+            QVERIFY2(rows->columnViewportPosition(column) + rows->columnWidth(column)
+                         <= rows->viewport()->width(),
+                     qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(column)
+                                    .arg(rows->columnViewportPosition(column) + rows->columnWidth(column))
+                                    .arg(rows->viewport()->width())));
+        QVERIFY(rows->columnWidth(1) < rows->fontMetrics().horizontalAdvance(site));
+        QCOMPARE(rows->textElideMode(), Qt::ElideRight);
+        QCOMPARE(rows->item(0, 6)->toolTip(), note);
+        QTest::mouseClick(child<QPushButton>(preview, "cmdCancel"), Qt::LeftButton);
+    });
+    action(h, "mnuImportRecords")->trigger();
+    QVERIFY(previewed);
+}
+
+// Not the user of the record shown: that one is there by chance, and records imported under
+// the wrong name are easily missed.
+void TestRecordTransfer::previewStartsWithTheFirstUserOfTheList()
+{
+    Started h(fixture::twelve(), {"Ann", "Bob"});
+    action(h, "mnuNextRecord")->trigger();
+    QCOMPARE(child<QLineEdit>(h.window.get(), "txtUserName")->text(), QStringLiteral("Bob"));
+    h.prompts.answerNextFile(
+        writeFile(h.file(QStringLiteral("c.csv")), fixtureFile(QStringLiteral("chrome.csv"))));
+    QString chosen;
+    onPreview(h.window.get(), [&](QWidget* preview) {
+        chosen = child<QComboBox>(preview, "cboUser")->currentText();
+        QTest::mouseClick(child<QPushButton>(preview, "cmdImport"), Qt::LeftButton);
+    });
+    action(h, "mnuImportRecords")->trigger();
+    QCOMPARE(chosen, QStringLiteral("Ann"));
+    QCOMPARE(h.prompts.lastMessage().text, QStringLiteral("2 records imported, 0 skipped."));
+    const QList<FixtureRecord> rows = h.rows();
+    QCOMPARE(rows[12].UserName.toString(), QStringLiteral("Ann"));
+    QCOMPARE(rows[13].UserName.toString(), QStringLiteral("Ann"));
 }
 
 void TestRecordTransfer::progressCancelWritesNothing()
@@ -379,6 +438,36 @@ void TestRecordTransfer::exportNeverOverwritesTheOpenDatabase()
     QCOMPARE(
         h.prompts.lastMessage().text,
         QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(h.dbPath()));
+    QCOMPARE(fileBytes(h.dbPath()), before);
+}
+
+void TestRecordTransfer::exportNeverOverwritesTheOpenDatabaseUnderAnotherName_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a second name of the file") << "hard link";
+    QTest::newRow("a symbolic link") << "symbolic link";
+    QTest::newRow("a path through another folder") << "path";
+}
+
+void TestRecordTransfer::exportNeverOverwritesTheOpenDatabaseUnderAnotherName()
+{
+    QFETCH(QString, how);
+    Started h;
+    const QByteArray before = fileBytes(h.dbPath());
+    QString other = h.file(QStringLiteral("logins.csv"));
+    if (how == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(h.dbPath()).constData(), QFile::encodeName(other).constData()), 0);
+    else if (how == QLatin1String("symbolic link"))
+        QVERIFY(QFile::link(h.dbPath(), other));
+    else
+        other = h.file(QStringLiteral("sub/../") + QFileInfo(h.dbPath()).fileName());
+    QVERIFY(QDir().mkpath(h.file(QStringLiteral("sub"))));
+
+    h.prompts.answerNext(Answer::Yes);
+    h.prompts.answerNextFile(other);
+    action(h, "mnuExportRecords")->trigger();
+    QCOMPARE(h.prompts.lastMessage().text,
+             QStringLiteral("The records cannot be exported into %1: it is the database now open.").arg(other));
     QCOMPARE(fileBytes(h.dbPath()), before);
 }
 
