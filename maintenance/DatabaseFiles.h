@@ -27,6 +27,9 @@ void compactDatabaseFile(const QString& source, const QString& destination, cons
 struct RepairReport {
     bool damaged = false;  // false: the check found the file whole and nothing was changed
     qint64 rowsKept = 0;  // rows of table Data read back into the rebuilt file
+    // Rows the damaged file held, as far as its pages still tell; -1 when the damage hides how
+    // many (the last page of the table, or its first page of all, is unreadable).
+    qint64 rowsBefore = -1;
     QString damagedCopy;  // where the damaged original now lies
 };
 

@@ -60,6 +60,33 @@ QString loadDefaultOrAnother(const QString& what)
            + QStringLiteral("or No to load another Database.");
 }
 
+QString records(qint64 n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
+// What a repair did: the plain word when nothing was lost, otherwise how much came back and
+// where the damaged original lies, so that the user can still look for the rest.
+QString repairResultText(const QString& path, const RepairReport& report)
+{
+    if (!report.damaged || report.rowsBefore == report.rowsKept)
+        return QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.");
+    const QString recovered =
+        report.rowsBefore < 0
+            ? QStringLiteral("Repair of ") + path + QStringLiteral(" recovered ") + records(report.rowsKept)
+                  + QStringLiteral(". Some records may be lost: the damage hides how many the file held.")
+            : QStringLiteral("Repair of ") + path + QStringLiteral(" recovered ")
+                  + QString::number(report.rowsKept) + QStringLiteral(" of ") + records(report.rowsBefore)
+                  + QLatin1Char('.');
+    return recovered + CRLF + CRLF + QStringLiteral("The damaged original was kept as") + CRLF
+           + report.damagedCopy;
+}
+
+bool rowsLost(const RepairReport& report)
+{
+    return report.damaged && report.rowsBefore != report.rowsKept;
+}
+
 // The window stays painted while a long piece of work runs; what the user types waits.
 void keepPainted()
 {
@@ -265,14 +292,18 @@ void DatabaseMaintenance::RepairDatabase()
         state_.prompts.inform(QStringLiteral("The database file's name is ") + state_.DefaultDatabasePath,
                               QStringLiteral("File Name"));
         const QString path = chooseOpen(QStringLiteral("Select the file to Repair"), kFilterB);
+        RepairReport report;
         {
             Hourglass hourglass;
             refuseBound(path, QStringLiteral("rebuilt"));
-            repairDatabaseFile(path, keepPainted);
+            report = repairDatabaseFile(path, keepPainted);
         }
-        state_.prompts.inform(QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.") + CRLF
-                                  + CRLF + QStringLiteral("Please select the Database to open"),
-                              QStringLiteral("Database Repair Complete"));
+        MessageRequest done;
+        done.text = repairResultText(path, report) + CRLF + CRLF
+                    + QStringLiteral("Please select the Database to open");
+        done.title = QStringLiteral("Database Repair Complete");
+        done.icon = rowsLost(report) ? Icon::Exclamation : Icon::Information;
+        state_.prompts.message(done);
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Repair")),

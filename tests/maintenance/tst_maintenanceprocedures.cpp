@@ -273,30 +273,59 @@ private slots:
         QCOMPARE(p.shown().size(), 1);
     }
 
-    void repairOfAFileWithOneDamagedPage()
+    // What the repair says: the plain word only when nothing was lost; otherwise how many records
+    // came back of how many, and where the damaged original was kept.
+    void repairSaysWhatItRecovered_data()
     {
+        QTest::addColumn<int>("leaf");  // the leaf page of table Data damaged; 0: none, -1: the last
+        QTest::newRow("a whole file") << 0;
+        QTest::newRow("one page in the middle") << 6;
+        QTest::newRow("the last page") << -1;
+    }
+
+    void repairSaysWhatItRecovered()
+    {
+        QFETCH(int, leaf);
         Program p;
         const QString damaged = p.h.folder.filePath(QStringLiteral("Damaged.mdb"));
+        const QString kept = p.h.folder.filePath(QStringLiteral("Damaged (damaged).mdb"));
         fixture::writeNumbered(damaged, 400);
-        const fixture::LeafPage page = fixture::leafPages(damaged)[5];
-        fixture::damagePage(damaged, page.page);
+        const QList<fixture::LeafPage> pages = fixture::leafPages(damaged);
+        int lost = 0;
+        if (leaf) {
+            const fixture::LeafPage page = pages[leaf < 0 ? pages.size() - 1 : leaf - 1];
+            fixture::damagePage(damaged, page.page);
+            lost = page.rows;
+        }
         const QByteArray damagedBytes = fileBytes(damaged);
         p.files({damaged, damaged});
         p.maintenance().RepairDatabase();
+        QString result;
+        if (leaf == 0)
+            result = " sucessful.\\r\\n\\r\\nPlease select the Database to open | Ok Information";
+        else
+            result = (leaf > 0
+                          ? QString(" recovered %1 of 400 records.").arg(400 - lost)
+                          : QString(" recovered %1 records. Some records may be lost: the damage hides how "
+                                    "many the file held.")
+                                .arg(400 - lost))
+                     + "\\r\\n\\r\\nThe damaged original was kept as\\r\\n" + kept
+                     + "\\r\\n\\r\\nPlease select the Database to open | Ok Exclamation";
         QCOMPARE(
             p.shown(),
             QStringList(
                 {"Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
                  "File Name | The database file's name is " + p.h.dbPath() + " | Ok Information",
-                 "open | Select the file to Repair",
-                 "Database Repair Complete | Repair of " + damaged
-                     + " sucessful.\\r\\n\\r\\nPlease select the Database to open | Ok Information",
+                 "open | Select the file to Repair", "Database Repair Complete | Repair of " + damaged + result,
                  "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
                  "Loading Database | Loading  " + damaged + " | Ok Information"}));
         QCOMPARE(fileRequests(p.h.prompts)[0].filter, QStringLiteral("Database Files: .mdb|*.mdb"));
         QCOMPARE(bound(p.h), damaged);
-        QCOMPARE(records(p.h), 400 - page.rows);
-        QCOMPARE(fileBytes(p.h.folder.filePath(QStringLiteral("Damaged (damaged).mdb"))), damagedBytes);
+        QCOMPARE(records(p.h), 400 - lost);
+        if (leaf)
+            QCOMPARE(fileBytes(kept), damagedBytes);
+        else
+            QVERIFY(!QFileInfo::exists(kept));
     }
 
     void aFileThatIsNotADatabaseStartsDifferentDatabaseOver()
