@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/db/DataControl.h"
+#include "platform/db/Database.h"
 #include "records/RecordBinding.h"
 
 namespace kestrine {
@@ -389,6 +390,27 @@ void DatabaseMaintenance::ChangeDefault()
     }
 }
 
+// The default is opened only at the next start, where a file that does not open as our
+// database leaves the program without records; so it must open now, as the start opens it.
+bool DatabaseMaintenance::usableAsDefault(const QString& path)
+{
+    try {
+        Hourglass hourglass;
+        Database::open(path, Database::Access::ReadOnly);
+        return true;
+    } catch (const AppError& error) {
+        MessageRequest refused;
+        refused.text = QStringLiteral("This file cannot be your default database:") + CRLF + CRLF + path
+                       + CRLF + CRLF + error.description + CRLF + CRLF
+                       + QStringLiteral("Your default database is still") + CRLF + CRLF
+                       + state_.DefaultDatabasePath;
+        refused.title = state_.productName;
+        refused.icon = Icon::Exclamation;
+        state_.prompts.message(refused);
+        return false;
+    }
+}
+
 void DatabaseMaintenance::ChangeDatabaseFromProg()
 {
     try {
@@ -399,6 +421,8 @@ void DatabaseMaintenance::ChangeDatabaseFromProg()
         if (state_.prompts.message(ask) == Answer::Cancel)
             return;
         const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
+        if (!usableAsDefault(path))
+            return;
         state_.DefaultDatabasePath = path;
         state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
         state_.prompts.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF

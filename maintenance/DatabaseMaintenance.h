@@ -61,6 +61,8 @@ private:
                        bool overwritePrompt);
     void backUp(QString& source, QString& destination);
     void load(const QString& path);
+    // Whether `path` opens as a database of ours; says why not when it does not.
+    bool usableAsDefault(const QString& path);
     void refuseBound(const QString& path, const QString& what) const;
     // Backup, compaction and repair end alike: a cancel offers the default database.
     void cancelledOrOn(const AppError& error, const QString& text, const QString& title);

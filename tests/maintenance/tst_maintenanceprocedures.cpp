@@ -10,6 +10,7 @@
 #include "maintenance/frmDialogA.h"
 #include "platform/TextConvert.h"
 #include "platform/db/DataControl.h"
+#include "support/BadFiles.h"
 #include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
 #include "support/PromptTranscript.h"
@@ -448,6 +449,57 @@ private slots:
                                     " | Ok Information",
                               "Kestrine | Current Default Database is\\r\\n" + p.other + " | Ok Information"}));
         QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).toString(), p.other);
+        QCOMPARE(bound(p.h), p.h.dbPath());
+    }
+
+    // The default opens only at the next start: a file that would not open then is refused now,
+    // with the reason, and nothing is stored.
+    void mainMenuChangeDefaultRefusesAFileThatIsNotADatabaseOfOurs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");  // BAD stands for the file's path
+        QTest::newRow("a text file") << "short text"
+                                     << "Unrecognized database format 'BAD': it is not a database file.";
+        QTest::newRow("another program's database") << "no table Data"
+                                                    << "The database 'BAD' has no table 'Data'.";
+        QTest::newRow("a field missing")
+            << "field missing"
+            << "Item not found in this collection: table 'Data' of 'BAD' has no field 'Password'.";
+        QTest::newRow("a damaged database") << "damaged page"
+                                            << "";
+    }
+
+    void mainMenuChangeDefaultRefusesAFileThatIsNotADatabaseOfOurs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Program p;
+        p.h.state.ErrorMessagesOn = true;  // the refusal is the one box; no error report follows
+        const QString bad = p.h.folder.filePath(QStringLiteral("Bad.mdb"));
+        QTemporaryDir scratch;
+        badfile::make(kind, bad, scratch.path());
+        const QByteArray before = badfile::snapshot(bad);
+        p.files({bad});
+        p.h.ui().mnuChangeDefaultData->trigger();
+        const QStringList shown = p.shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.mid(0, 2),
+                 QStringList({"Select Database | Please select Default Database | OkCancel NoIcon",
+                              "open | Select Database"}));
+        const QString start = "Kestrine | This file cannot be your default database:\\r\\n\\r\\n" + bad
+                              + "\\r\\n\\r\\n";
+        const QString end = "\\r\\n\\r\\nYour default database is still\\r\\n\\r\\n" + p.h.dbPath()
+                            + " | Ok Exclamation";
+        if (reason.isEmpty()) {  // the damage's own finding follows the sentence
+            QVERIFY2(shown[2].startsWith(start + "The database file '" + bad + "' is damaged. Repair Database"),
+                     qPrintable(shown[2]));
+            QVERIFY2(shown[2].endsWith(end), qPrintable(shown[2]));
+        } else {
+            QCOMPARE(shown[2], start + QString(reason).replace(QStringLiteral("BAD"), bad) + end);
+        }
+        QVERIFY(!p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).isValid());
+        QCOMPARE(p.h.state.DefaultDatabasePath, p.h.dbPath());
+        QCOMPARE(badfile::snapshot(bad), before);
         QCOMPARE(bound(p.h), p.h.dbPath());
     }
 
