@@ -17,8 +17,13 @@ inline constexpr int kFileInUse = 3045;
 
 // Copies `source` over `destination` as one consistent snapshot: through SQLite's online
 // backup when the source is a database (also while this program has it open), byte for byte
-// otherwise. An existing destination is replaced only once the copy is complete.
+// otherwise. An existing destination is replaced only once the copy is complete, and never by
+// the copy of a database found damaged while copying (3049).
 void backupDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress = {});
+
+// Whether `path` is a database file that SQLite's quick check finds damaged. A file that is not
+// a database at all is not damaged in this sense; it is copied byte for byte.
+bool isDamagedDatabase(const QString& path, const WorkProgress& progress = {});
 
 // Writes a compacted copy of the database `source` to the new file `destination`. Fails with
 // 3204 when `destination` exists, 3343 when `source` is not a database.

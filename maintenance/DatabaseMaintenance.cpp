@@ -1,6 +1,7 @@
 #include "maintenance/DatabaseMaintenance.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
@@ -190,15 +191,68 @@ void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& te
         DifferentDatabase();
 }
 
-void DatabaseMaintenance::backUp(QString& source, QString& destination)
+// Steps 3 to 7 of both backups. A damaged source is said so before anything is written: Yes
+// repairs it and backs up the rebuilt file, No backs it up as it is, but never over an older
+// backup, which may be the last good copy; Cancel stops as a cancelled dialog does.
+DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
 {
-    source = chooseOpen(QStringLiteral("Select the file to Backup"), kFilterA, true);
-    destination = chooseSave(QStringLiteral("Backup Database File - Save As"), kFilterA,
-                             QStringLiteral("Travik") + state_.BackupStamp + QStringLiteral(".mdb"), true);
+    Backup done;
+    done.source = chooseOpen(QStringLiteral("Select the file to Backup"), kFilterA, true);
+    bool damaged = false;
+    {
+        Hourglass hourglass;
+        damaged = isDamagedDatabase(done.source, keepPainted);
+    }
+    if (damaged) {
+        MessageRequest ask;
+        ask.text = QStringLiteral("The database ") + done.source + QStringLiteral(" is damaged.") + CRLF
+                   + CRLF + QStringLiteral("A backup of it would be damaged too.") + CRLF + CRLF
+                   + QStringLiteral("Click Yes to repair it first, No to back it up as it is,") + CRLF
+                   + QStringLiteral("or Cancel to stop the backup.");
+        ask.title = QStringLiteral("Backup Database");
+        ask.buttons = Buttons::YesNoCancel;
+        ask.icon = Icon::Exclamation;
+        ask.defaultButton = Answer::Yes;
+        const Answer answer = state_.prompts.message(ask);
+        if (answer == Answer::Cancel)
+            throw cancelled();
+        if (answer == Answer::Yes) {
+            RepairReport report;
+            {
+                Hourglass hourglass;
+                refuseBound(done.source, QStringLiteral("rebuilt"));
+                report = repairDatabaseFile(done.source, keepPainted);
+            }
+            MessageRequest repaired;
+            repaired.text = repairResultText(done.source, report);
+            repaired.title = QStringLiteral("Database Repair Complete");
+            repaired.icon = rowsLost(report) ? Icon::Exclamation : Icon::Information;
+            state_.prompts.message(repaired);
+            damaged = false;
+        }
+    }
+    done.destination = chooseSave(QStringLiteral("Backup Database File - Save As"), kFilterA,
+                                  QStringLiteral("Travik") + state_.BackupStamp + QStringLiteral(".mdb"), true);
+    if (damaged && (QFileInfo::exists(done.destination) || QFileInfo(done.destination).isSymLink())) {
+        done.olderKept = done.destination;
+        done.destination = damagedCopyName(done.destination);
+    }
     Hourglass hourglass;
-    refuseBound(destination, QStringLiteral("replaced"));
-    backupDatabaseFile(source, destination, keepPainted);
-    state_.settings.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
+    refuseBound(done.destination, QStringLiteral("replaced"));
+    backupDatabaseFile(done.source, done.destination, keepPainted);
+    // A damaged copy is no backup to count the schedule from.
+    if (!damaged)
+        state_.settings.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
+    return done;
+}
+
+QString DatabaseMaintenance::Backup::text() const
+{
+    QString text = QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
+                   + CRLF + CRLF + destination;
+    if (!olderKept.isEmpty())
+        text += CRLF + CRLF + QStringLiteral("The older backup ") + olderKept + QStringLiteral(" was kept.");
+    return text;
 }
 
 void DatabaseMaintenance::BackupDatabase()
@@ -207,10 +261,8 @@ void DatabaseMaintenance::BackupDatabase()
         closeWindow();
         state_.prompts.inform(QStringLiteral("This will Backup your database files"),
                               QStringLiteral("Backup Database"));
-        QString source, destination;
-        backUp(source, destination);
-        if (offerDefault(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
-                             + CRLF + CRLF + destination + CRLF + CRLF
+        const Backup done = backUp();
+        if (offerDefault(done.text() + CRLF + CRLF
                              + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
                              + QStringLiteral("No to open a different Database."),
                          QStringLiteral("Backup Complete")))
@@ -232,11 +284,8 @@ void DatabaseMaintenance::DataBaseBackUP()
         ask.buttons = Buttons::OkCancel;
         if (state_.prompts.message(ask) == Answer::Cancel)
             return;
-        QString source, destination;
-        backUp(source, destination);
-        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
-                                  + QStringLiteral(" Backed Up As ") + CRLF + CRLF + destination,
-                              QStringLiteral("Backup Complete"));
+        const Backup done = backUp();
+        state_.prompts.inform(done.text(), QStringLiteral("Backup Complete"));
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();

@@ -59,7 +59,12 @@ private:
     QString chooseOpen(const QString& title, const QString& filter, bool mustExist = false);
     QString chooseSave(const QString& title, const QString& filter, const QString& fileName,
                        bool overwritePrompt);
-    void backUp(QString& source, QString& destination);
+    struct Backup {
+        QString source, destination;
+        QString olderKept;  // the existing backup a damaged copy was not let replace
+        QString text() const;  // "Database ... Backed Up As ..."
+    };
+    Backup backUp();
     void load(const QString& path);
     // Whether `path` opens as a database of ours; says why not when it does not.
     bool usableAsDefault(const QString& path);

@@ -132,6 +132,8 @@ private slots:
         QTest::newRow("missing source") << QStringLiteral("nothing.mdb") << dberr::FileNotFound;
         QTest::newRow("a folder") << QStringLiteral("folder") << dberr::CannotOpen;
         QTest::newRow("onto itself") << QStringLiteral("Copy.mdb") << kFileInUse;
+        // Found damaged only while copying: the older backup may be the last good copy.
+        QTest::newRow("a damaged database") << QStringLiteral("Damaged.mdb") << dberr::Corrupt;
     }
 
     void backupFailuresLeaveTheDestination()
@@ -143,9 +145,12 @@ private slots:
         const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
         fixture::writeNumbered(copy, 3);
         const QByteArray before = fileBytes(copy);
+        if (source == QLatin1String("Damaged.mdb"))
+            writeFileBytes(dir.filePath(source), before.left(100));  // the header and nothing else
+        const QStringList entries = folderEntries(dir);
         QCOMPARE(errorNumber([&] { backupDatabaseFile(dir.filePath(source), copy); }), number);
         QCOMPARE(fileBytes(copy), before);
-        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Copy.mdb")}));
+        QCOMPARE(folderEntries(dir), entries);
     }
 
     void compactionWritesASmallerCopyWithEveryRow()

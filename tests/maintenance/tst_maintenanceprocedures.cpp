@@ -399,6 +399,89 @@ private slots:
         QCOMPARE(p.h.ui().txtWebName->text(), QStringLiteral("Amazon"));
     }
 
+    // A damaged source is said so before anything is written. No backs it up as it is, beside
+    // the older backup, which stays; Yes repairs it first; Cancel stops.
+    void backUpOfADamagedDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Answer>("answer");
+        for (const char* kind :
+             {"header only", "truncated", "damaged page", "damaged schema", "a page overwritten"})
+            QTest::addRow("%s, back it up as it is", kind) << kind << Answer::No;
+        QTest::newRow("a page overwritten, repair first") << "a page overwritten" << Answer::Yes;
+        QTest::newRow("a page overwritten, cancel") << "a page overwritten" << Answer::Cancel;
+    }
+
+    void backUpOfADamagedDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Answer, answer);
+        Program p;
+        const QString source = p.h.folder.filePath(QStringLiteral("Broken.mdb"));
+        int lost = 0;
+        if (kind == QLatin1String("a page overwritten")) {
+            fixture::writeNumbered(source, 400);
+            const fixture::LeafPage page = fixture::leafPages(source)[5];
+            fixture::damagePage(source, page.page);
+            lost = page.rows;
+        } else {
+            QTemporaryDir scratch;
+            badfile::make(kind, source, scratch.path());
+        }
+        const QByteArray damagedBytes = fileBytes(source);
+        const QString older = p.h.folder.filePath(QStringLiteral("Travik0315.mdb"));
+        fixture::writeNumbered(older, 5);
+        const QByteArray olderBytes = fileBytes(older);
+        const QString beside = p.h.folder.filePath(QStringLiteral("Travik0315 (damaged).mdb"));
+        p.h.settings.store(kSettings, QStringLiteral("BackDate"), QStringLiteral("01/01/2020"));
+        p.files({source, older});
+        p.answers({Answer::Ok, answer, Answer::Ok, Answer::Ok});
+        p.h.ui().mnuBackup->trigger();
+
+        QStringList expected {
+            "Backup Database | This will Backup your database files | OkCancel NoIcon",
+            "open | Select the file to Backup",
+            "Backup Database | The database " + source
+                + " is damaged.\\r\\n\\r\\nA backup of it would be damaged too.\\r\\n\\r\\nClick Yes to "
+                  "repair "
+                  "it first, No to back it up as it is,\\r\\nor Cancel to stop the backup. | YesNoCancel "
+                  "Exclamation"};
+        if (answer == Answer::Cancel) {
+            expected << "Back-up Canceled | Backup canceled | Ok Information";
+        } else if (answer == Answer::Yes) {
+            expected << "Database Repair Complete | Repair of " + source
+                            + QString(" recovered %1 of 400 records.").arg(400 - lost)
+                            + "\\r\\n\\r\\nThe damaged original was kept as\\r\\n"
+                            + p.h.folder.filePath(QStringLiteral("Broken (damaged).mdb")) + " | Ok Exclamation"
+                     << "save | Backup Database File - Save As"
+                     << "Backup Complete | Database " + source + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n"
+                            + older + " | Ok Information";
+        } else {
+            expected << "save | Backup Database File - Save As"
+                     << "Backup Complete | Database " + source + "\\r\\n\\r\\n Backed Up As \\r\\n\\r\\n"
+                            + beside + "\\r\\n\\r\\nThe older backup " + older + " was kept. | Ok Information";
+        }
+        QCOMPARE(p.shown(), expected);
+
+        if (answer == Answer::Yes) {
+            // The rebuilt file is whole, so its copy may replace the older backup.
+            QCOMPARE(fixture::read(older).size(), 400 - lost);
+            QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("BackDate")).toString(),
+                     toShortDate(QDate::currentDate()));
+            QVERIFY(!QFileInfo::exists(beside));
+            return;
+        }
+        QCOMPARE(fileBytes(older), olderBytes);
+        QCOMPARE(QFileInfo::exists(beside), answer == Answer::No);
+        if (kind == QLatin1String("header only") || kind == QLatin1String("truncated"))
+            QCOMPARE(fileBytes(beside), damagedBytes);  // unreadable as a database: copied byte for byte
+        QCOMPARE(fileBytes(source), damagedBytes);
+        // A damaged copy is no backup to count the schedule from.
+        QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("BackDate")).toString(),
+                 QStringLiteral("01/01/2020"));
+        QCOMPARE(bound(p.h), p.h.dbPath());
+    }
+
     void mainMenuCancelsReportTheCancelWhenMessagesAreOn_data()
     {
         QTest::addColumn<bool>("messagesOn");
