@@ -45,8 +45,9 @@ bool onlineBackup(const QString& source, const QString& temp, ProgressPacer& pac
     const int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return false;
+    // The copy reports its failures on the connection it writes to.
     if (rc != SQLITE_DONE)
-        throw detail::sqliteError(from->db, rc, kEngineSource, QStringLiteral("back up the database"), source);
+        throw detail::sqliteError(to->db, rc, kEngineSource, QStringLiteral("back up the database"), source);
     // Closing commits nothing more; a close that fails leaves the copy in doubt.
     sqlite3* db = std::exchange(to->db, nullptr);
     if (sqlite3_close(db) != SQLITE_OK) {
