@@ -182,13 +182,20 @@ bool DatabaseMaintenance::offerDefault(const QString& text, const QString& title
     return state_.prompts.askYesNo(text, title, Icon::Information, Answer::Yes) == Answer::Yes;
 }
 
-void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title)
+void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title,
+                                        bool sayWhy)
 {
     closeWindow();
-    if (isCancel(error) && offerDefault(text, title))
-        MaintCancel();
-    else
-        DifferentDatabase();
+    if (isCancel(error)) {
+        if (offerDefault(text, title))
+            MaintCancel();
+        else
+            DifferentDatabase();
+        return;
+    }
+    if (sayWhy)
+        state_.errors.reportAlways(error);
+    DifferentDatabase();
 }
 
 // Steps 3 to 7 of both backups. A damaged source is said so before anything is written: Yes
@@ -270,8 +277,9 @@ void DatabaseMaintenance::BackupDatabase()
         else
             DifferentDatabase();
     } catch (...) {
+        // Whatever the error switch says: the user must not believe a backup exists.
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Backup")),
-                      QStringLiteral("Back-up Canceled"));
+                      QStringLiteral("Back-up Canceled"), true);
     }
 }
 
@@ -289,9 +297,12 @@ void DatabaseMaintenance::DataBaseBackUP()
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();
-        if (isCancel(error))
+        if (isCancel(error)) {
             state_.prompts.inform(QStringLiteral("Backup canceled"), QStringLiteral("Back-up Canceled"));
-        state_.errors.report(error);
+            state_.errors.report(error);
+        } else {
+            state_.errors.reportAlways(error);  // the user must not believe a backup exists
+        }
     }
 }
 
@@ -327,7 +338,7 @@ void DatabaseMaintenance::CompactDatabase()
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Compaction")),
-                      QStringLiteral("Database Compaction Canceled"));
+                      QStringLiteral("Database Compaction Canceled"), true);
     }
 }
 
@@ -357,7 +368,7 @@ void DatabaseMaintenance::RepairDatabase()
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Repair")),
-                      QStringLiteral("Database Repair Canceled"));
+                      QStringLiteral("Database Repair Canceled"), false);
     }
 }
 
