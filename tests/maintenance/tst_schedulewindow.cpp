@@ -402,6 +402,42 @@ private slots:
         QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("5"));
     }
 
+    // After a rejected entry the box is empty with the focus in it; Save then takes "1" for it
+    // whether it is clicked or pressed from the keyboard.
+    void saveAfterARejectedEntry_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Alt+S") << "Alt+S";
+        QTest::newRow("Enter") << "Enter";
+    }
+    void saveAfterARejectedEntry()
+    {
+        QFETCH(QString, how);
+        Run run;
+        auto w = loadWindow(run);
+        QVERIFY(showActive(w.get()));
+        choose(w->optdays(7));
+        QLineEdit* box = w->ui().txtReminderDays;
+        typeInto(box, QStringLiteral("0"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
+        QVERIFY(box->hasFocus());
+        QVERIFY(box->text().isEmpty());
+
+        if (how == "mouse")
+            QTest::mouseClick(w->ui().cmdSave, Qt::LeftButton);
+        else if (how == "Alt+S")
+            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
+        QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("7"));
+        QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("1"));
+    }
+
     void cancelWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
