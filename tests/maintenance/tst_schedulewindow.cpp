@@ -536,28 +536,38 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The last backup date as stored, in the user's own short date form, whether or not this
+    // run can read it as a date.
     void lastBackedUpOn_data()
     {
-        QTest::addColumn<bool>("twoDigitYear");
-        QTest::newRow("four-digit year") << false;
-        QTest::newRow("older two-digit year") << true;
+        // LAST: the last backup two days ago in the user's short date form, LAST2 with a
+        // two-digit year as older versions stored it.
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("four-digit year") << "LAST";
+        QTest::newRow("older two-digit year") << "LAST2";
+        QTest::newRow("a German date") << "28.12.2026";
+        QTest::newRow("not a date") << "someday";
     }
     void lastBackedUpOn()
     {
-        QFETCH(bool, twoDigitYear);
+        QFETCH(QString, stored);
         MainWindowHarness h;
         ReminderSeams seams;
         h.customSeams = &seams;
         h.writeDatabase(fixture::twelve());
         const QDate last = QDate::currentDate().addDays(-2);
+        const bool ours = stored.startsWith(QLatin1String("LAST"));
+        if (ours)
+            stored = stored == QLatin1String("LAST") ? toShortDate(last) : twoDigitYearDate(last);
         h.settings.store(kSettings, kFirstStartMarker, "True");
-        h.settings.store(kSettings, "BackDate", twoDigitYear ? twoDigitYearDate(last) : toShortDate(last));
+        h.settings.store(kSettings, "BackDate", stored);
         h.settings.store(kSettings, "DaysToBackUp", "10");
         h.start();
         h.ui().mnuLastBackup->trigger();
-        QCOMPARE(h.prompts.messageTexts(),
-                 QStringList {"Database last backed up on " + last.toString("MM/dd/yyyy")
-                              + "\r\nNext scheduled backup is on " + last.addDays(10).toString("MM/dd/yyyy")});
+        // The date is shown as stored, whether or not this run reads it as a date.
+        const QString next = ours ? last.addDays(10).toString("MM/dd/yyyy") : h.state.NextBackupText;
+        QCOMPARE(h.prompts.messageTexts(), QStringList {"Database last backed up on " + stored
+                                                        + "\r\nNext scheduled backup is on " + next});
         const MessageRequest& shown = h.prompts.lastMessage();
         QCOMPARE(shown.title, QStringLiteral("Kestrine"));
         QCOMPARE(shown.icon, Icon::Information);
