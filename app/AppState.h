@@ -55,6 +55,7 @@ struct AppState {
     bool BackupReminderOn = false;
     QDate LastBackupDate;
     QString LastBackupDateText;  // "mm/dd/yyyy"
+    QString LastBackupDateStored;  // BackDate as stored (the user's short date form), readable or not
     qint16 DaysBetweenBackups = 0;
     QString DaysBetweenBackupsText;
     qint16 ReminderLeadDays = 0;

@@ -105,7 +105,8 @@ void readSettings(AppState& state)
     readBooleanText(state.TwelveCharacters, get(QStringLiteral("TwelveCharacters")));
 
     readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
-    readInto(state.LastBackupDate, get(QStringLiteral("BackDate")),
+    state.LastBackupDateStored = get(QStringLiteral("BackDate"));
+    readInto(state.LastBackupDate, state.LastBackupDateStored,
              [&state](const QString& text) { return fromShortDate(text, state.today); });
     readInto(state.DaysBetweenBackups, get(QStringLiteral("DaysToBackUp")), textToSmallInt);
     state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));

@@ -1,6 +1,7 @@
 // A backup copy: SQLite's online backup of a database, a byte copy of anything else; either
 // way written beside the destination and renamed over it when whole.
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "maintenance/DatabaseFiles.h"
@@ -45,8 +46,9 @@ bool onlineBackup(const QString& source, const QString& temp, ProgressPacer& pac
     const int primary = rc & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return false;
+    // The copy reports its failures on the connection it writes to.
     if (rc != SQLITE_DONE)
-        throw detail::sqliteError(from->db, rc, kEngineSource, QStringLiteral("back up the database"), source);
+        throw detail::sqliteError(to->db, rc, kEngineSource, QStringLiteral("back up the database"), source);
     // Closing commits nothing more; a close that fails leaves the copy in doubt.
     sqlite3* db = std::exchange(to->db, nullptr);
     if (sqlite3_close(db) != SQLITE_OK) {
@@ -98,11 +100,42 @@ void backupDatabaseFile(const QString& source, const QString& destination, const
             QStringLiteral("Could not back up '%1' onto itself; choose another name for the copy.").arg(source));
     ProgressPacer pacer(progress);
     TempBeside temp(destination);
-    const bool copied = fileKind(source) == FileKind::Database && onlineBackup(source, temp.path(), pacer);
+    const bool database = fileKind(source) == FileKind::Database;
+    const bool copied = database && onlineBackup(source, temp.path(), pacer);
     if (!copied)
         byteCopy(source, temp.path(), pacer);
     temp.finish();
+    // An older backup may be the last good copy there is.
+    if (database && !copied && (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()))
+        throw AppError(
+            dberr::Corrupt, kEngineSource,
+            QStringLiteral("Could not back up '%1' over '%2': the database is damaged, and the older "
+                           "backup was kept.")
+                .arg(source, destination));
     temp.replace(destination);
+}
+
+bool isDamagedDatabase(const QString& path, const WorkProgress& progress)
+{
+    if (fileKind(path) != FileKind::Database)
+        return false;
+    ProgressPacer pacer(progress);
+    pacer.tick();
+    auto db = openForWork(path, true);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db->db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
+        pacer.attach(db->db);
+        rc = sqlite3_step(raw);
+        pacer.detach(db->db);
+    }
+    const bool whole = rc == SQLITE_ROW && sqlite3_column_text(raw, 0)
+                       && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)), "ok") == 0;
+    sqlite3_finalize(raw);
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_ROW || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return !whole;
+    throw detail::sqliteError(db->db, rc, kEngineSource, QStringLiteral("check the database"), path);
 }
 
 }  // namespace kestrine

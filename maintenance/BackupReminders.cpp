@@ -54,7 +54,8 @@ void BackupReminders::mnuBackupReminder_Click()
 void BackupReminders::mnuLastBackup_Click()
 {
     trapCommon(state_.errors, [&] {
-        state_.prompts.inform(lastBackupText(state_.LastBackupDateText, state_.NextBackupText),
+        // As stored, in the user's own date form: a value that is not a date still shows its text.
+        state_.prompts.inform(lastBackupText(state_.LastBackupDateStored, state_.NextBackupText),
                               state_.productName);
     });
 }

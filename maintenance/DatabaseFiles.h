@@ -17,8 +17,13 @@ inline constexpr int kFileInUse = 3045;
 
 // Copies `source` over `destination` as one consistent snapshot: through SQLite's online
 // backup when the source is a database (also while this program has it open), byte for byte
-// otherwise. An existing destination is replaced only once the copy is complete.
+// otherwise. An existing destination is replaced only once the copy is complete, and never by
+// the copy of a database found damaged while copying (3049).
 void backupDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress = {});
+
+// Whether `path` is a database file that SQLite's quick check finds damaged. A file that is not
+// a database at all is not damaged in this sense; it is copied byte for byte.
+bool isDamagedDatabase(const QString& path, const WorkProgress& progress = {});
 
 // Writes a compacted copy of the database `source` to the new file `destination`. Fails with
 // 3204 when `destination` exists, 3343 when `source` is not a database.
@@ -27,6 +32,9 @@ void compactDatabaseFile(const QString& source, const QString& destination, cons
 struct RepairReport {
     bool damaged = false;  // false: the check found the file whole and nothing was changed
     qint64 rowsKept = 0;  // rows of table Data read back into the rebuilt file
+    // Rows the damaged file held, as far as its pages still tell; -1 when the damage hides how
+    // many (the last page of the table, or its first page of all, is unreadable).
+    qint64 rowsBefore = -1;
     QString damagedCopy;  // where the damaged original now lies
 };
 

@@ -1,6 +1,7 @@
 #include "maintenance/DatabaseMaintenance.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 #include "platform/SameFile.h"
 #include "platform/TextConvert.h"
 #include "platform/db/DataControl.h"
+#include "platform/db/Database.h"
 #include "records/RecordBinding.h"
 
 namespace kestrine {
@@ -58,6 +60,33 @@ QString loadDefaultOrAnother(const QString& what)
 {
     return what + QStringLiteral(" canceled, Click Yes to load Default Database") + CRLF + CRLF
            + QStringLiteral("or No to load another Database.");
+}
+
+QString records(qint64 n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
+// What a repair did: the plain word when nothing was lost, otherwise how much came back and
+// where the damaged original lies, so that the user can still look for the rest.
+QString repairResultText(const QString& path, const RepairReport& report)
+{
+    if (!report.damaged || report.rowsBefore == report.rowsKept)
+        return QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.");
+    const QString recovered =
+        report.rowsBefore < 0
+            ? QStringLiteral("Repair of ") + path + QStringLiteral(" recovered ") + records(report.rowsKept)
+                  + QStringLiteral(". Some records may be lost: the damage hides how many the file held.")
+            : QStringLiteral("Repair of ") + path + QStringLiteral(" recovered ")
+                  + QString::number(report.rowsKept) + QStringLiteral(" of ") + records(report.rowsBefore)
+                  + QLatin1Char('.');
+    return recovered + CRLF + CRLF + QStringLiteral("The damaged original was kept as") + CRLF
+           + report.damagedCopy;
+}
+
+bool rowsLost(const RepairReport& report)
+{
+    return report.damaged && report.rowsBefore != report.rowsKept;
 }
 
 // The window stays painted while a long piece of work runs; what the user types waits.
@@ -153,24 +182,84 @@ bool DatabaseMaintenance::offerDefault(const QString& text, const QString& title
     return state_.prompts.askYesNo(text, title, Icon::Information, Answer::Yes) == Answer::Yes;
 }
 
-void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title)
+void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title,
+                                        bool sayWhy)
 {
     closeWindow();
-    if (isCancel(error) && offerDefault(text, title))
-        MaintCancel();
-    else
-        DifferentDatabase();
+    if (isCancel(error)) {
+        if (offerDefault(text, title))
+            MaintCancel();
+        else
+            DifferentDatabase();
+        return;
+    }
+    if (sayWhy)
+        state_.errors.reportAlways(error);
+    DifferentDatabase();
 }
 
-void DatabaseMaintenance::backUp(QString& source, QString& destination)
+// Steps 3 to 7 of both backups. A damaged source is said so before anything is written: Yes
+// repairs it and backs up the rebuilt file, No backs it up as it is, but never over an older
+// backup, which may be the last good copy; Cancel stops as a cancelled dialog does.
+DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
 {
-    source = chooseOpen(QStringLiteral("Select the file to Backup"), kFilterA, true);
-    destination = chooseSave(QStringLiteral("Backup Database File - Save As"), kFilterA,
-                             QStringLiteral("Travik") + state_.BackupStamp + QStringLiteral(".mdb"), true);
+    Backup done;
+    done.source = chooseOpen(QStringLiteral("Select the file to Backup"), kFilterA, true);
+    bool damaged = false;
+    {
+        Hourglass hourglass;
+        damaged = isDamagedDatabase(done.source, keepPainted);
+    }
+    if (damaged) {
+        MessageRequest ask;
+        ask.text = QStringLiteral("The database ") + done.source + QStringLiteral(" is damaged.") + CRLF
+                   + CRLF + QStringLiteral("A backup of it would be damaged too.") + CRLF + CRLF
+                   + QStringLiteral("Click Yes to repair it first, No to back it up as it is,") + CRLF
+                   + QStringLiteral("or Cancel to stop the backup.");
+        ask.title = QStringLiteral("Backup Database");
+        ask.buttons = Buttons::YesNoCancel;
+        ask.icon = Icon::Exclamation;
+        ask.defaultButton = Answer::Yes;
+        const Answer answer = state_.prompts.message(ask);
+        if (answer == Answer::Cancel)
+            throw cancelled();
+        if (answer == Answer::Yes) {
+            RepairReport report;
+            {
+                Hourglass hourglass;
+                refuseBound(done.source, QStringLiteral("rebuilt"));
+                report = repairDatabaseFile(done.source, keepPainted);
+            }
+            MessageRequest repaired;
+            repaired.text = repairResultText(done.source, report);
+            repaired.title = QStringLiteral("Database Repair Complete");
+            repaired.icon = rowsLost(report) ? Icon::Exclamation : Icon::Information;
+            state_.prompts.message(repaired);
+            damaged = false;
+        }
+    }
+    done.destination = chooseSave(QStringLiteral("Backup Database File - Save As"), kFilterA,
+                                  QStringLiteral("Travik") + state_.BackupStamp + QStringLiteral(".mdb"), true);
+    if (damaged && (QFileInfo::exists(done.destination) || QFileInfo(done.destination).isSymLink())) {
+        done.olderKept = done.destination;
+        done.destination = damagedCopyName(done.destination);
+    }
     Hourglass hourglass;
-    refuseBound(destination, QStringLiteral("replaced"));
-    backupDatabaseFile(source, destination, keepPainted);
-    state_.settings.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
+    refuseBound(done.destination, QStringLiteral("replaced"));
+    backupDatabaseFile(done.source, done.destination, keepPainted);
+    // A damaged copy is no backup to count the schedule from.
+    if (!damaged)
+        state_.settings.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
+    return done;
+}
+
+QString DatabaseMaintenance::Backup::text() const
+{
+    QString text = QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
+                   + CRLF + CRLF + destination;
+    if (!olderKept.isEmpty())
+        text += CRLF + CRLF + QStringLiteral("The older backup ") + olderKept + QStringLiteral(" was kept.");
+    return text;
 }
 
 void DatabaseMaintenance::BackupDatabase()
@@ -179,10 +268,8 @@ void DatabaseMaintenance::BackupDatabase()
         closeWindow();
         state_.prompts.inform(QStringLiteral("This will Backup your database files"),
                               QStringLiteral("Backup Database"));
-        QString source, destination;
-        backUp(source, destination);
-        if (offerDefault(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Backed Up As ")
-                             + CRLF + CRLF + destination + CRLF + CRLF
+        const Backup done = backUp();
+        if (offerDefault(done.text() + CRLF + CRLF
                              + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
                              + QStringLiteral("No to open a different Database."),
                          QStringLiteral("Backup Complete")))
@@ -190,8 +277,9 @@ void DatabaseMaintenance::BackupDatabase()
         else
             DifferentDatabase();
     } catch (...) {
+        // Whatever the error switch says: the user must not believe a backup exists.
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Backup")),
-                      QStringLiteral("Back-up Canceled"));
+                      QStringLiteral("Back-up Canceled"), true);
     }
 }
 
@@ -204,17 +292,17 @@ void DatabaseMaintenance::DataBaseBackUP()
         ask.buttons = Buttons::OkCancel;
         if (state_.prompts.message(ask) == Answer::Cancel)
             return;
-        QString source, destination;
-        backUp(source, destination);
-        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
-                                  + QStringLiteral(" Backed Up As ") + CRLF + CRLF + destination,
-                              QStringLiteral("Backup Complete"));
+        const Backup done = backUp();
+        state_.prompts.inform(done.text(), QStringLiteral("Backup Complete"));
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();
-        if (isCancel(error))
+        if (isCancel(error)) {
             state_.prompts.inform(QStringLiteral("Backup canceled"), QStringLiteral("Back-up Canceled"));
-        state_.errors.report(error);
+            state_.errors.report(error);
+        } else {
+            state_.errors.reportAlways(error);  // the user must not believe a backup exists
+        }
     }
 }
 
@@ -250,7 +338,7 @@ void DatabaseMaintenance::CompactDatabase()
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Compaction")),
-                      QStringLiteral("Database Compaction Canceled"));
+                      QStringLiteral("Database Compaction Canceled"), true);
     }
 }
 
@@ -265,18 +353,22 @@ void DatabaseMaintenance::RepairDatabase()
         state_.prompts.inform(QStringLiteral("The database file's name is ") + state_.DefaultDatabasePath,
                               QStringLiteral("File Name"));
         const QString path = chooseOpen(QStringLiteral("Select the file to Repair"), kFilterB);
+        RepairReport report;
         {
             Hourglass hourglass;
             refuseBound(path, QStringLiteral("rebuilt"));
-            repairDatabaseFile(path, keepPainted);
+            report = repairDatabaseFile(path, keepPainted);
         }
-        state_.prompts.inform(QStringLiteral("Repair of ") + path + QStringLiteral(" sucessful.") + CRLF
-                                  + CRLF + QStringLiteral("Please select the Database to open"),
-                              QStringLiteral("Database Repair Complete"));
+        MessageRequest done;
+        done.text = repairResultText(path, report) + CRLF + CRLF
+                    + QStringLiteral("Please select the Database to open");
+        done.title = QStringLiteral("Database Repair Complete");
+        done.icon = rowsLost(report) ? Icon::Exclamation : Icon::Information;
+        state_.prompts.message(done);
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Repair")),
-                      QStringLiteral("Database Repair Canceled"));
+                      QStringLiteral("Database Repair Canceled"), false);
     }
 }
 
@@ -358,6 +450,27 @@ void DatabaseMaintenance::ChangeDefault()
     }
 }
 
+// The default is opened only at the next start, where a file that does not open as our
+// database leaves the program without records; so it must open now, as the start opens it.
+bool DatabaseMaintenance::usableAsDefault(const QString& path)
+{
+    try {
+        Hourglass hourglass;
+        Database::open(path, Database::Access::ReadOnly);
+        return true;
+    } catch (const AppError& error) {
+        MessageRequest refused;
+        refused.text = QStringLiteral("This file cannot be your default database:") + CRLF + CRLF + path
+                       + CRLF + CRLF + error.description + CRLF + CRLF
+                       + QStringLiteral("Your default database is still") + CRLF + CRLF
+                       + state_.DefaultDatabasePath;
+        refused.title = state_.productName;
+        refused.icon = Icon::Exclamation;
+        state_.prompts.message(refused);
+        return false;
+    }
+}
+
 void DatabaseMaintenance::ChangeDatabaseFromProg()
 {
     try {
@@ -368,6 +481,8 @@ void DatabaseMaintenance::ChangeDatabaseFromProg()
         if (state_.prompts.message(ask) == Answer::Cancel)
             return;
         const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
+        if (!usableAsDefault(path))
+            return;
         state_.DefaultDatabasePath = path;
         state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
         state_.prompts.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF

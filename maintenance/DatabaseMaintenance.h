@@ -59,11 +59,19 @@ private:
     QString chooseOpen(const QString& title, const QString& filter, bool mustExist = false);
     QString chooseSave(const QString& title, const QString& filter, const QString& fileName,
                        bool overwritePrompt);
-    void backUp(QString& source, QString& destination);
+    struct Backup {
+        QString source, destination;
+        QString olderKept;  // the existing backup a damaged copy was not let replace
+        QString text() const;  // "Database ... Backed Up As ..."
+    };
+    Backup backUp();
     void load(const QString& path);
+    // Whether `path` opens as a database of ours; says why not when it does not.
+    bool usableAsDefault(const QString& path);
     void refuseBound(const QString& path, const QString& what) const;
-    // Backup, compaction and repair end alike: a cancel offers the default database.
-    void cancelledOrOn(const AppError& error, const QString& text, const QString& title);
+    // Backup, compaction and repair end alike: a cancel offers the default database, any other
+    // failure goes on to Different Database, having said why when `sayWhy`.
+    void cancelledOrOn(const AppError& error, const QString& text, const QString& title, bool sayWhy);
     // The Yes/No box offering the default database: true when the user chose it.
     bool offerDefault(const QString& text, const QString& title);
 

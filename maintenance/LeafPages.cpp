@@ -254,7 +254,98 @@ private:
     int columns_;
 };
 
+constexpr quint8 kTableInterior = 0x05;
+
+// Walks a table b-tree from its root, counting what each page accounts for.
+class RowCounter {
+public:
+    RowCounter(const Bytes& file, const Layout& layout) : f_(file), l_(layout) { }
+
+    // `low` is the largest rowid that lies before this page (exclusive), `high` the largest it
+    // may hold (inclusive); nothing for no bound.
+    void walk(qint64 number, std::optional<qint64> low, std::optional<qint64> high, int depth)
+    {
+        if (!counted_)
+            return;
+        const qint64 base = (number - 1) * l_.pageSize;
+        if (number < 2 || number > l_.pages || depth > 40 || !seen_.insert(number).second)
+            return damaged(low, high);
+        const auto type = f_.be(base, 1);
+        const auto cells = f_.be(base + 3, 2);
+        if (!type || !cells)
+            return damaged(low, high);
+        if (*type == kTableLeaf) {
+            if (8 + 2 * qint64(*cells) > l_.usable)
+                return damaged(low, high);
+            rows_ += *cells;
+            return;
+        }
+        if (*type != kTableInterior || 12 + 2 * qint64(*cells) > l_.usable)
+            return damaged(low, high);
+        // Every key must lie after the one before it and within the page's own bounds, or the
+        // page itself is damaged and none of its children's bounds can be believed.
+        QList<std::pair<qint64, qint64>> children;  // page, largest rowid
+        std::optional<qint64> previous = low;
+        for (quint32 i = 0; i < *cells; ++i) {
+            const auto pointer = f_.be(base + 12 + 2 * i, 2);
+            if (!pointer || *pointer < 12 + 2 * qint64(*cells) || *pointer + 5 > l_.usable)
+                return damaged(low, high);
+            const auto child = f_.be(base + *pointer, 4);
+            int used = 0;
+            const auto key = varint(f_.at(base + *pointer + 4), l_.usable - *pointer - 4, used);
+            if (!child || !key || (previous && qint64(*key) <= *previous) || (high && qint64(*key) > *high))
+                return damaged(low, high);
+            children.append({qint64(*child), qint64(*key)});
+            previous = qint64(*key);
+        }
+        const auto right = f_.be(base + 8, 4);
+        if (!right)
+            return damaged(low, high);
+        previous = low;
+        for (const auto& [child, key] : children) {
+            walk(child, previous, key, depth + 1);
+            previous = key;
+        }
+        walk(qint64(*right), previous, high, depth + 1);
+    }
+
+    std::optional<qint64> rows() const { return counted_ ? std::optional<qint64>(rows_) : std::nullopt; }
+
+private:
+    void damaged(std::optional<qint64> low, std::optional<qint64> high)
+    {
+        if (!high || *high < 1) {
+            counted_ = false;
+            return;
+        }
+        rows_ += *high - std::max<qint64>(low.value_or(0), 0);
+    }
+
+    const Bytes& f_;
+    const Layout& l_;
+    qint64 rows_ = 0;
+    bool counted_ = true;
+    std::unordered_set<qint64> seen_;
+};
+
 }  // namespace
+
+std::optional<qint64> countTableRows(const QString& path, qint64 rootPage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 100)
+        return std::nullopt;
+    const uchar* data = file.map(0, file.size());
+    if (!data)
+        return std::nullopt;
+    const Bytes bytes(data, file.size());
+    const auto layout = readLayout(bytes);
+    if (!layout)
+        return std::nullopt;
+    RowCounter counter(bytes, *layout);
+    counter.walk(rootPage, std::nullopt, std::nullopt, 0);
+    return counter.rows();
+}
 
 bool readLeafRows(const QString& path, int columns, const std::function<void(const LeafRow&)>& row,
                   const std::function<void()>& progress)

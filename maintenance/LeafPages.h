@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace kestrine {
 
@@ -20,5 +21,11 @@ struct LeafRow {
 // having called nothing, when the file's header or free list cannot be trusted.
 bool readLeafRows(const QString& path, int columns, const std::function<void(const LeafRow&)>& row,
                   const std::function<void()>& progress = {});
+
+// How many rows the table whose b-tree starts at `rootPage` held, as its pages still tell: the
+// cells of every leaf page that is whole, and for a page that is not, the rowids between the
+// keys its parent gives it (rows are numbered from 1). Nothing when a damaged page's rows cannot
+// be bounded that way (the last leaf, or the root itself) or the file's header cannot be trusted.
+std::optional<qint64> countTableRows(const QString& path, qint64 rootPage);
 
 }  // namespace kestrine

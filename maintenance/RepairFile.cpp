@@ -70,6 +70,7 @@ QString quoted(const QString& name)
 
 struct TableShape {
     QString createSql;  // as the damaged file's schema holds it
+    qint64 rootPage = 0;  // where its b-tree starts
     QStringList columns;
     // Its leaf pages can be told from all others: Data is the file's one table, and its rows
     // are keyed by rowid alone (no column stands for it).
@@ -91,9 +92,12 @@ TableShape readShape(sqlite3* db, const QString& path)
     TableShape shape;
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(
-        db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND lower(name) = 'data'", -1, &raw, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW)
+        db, "SELECT sql, rootpage FROM sqlite_schema WHERE type = 'table' AND lower(name) = 'data'", -1, &raw,
+        nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
         shape.createSql = detail::columnText(raw, 0);
+        shape.rootPage = sqlite3_column_int64(raw, 1);
+    }
     sqlite3_finalize(raw);
     if (isDamage(rc))
         throw beyondRepair(path);
@@ -138,6 +142,35 @@ void createTable(sqlite3* db, const TableShape& shape, const QString& path)
     execWork(db, plain.constData(), QStringLiteral("rebuild the database"), path);
 }
 
+// Rows come in from both ends of the table, then from the pages read directly; written
+// straight into table Data in that order they would leave its pages half full. They gather in
+// a table of the connection's own (in memory, without types, so every value stays as read)
+// and go into Data in rowid order once all are in.
+void createSalvaged(sqlite3* db, const QStringList& columns, const QString& path)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << quoted(c);
+    const QByteArray sql =
+        QStringLiteral("CREATE TEMP TABLE Salvaged (%1)").arg(names.join(QStringLiteral(", "))).toUtf8();
+    execWork(db, sql.constData(), QStringLiteral("rebuild the database"), path);
+}
+
+// Returns the rows that table Data took; a damaged value the table refuses is lost.
+qint64 keepInOrder(sqlite3* db, const QStringList& columns, const QString& path)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << quoted(c);
+    const QString list = names.join(QStringLiteral(", "));
+    const QByteArray sql = QStringLiteral("INSERT OR IGNORE INTO main.Data (rowid, %1) SELECT rowid, %1 FROM "
+                                          "temp.Salvaged ORDER BY rowid; DROP TABLE temp.Salvaged")
+                               .arg(list)
+                               .toUtf8();
+    execWork(db, sql.constData(), QStringLiteral("rebuild the database"), path);
+    return count(db, "SELECT count(*) FROM main.Data");
+}
+
 class Salvage {
 public:
     Salvage(sqlite3* from, sqlite3* to, const QStringList& columns, ProgressPacer& pacer)
@@ -153,14 +186,13 @@ public:
                 .arg(names.join(QStringLiteral(", ")));
         forward_ = Statement(from, select.toUtf8().constData(), kEngineSource);
         backward_ = Statement(from, (select + QStringLiteral(" DESC")).toUtf8().constData(), kEngineSource);
-        const QString insert = QStringLiteral("INSERT INTO main.Data (rowid, %1) VALUES (?1, %2)")
+        const QString insert = QStringLiteral("INSERT INTO temp.Salvaged (rowid, %1) VALUES (?1, %2)")
                                    .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         insert_ = Statement(to, insert.toUtf8().constData(), kEngineSource);
         columnCount_ = int(columns.size());
     }
 
     void run() { range(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()); }
-    qint64 kept() const { return kept_; }
 
     // A row found on a leaf page that the b-tree no longer reaches.
     void keep(const LeafRow& row)
@@ -312,8 +344,10 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
         auto to = openForWork(temp.path(), false);
         const QString action = QStringLiteral("rebuild the database");
         // The new file is flushed whole before it takes the name; no journal is needed meanwhile.
-        execWork(to->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", action, temp.path());
+        execWork(to->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; BEGIN",
+                 action, temp.path());
         createTable(to->db, shape, temp.path());
+        createSalvaged(to->db, shape.columns, temp.path());
         execWork(from->db, "BEGIN", QStringLiteral("read the damaged database"), path);
         Salvage salvage(from->db, to->db, shape.columns, pacer);
         salvage.run();
@@ -321,9 +355,13 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
             readLeafRows(
                 path, int(shape.columns.size()), [&](const LeafRow& row) { salvage.keep(row); },
                 [&] { pacer.tick(); });
-        report.rowsKept = salvage.kept();
+        pacer.attach(to->db);
+        report.rowsKept = keepInOrder(to->db, shape.columns, temp.path());
+        pacer.detach(to->db);
         execWork(to->db, "COMMIT", action, temp.path());
     }
+    if (const auto held = countTableRows(path, shape.rootPage))
+        report.rowsBefore = std::max(*held, report.rowsKept);
     from.reset();
     temp.finish();
     report.damagedCopy = damagedCopyName(path);

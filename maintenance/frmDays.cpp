@@ -107,8 +107,8 @@ bool frmDays::txtReminderDays_LostFocus()
 
 void frmDays::cmdSave_Click()
 {
-    // A Save that came while the entry was being rejected waits for the corrected entry; one
-    // pressed without leaving the box checks it first.
+    // The click whose press took the focus out of the box and so had the entry rejected waits
+    // for the corrected entry; a Save pressed without leaving the box checks it first.
     if (entryRejected_)
         return;
     if (ui_.txtReminderDays->hasFocus() && !txtReminderDays_LostFocus())
@@ -149,6 +149,13 @@ bool frmDays::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         if (watched == box)
             txtReminderDays_GotFocus();
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        // A key is a new request, not the rest of the click that had the entry rejected: Alt+S
+        // and Enter then check the box and save as a click on Save does.
+        if (watched == box)
+            entryRejected_ = false;
         break;
     case QEvent::FocusOut:
         if (watched == box && !closing_ && isVisible()) {

@@ -45,7 +45,7 @@ private:
     QButtonGroup* optdays_;
     QFrame* shape1_;
     qint16 daysAtOpening_ = 0;
-    bool entryRejected_ = false;  // the entry check rejected the box and nothing was typed since
+    bool entryRejected_ = false;  // the entry check rejected the box and no key was pressed since
     bool closing_ = false;
 };
 

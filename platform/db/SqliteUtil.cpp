@@ -10,7 +10,10 @@ AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& 
 {
     // The engine's own message says which of several causes it met ("database is locked",
     // "attempt to write a readonly database"); keep it after our sentence.
-    const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    // A handle that holds another result (the other end of a copy, or none: "not an error")
+    // says nothing about this failure; the code's own text does.
+    const bool holdsIt = db && (sqlite3_extended_errcode(db) & 0xff) == (rc & 0xff);
+    const QString detail = QString::fromUtf8(holdsIt ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     const QString file = path.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(path);
     int number = dberr::EngineFailure;
     QString text;

@@ -210,6 +210,8 @@ private slots:
         QTest::newRow("missing source") << QStringLiteral("nothing.mdb") << dberr::FileNotFound;
         QTest::newRow("a folder") << QStringLiteral("folder") << dberr::CannotOpen;
         QTest::newRow("onto itself") << QStringLiteral("Copy.mdb") << kFileInUse;
+        // Found damaged only while copying: the older backup may be the last good copy.
+        QTest::newRow("a damaged database") << QStringLiteral("Damaged.mdb") << dberr::Corrupt;
     }
 
     void backupFailuresLeaveTheDestination()
@@ -221,9 +223,12 @@ private slots:
         const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
         fixture::writeNumbered(copy, 3);
         const QByteArray before = fileBytes(copy);
+        if (source == QLatin1String("Damaged.mdb"))
+            writeFileBytes(dir.filePath(source), before.left(100));  // the header and nothing else
+        const QStringList entries = folderEntries(dir);
         QCOMPARE(errorNumber([&] { backupDatabaseFile(dir.filePath(source), copy); }), number);
         QCOMPARE(fileBytes(copy), before);
-        QCOMPARE(folderEntries(dir), QStringList({QStringLiteral("Copy.mdb")}));
+        QCOMPARE(folderEntries(dir), entries);
     }
 
     void compactionWritesASmallerCopyWithEveryRow()
@@ -293,15 +298,17 @@ private slots:
     void repairRebuildsFromEveryReadableRow_data()
     {
         QTest::addColumn<QList<int>>("leaves");
-        QTest::newRow("one page in the middle") << QList<int> {5};
-        QTest::newRow("the first page") << QList<int> {0};
-        QTest::newRow("the last page") << QList<int> {-1};
-        QTest::newRow("two pages apart") << QList<int> {2, 8};
+        QTest::addColumn<bool>("counted");  // whether the damaged file still tells how many rows it held
+        QTest::newRow("one page in the middle") << QList<int> {5} << true;
+        QTest::newRow("the first page") << QList<int> {0} << true;
+        QTest::newRow("the last page") << QList<int> {-1} << false;
+        QTest::newRow("two pages apart") << QList<int> {2, 8} << true;
     }
 
     void repairRebuildsFromEveryReadableRow()
     {
         QFETCH(QList<int>, leaves);
+        QFETCH(bool, counted);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
         fixture::writeNumbered(path, 400);
@@ -320,9 +327,17 @@ private slots:
         const RepairReport report = repairDatabaseFile(path);
         QVERIFY(report.damaged);
         QCOMPARE(report.rowsKept, qint64(400 - lost));
+        QCOMPARE(report.rowsBefore, counted ? qint64(400) : qint64(-1));
         QCOMPARE(report.damagedCopy, dir.filePath(QStringLiteral("Travik (damaged).mdb")));
         QCOMPARE(fileBytes(report.damagedCopy), damaged);
         QCOMPARE(integrity(path), QStringLiteral("ok"));
+        // Written in order: no larger than the original, with no free pages.
+        const rawsql::Connection before(report.damagedCopy, SQLITE_OPEN_READONLY);
+        const rawsql::Connection repaired(path, SQLITE_OPEN_READONLY);
+        QVERIFY2(repaired.value(QStringLiteral("PRAGMA page_count")).toInt()
+                     <= before.value(QStringLiteral("PRAGMA page_count")).toInt(),
+                 qPrintable(repaired.value(QStringLiteral("PRAGMA page_count"))));
+        QCOMPARE(repaired.value(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
         const QMap<qint64, QVariantList> rebuilt = rowsById(path);
         QCOMPARE(rebuilt.size(), 400 - lost);
         for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)

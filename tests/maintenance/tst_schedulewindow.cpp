@@ -402,6 +402,42 @@ private slots:
         QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("5"));
     }
 
+    // After a rejected entry the box is empty with the focus in it; Save then takes "1" for it
+    // whether it is clicked or pressed from the keyboard.
+    void saveAfterARejectedEntry_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Alt+S") << "Alt+S";
+        QTest::newRow("Enter") << "Enter";
+    }
+    void saveAfterARejectedEntry()
+    {
+        QFETCH(QString, how);
+        Run run;
+        auto w = loadWindow(run);
+        QVERIFY(showActive(w.get()));
+        choose(w->optdays(7));
+        QLineEdit* box = w->ui().txtReminderDays;
+        typeInto(box, QStringLiteral("0"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
+        QVERIFY(box->hasFocus());
+        QVERIFY(box->text().isEmpty());
+
+        if (how == "mouse")
+            QTest::mouseClick(w->ui().cmdSave, Qt::LeftButton);
+        else if (how == "Alt+S")
+            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
+        QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("7"));
+        QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("1"));
+    }
+
     void cancelWritesNothing_data()
     {
         QTest::addColumn<QString>("how");
@@ -500,28 +536,38 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The last backup date as stored, in the user's own short date form, whether or not this
+    // run can read it as a date.
     void lastBackedUpOn_data()
     {
-        QTest::addColumn<bool>("twoDigitYear");
-        QTest::newRow("four-digit year") << false;
-        QTest::newRow("older two-digit year") << true;
+        // LAST: the last backup two days ago in the user's short date form, LAST2 with a
+        // two-digit year as older versions stored it.
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("four-digit year") << "LAST";
+        QTest::newRow("older two-digit year") << "LAST2";
+        QTest::newRow("a German date") << "28.12.2026";
+        QTest::newRow("not a date") << "someday";
     }
     void lastBackedUpOn()
     {
-        QFETCH(bool, twoDigitYear);
+        QFETCH(QString, stored);
         MainWindowHarness h;
         ReminderSeams seams;
         h.customSeams = &seams;
         h.writeDatabase(fixture::twelve());
         const QDate last = QDate::currentDate().addDays(-2);
+        const bool ours = stored.startsWith(QLatin1String("LAST"));
+        if (ours)
+            stored = stored == QLatin1String("LAST") ? toShortDate(last) : twoDigitYearDate(last);
         h.settings.store(kSettings, kFirstStartMarker, "True");
-        h.settings.store(kSettings, "BackDate", twoDigitYear ? twoDigitYearDate(last) : toShortDate(last));
+        h.settings.store(kSettings, "BackDate", stored);
         h.settings.store(kSettings, "DaysToBackUp", "10");
         h.start();
         h.ui().mnuLastBackup->trigger();
-        QCOMPARE(h.prompts.messageTexts(),
-                 QStringList {"Database last backed up on " + last.toString("MM/dd/yyyy")
-                              + "\r\nNext scheduled backup is on " + last.addDays(10).toString("MM/dd/yyyy")});
+        // The date is shown as stored, whether or not this run reads it as a date.
+        const QString next = ours ? last.addDays(10).toString("MM/dd/yyyy") : h.state.NextBackupText;
+        QCOMPARE(h.prompts.messageTexts(), QStringList {"Database last backed up on " + stored
+                                                        + "\r\nNext scheduled backup is on " + next});
         const MessageRequest& shown = h.prompts.lastMessage();
         QCOMPARE(shown.title, QStringLiteral("Kestrine"));
         QCOMPARE(shown.icon, Icon::Information);
