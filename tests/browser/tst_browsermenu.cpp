@@ -8,6 +8,7 @@
 #include "browser/BrowserPages.h"
 #include "platform/WindowStacking.h"
 #include "support/BrowserForm.h"
+#include "support/FileBytes.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowHarness.h"
 #include "support/UiDrivers.h"
@@ -68,7 +69,61 @@ private slots:
 
     void cleanup() { closeBrowsers(); }
 
-    // First: nothing before it may have opened the browser in this process.
+    // Before any window opens: a plug-in once loaded stays loaded for the run.
+    void aMissingOrDamagedPlugInIsToldOnce_data()
+    {
+        // How much of the plug-in's file is left: none, its first page (the headers and the
+        // metadata, not the code), all but its last kilobyte (the code, not the section table).
+        QTest::addColumn<int>("kept");
+        QTest::newRow("missing") << 0;
+        QTest::newRow("cut in its code") << 4096;
+        QTest::newRow("cut in its tail") << -1024;
+    }
+    void aMissingOrDamagedPlugInIsToldOnce()
+    {
+        QFETCH(int, kept);
+        const bool truncated = kept != 0;
+        const QString plugin = QStringLiteral("libKestrineBrowser.so");
+        QCoreApplication::removeLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
+        const auto restore = qScopeGuard(
+            [] { QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR)); });
+        QTemporaryDir damaged;
+        if (truncated) {
+            const QByteArray whole = fileBytes(QStringLiteral(KESTRINE_PLUGIN_DIR "/") + plugin);
+            QVERIFY(whole.size() > 8192);
+            writeFileBytes(damaged.filePath(plugin), kept > 0 ? whole.left(kept) : whole.chopped(-kept));
+            QCoreApplication::addLibraryPath(damaged.path());
+        }
+        const auto forget = qScopeGuard([&] { QCoreApplication::removeLibraryPath(damaged.path()); });
+
+        MainWindowHarness h;
+        startActive(h);
+        const QRegularExpression reason(QStringLiteral("^The browser window cannot be loaded: .*")
+                                        + (truncated ? QRegularExpression::escape(damaged.filePath(plugin))
+                                                           + QStringLiteral(" is cut short: ")
+                                                     : plugin + QStringLiteral(" is in none of")));
+        QTest::ignoreMessage(QtWarningMsg, reason);
+        trigger(h.window.get(), "mnuPLHomeSite");
+        QCOMPARE(h.prompts.records.size(), 1);
+        const MessageRequest& box = h.prompts.lastMessage();
+        QCOMPARE(box.text,
+                 QStringLiteral("The web pages cannot be shown: the browser plug-in libKestrineBrowser.so "
+                                "is missing or damaged. Reinstall Kestrine to repair it."));
+        QCOMPARE(box.title, QStringLiteral("Kestrine"));
+        QCOMPARE(box.icon, Icon::Exclamation);
+        QCOMPARE(box.buttons, Buttons::Ok);
+        QVERIFY(!browserWindow());
+        QVERIFY(!isTopmost(h.window.get()));  // the item's other step still ran
+
+        // Asked again, the menu only logs.
+        QTest::ignoreMessage(QtWarningMsg, reason);
+        trigger(h.window.get(), "mnuFaqSite");
+        QCOMPARE(h.prompts.records.size(), 1);
+        QVERIFY(!browserWindow());
+        QVERIFY(!pageEngineMapped());
+    }
+
+    // First to open a window: nothing before it may have opened the browser in this process.
     void pageEngineIsLoadedOnlyWhenTheWindowOpens()
     {
         MainWindowHarness h;
