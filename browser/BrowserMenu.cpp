@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "browser/BrowserLoader.h"
 #include "browser/BrowserPages.h"
+#include "platform/CentreForm.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStacking.h"
@@ -74,6 +75,8 @@ void BrowserMenu::showBrowser(const QString& address)
     widget_ = window->widget();
     connect(widget_, SIGNAL(putMainWindowOnTop()), this, SLOT(putMainWindowOnTop()));
     window_->setStartingAddress(address);
+    // Over the main window that opened it, not at the screen's corner.
+    CentreOn(widget_, mainWindow_);
     window_->Form_Load();
 }
 

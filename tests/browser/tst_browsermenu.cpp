@@ -176,6 +176,53 @@ private slots:
         QVERIFY(!browser->isModal());
     }
 
+    void theBrowserOpensOverTheMainWindow_data()
+    {
+        // Where the main window's middle is, from the bottom right corner of the screen's free
+        // area, in halves of the browser's size: one half leaves room for the whole browser
+        // around it; none would put part of the browser off the screen.
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("room around it") << true;
+        QTest::newRow("by the screen's corner") << false;
+    }
+    void theBrowserOpensOverTheMainWindow()
+    {
+        QFETCH(bool, fits);
+        MainWindowHarness h;
+        startActive(h);
+        // The browser's size, from a first opening.
+        trigger(h.window.get(), "mnuFaqSite");
+        QPointer<QWidget> first = browserWindow();
+        QVERIFY(first);
+        const QSize size = first->frameGeometry().size();
+        delete first.data();
+
+        const QRect room = h.window->screen()->availableGeometry();
+        const QPoint corner = room.bottomRight() + QPoint(1, 1);
+        QRect main = h.window->frameGeometry();
+        main.moveCenter(fits ? corner - QPoint(size.width() / 2, size.height() / 2) : corner);
+        h.window->move(main.topLeft());
+        QVERIFY(waitInEventLoop([&] { return h.window->frameGeometry().center() == main.center(); }));
+
+        trigger(h.window.get(), "mnuLogInWeb");
+        QWidget* browser = browserWindow();
+        QVERIFY(browser);
+        const QRect placed = browser->frameGeometry();
+        QCOMPARE(placed.size(), size);
+        if (fits) {
+            const QPoint off = placed.center() - main.center();  // half pixels round either way
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                     qPrintable(QStringLiteral("browser at %1,%2, main window's middle %3,%4")
+                                    .arg(placed.x())
+                                    .arg(placed.y())
+                                    .arg(main.center().x())
+                                    .arg(main.center().y())));
+        } else {
+            QCOMPARE(placed.bottomRight(), room.bottomRight());
+        }
+        QVERIFY(room.contains(placed));
+    }
+
     void helpMenuOnAnOpenBrowserBringsItForwardOnItsPage()
     {
         MainWindowHarness h;
