@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
+#include <QVBoxLayout>
 
 #include "app/AppState.h"
 #include "credits/CreditsInterface.h"
@@ -12,6 +14,7 @@
 #include "platform/Prompts.h"
 #include "platform/Registry.h"
 #include "platform/Twips.h"
+#include "platform/embed/ControlLoader.h"
 #include "platform/embed/HostedControl.h"
 #include "ui_frmAbout.h"
 
@@ -32,6 +35,7 @@ const QStringList kMakerLines {
 };
 
 const QString kUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
+const QString kCreditsMissing = QStringLiteral("The credits plug-in is missing or damaged.");
 
 // Starts the file at the path itself, never a command line made from it.
 bool startProgram(const QString& path)
@@ -81,10 +85,29 @@ frmAbout::frmAbout(AppState& state, std::unique_ptr<Registry> registry, QWidget*
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(ui_->cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
     // The control is created with the window and destroyed with it. Without its plug-in the
-    // window still opens and closes, with an empty credits area.
+    // window still opens and closes, and says in the credits' place that they are missing; the
+    // reason is for whoever installed the program.
     trapCommon(state_.errors, [&] {
-        credits_ = std::make_unique<HostedControl>(ui_->ScrollingCredits1, credits::kClassName);
+        try {
+            credits_ = std::make_unique<HostedControl>(ui_->ScrollingCredits1, credits::kClassName);
+        } catch (const AppError& error) {
+            qWarning("The credits cannot be shown: %s (plug-in folders: %s)", qPrintable(error.description),
+                     qPrintable(controlPluginFolders().join(QStringLiteral(", "))));
+            throw;
+        }
     });
+    if (!credits_)
+        showCreditsMissing();
+}
+
+void frmAbout::showCreditsMissing()
+{
+    auto* notice = new QLabel(kCreditsMissing, ui_->ScrollingCredits1);
+    notice->setObjectName(QStringLiteral("lblCreditsMissing"));
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);  // one line as wide as the splash; two rather than a wider window
+    auto* layout = new QVBoxLayout(ui_->ScrollingCredits1);
+    layout->addWidget(notice);
 }
 
 frmAbout::~frmAbout() = default;

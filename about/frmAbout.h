@@ -44,6 +44,8 @@ protected:
 
 private:
     void stopCredits();
+    // A line in the credits' place when their control could not be made.
+    void showCreditsMissing();
 
     AppState& state_;
     std::unique_ptr<Registry> registry_;

@@ -55,6 +55,10 @@ BrowserFactory& browserFactory()
         const QString path = folder + QLatin1Char('/') + QStringLiteral(KESTRINE_BROWSER_PLUGIN_FILE);
         if (!QFileInfo::exists(path))
             continue;
+        if (const QString cut = cutShortLibrary(path); !cut.isEmpty()) {
+            problems.append(cut);
+            continue;
+        }
         QPluginLoader loader(path);
         if (auto* factory = qobject_cast<BrowserFactory*>(loader.instance())) {
             loadedFactory = factory;
@@ -66,7 +70,7 @@ BrowserFactory& browserFactory()
         problems.append(QStringLiteral("%1 is in none of %2")
                             .arg(QStringLiteral(KESTRINE_BROWSER_PLUGIN_FILE),
                                  controlPluginFolders().join(QStringLiteral(", "))));
-    throw AppError(429, QStringLiteral("Kestrine"),
+    throw AppError(ErrCannotCreateObject, QStringLiteral("Kestrine"),
                    QStringLiteral("The browser window cannot be loaded: ")
                        + problems.join(QStringLiteral("; ")));
 }

@@ -6,7 +6,9 @@
 #include "app/AppState.h"
 #include "browser/BrowserLoader.h"
 #include "browser/BrowserPages.h"
+#include "platform/CentreForm.h"
 #include "platform/Errors.h"
+#include "platform/Prompts.h"
 #include "platform/WindowStacking.h"
 
 namespace kestrine {
@@ -54,14 +56,27 @@ void BrowserMenu::showBrowser(const QString& address)
     try {
         window = browserFactory().createBrowser(readBrowserPages(state_.settings, state_.productName));
     } catch (const AppError& error) {
-        // The menu goes on without a window; the reason is for whoever installed the program.
+        // The menu goes on without a window. The user hears of it once; the reason, for whoever
+        // installed the program, goes to the log each time.
         qWarning("%s", qPrintable(error.description));
+        if (!toldUnavailable_) {
+            toldUnavailable_ = true;
+            MessageRequest box;
+            box.text = QStringLiteral("The web pages cannot be shown: the browser plug-in ")
+                       + QStringLiteral(KESTRINE_BROWSER_PLUGIN_FILE)
+                       + QStringLiteral(" is missing or damaged. Reinstall Kestrine to repair it.");
+            box.title = state_.productName;
+            box.icon = Icon::Exclamation;
+            state_.prompts.message(box);
+        }
         throw;
     }
     window_ = window;
     widget_ = window->widget();
     connect(widget_, SIGNAL(putMainWindowOnTop()), this, SLOT(putMainWindowOnTop()));
     window_->setStartingAddress(address);
+    // Over the main window that opened it, not at the screen's corner.
+    CentreOn(widget_, mainWindow_);
     window_->Form_Load();
 }
 

@@ -37,6 +37,7 @@ private:
     QWidget* mainWindow_;
     BrowserWindow* window_ = nullptr;
     QPointer<QWidget> widget_;
+    bool toldUnavailable_ = false;  // the user has been told that the window cannot be loaded
 };
 
 }  // namespace kestrine

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTimer>
 #include <QWebEngineProfile>
 
@@ -61,7 +60,9 @@ frmBrowser::frmBrowser(const BrowserPages& pages, QWidget* parent)
     connect(ui_->mnuPLHome, &QAction::triggered, this, [this] { mnuPLHome_Click(); });
     connect(ui_->mnuwebfaq, &QAction::triggered, this, [this] { mnuwebfaq_Click(); });
     connect(ui_->mnusnipwell, &QAction::triggered, this, [this] { mnusnipwell_Click(); });
-    ui_->cboAddress->lineEdit()->installEventFilter(this);
+    // An editable combo box keeps the keyboard focus itself and hands keys to its line edit
+    // without passing them through that edit's filters: Enter is caught on the box.
+    ui_->cboAddress->installEventFilter(this);
     ui_->centralwidget->installEventFilter(this);
 }
 
@@ -71,7 +72,7 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui_->centralwidget && event->type() == QEvent::Resize) {
         Form_Resize();
-    } else if (watched == ui_->cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    } else if (watched == ui_->cboAddress && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             cboAddress_KeyPress(13);

@@ -1,6 +1,7 @@
 #include "platform/CentreForm.h"
 
 #include <QScreen>
+#include <algorithm>
 #include <QWidget>
 
 #include "platform/Twips.h"
@@ -25,6 +26,42 @@ void CentreForm(QWidget* window)
     window->move(window->pos().x(), y);
     const int x = origin.x() + twipsToPixels(left < 0 ? 0 : left, screen);
     window->move(x, window->pos().y());
+}
+
+void CentreOn(QWidget* window, const QWidget* owner)
+{
+    if (!window)
+        return;
+    window = window->window();
+    if (!owner || !owner->window()->isVisible() || owner->window()->isMinimized())
+        return CentreForm(window);
+    owner = owner->window();
+    if (window->isMinimized() || window->isMaximized())
+        return;
+    const QRect ownerOuter = owner->frameGeometry();
+    // A window not yet shown has no frame; it will get one like its owner's.
+    const bool framed = window->testAttribute(Qt::WA_WState_Created) && window->isVisible();
+    const QMargins frame = framed ? QMargins(window->geometry().left() - window->frameGeometry().left(),
+                                             window->geometry().top() - window->frameGeometry().top(),
+                                             window->frameGeometry().right() - window->geometry().right(),
+                                             window->frameGeometry().bottom() - window->geometry().bottom())
+                                  : QMargins(owner->geometry().left() - ownerOuter.left(),
+                                             owner->geometry().top() - ownerOuter.top(),
+                                             ownerOuter.right() - owner->geometry().right(),
+                                             ownerOuter.bottom() - owner->geometry().bottom());
+    const QSize outer = window->size().grownBy(frame);
+    QRect place(QPoint(), outer);
+    place.moveCenter(ownerOuter.center());
+    const QScreen* screen = owner->screen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), room.right()));
+        place.moveBottom(std::min(place.bottom(), room.bottom()));
+        place.moveLeft(std::max(place.left(), room.left()));
+        place.moveTop(std::max(place.top(), room.top()));
+    }
+    // A top-level window's position is that of its frame.
+    window->move(place.topLeft());
 }
 
 }  // namespace kestrine

@@ -7,4 +7,10 @@ namespace kestrine {
 
 void CentreForm(QWidget* window);
 
+// Centres a window, frame and all, on the window of `owner`, kept inside the screen's free area
+// the owner is on (its top left edge first when it is larger). Before the window is first shown
+// its frame is taken to be as wide as the owner's. With the owner hidden or minimised the window
+// is centred on the screen as CentreForm does.
+void CentreOn(QWidget* window, const QWidget* owner);
+
 }  // namespace kestrine

@@ -12,9 +12,11 @@ namespace kestrine {
 enum ErrorNumber : int {
     ErrInvalidArgument = 5,
     ErrOverflow = 6,
+    ErrOutOfMemory = 7,
     ErrSubscriptOutOfRange = 9,
     ErrInternal = 51,
     ErrObjectRequired = 424,
+    ErrCannotCreateObject = 429,  // no plug-in makes the control or window asked for
     ErrNoCurrentRecord = 3021,
     ErrItemNotFound = 3265,
     ErrCancelled = 32755,

@@ -10,7 +10,7 @@ namespace kestrine::passwordhash {
 
 namespace {
 
-constexpr int kErrOutOfMemory = 7;
+constexpr int kErrOutOfMemory = ErrOutOfMemory;
 
 // The password's bytes, wiped when they go out of scope.
 class SecretBytes {

@@ -76,12 +76,15 @@ class TestBrowser : public QObject {
     WebBrowser* view() { return qobject_cast<WebBrowser*>(form->brwWebBrowser); }
     KeyedToolbar* toolbar() { return qobject_cast<KeyedToolbar*>(form->tbToolBar); }
     void click(const char* key) { clickToolbar(*toolbar(), QString::fromLatin1(key)); }
-    void typeAndEnter(const QString& text)
+    // Typed as a user types it: the address box has the focus, the keys come to the window.
+    void typeAndEnter(const QString& text, Qt::Key enter = Qt::Key_Return,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QLineEdit* box = ui().cboAddress->lineEdit();
-        box->clear();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(focusForKeyboard(ui().cboAddress));
+        ui().cboAddress->lineEdit()->clear();
+        pressKeysInWindow(window, text);
+        QCOMPARE(ui().cboAddress->currentText(), text);
+        pressKeyInWindow(window, enter, modifiers);
     }
     // The page has loaded and the busy title has given way to its title.
     bool shows(const QString& title)
@@ -166,19 +169,27 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("target");  // as the server saw it
-        QTest::newRow("full address")
-            << web.url(QStringLiteral("/second?a=1&b=two%20words")) << "/second?a=1&b=two%20words";
-        QTest::newRow("no scheme") << web.url(QStringLiteral("/second?plain")).mid(7) << "/second?plain";
+        QTest::addColumn<int>("enter");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("full address, Return")
+            << web.url(QStringLiteral("/second?a=1&b=two%20words")) << "/second?a=1&b=two%20words"
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("no scheme, Return") << web.url(QStringLiteral("/second?plain")).mid(7) << "/second?plain"
+                                           << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << web.url(QStringLiteral("/second?keypad")) << "/second?keypad"
+                                      << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
     }
     void enterNavigatesToExactlyTheTypedText()
     {
         QFETCH(QString, typed);
         QFETCH(QString, target);
+        QFETCH(int, enter);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         const QString first = web.url(QStringLiteral("/first"));
         open(first);
         QVERIFY(shows(QStringLiteral("First Page")));
         const int before = web.hits(target);
-        typeAndEnter(typed);
+        typeAndEnter(typed, Qt::Key(enter), modifiers);
         QVERIFY(shows(QStringLiteral("Second Page")));
         QCOMPARE(web.hits(target), before + 1);
         QCOMPARE(ui().cboAddress->currentText(), typed);

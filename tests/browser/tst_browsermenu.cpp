@@ -8,6 +8,7 @@
 #include "browser/BrowserPages.h"
 #include "platform/WindowStacking.h"
 #include "support/BrowserForm.h"
+#include "support/FileBytes.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowHarness.h"
 #include "support/UiDrivers.h"
@@ -68,7 +69,61 @@ private slots:
 
     void cleanup() { closeBrowsers(); }
 
-    // First: nothing before it may have opened the browser in this process.
+    // Before any window opens: a plug-in once loaded stays loaded for the run.
+    void aMissingOrDamagedPlugInIsToldOnce_data()
+    {
+        // How much of the plug-in's file is left: none, its first page (the headers and the
+        // metadata, not the code), all but its last kilobyte (the code, not the section table).
+        QTest::addColumn<int>("kept");
+        QTest::newRow("missing") << 0;
+        QTest::newRow("cut in its code") << 4096;
+        QTest::newRow("cut in its tail") << -1024;
+    }
+    void aMissingOrDamagedPlugInIsToldOnce()
+    {
+        QFETCH(int, kept);
+        const bool truncated = kept != 0;
+        const QString plugin = QStringLiteral("libKestrineBrowser.so");
+        QCoreApplication::removeLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR));
+        const auto restore = qScopeGuard(
+            [] { QCoreApplication::addLibraryPath(QStringLiteral(KESTRINE_PLUGIN_DIR)); });
+        QTemporaryDir damaged;
+        if (truncated) {
+            const QByteArray whole = fileBytes(QStringLiteral(KESTRINE_PLUGIN_DIR "/") + plugin);
+            QVERIFY(whole.size() > 8192);
+            writeFileBytes(damaged.filePath(plugin), kept > 0 ? whole.left(kept) : whole.chopped(-kept));
+            QCoreApplication::addLibraryPath(damaged.path());
+        }
+        const auto forget = qScopeGuard([&] { QCoreApplication::removeLibraryPath(damaged.path()); });
+
+        MainWindowHarness h;
+        startActive(h);
+        const QRegularExpression reason(QStringLiteral("^The browser window cannot be loaded: .*")
+                                        + (truncated ? QRegularExpression::escape(damaged.filePath(plugin))
+                                                           + QStringLiteral(" is cut short: ")
+                                                     : plugin + QStringLiteral(" is in none of")));
+        QTest::ignoreMessage(QtWarningMsg, reason);
+        trigger(h.window.get(), "mnuPLHomeSite");
+        QCOMPARE(h.prompts.records.size(), 1);
+        const MessageRequest& box = h.prompts.lastMessage();
+        QCOMPARE(box.text,
+                 QStringLiteral("The web pages cannot be shown: the browser plug-in libKestrineBrowser.so "
+                                "is missing or damaged. Reinstall Kestrine to repair it."));
+        QCOMPARE(box.title, QStringLiteral("Kestrine"));
+        QCOMPARE(box.icon, Icon::Exclamation);
+        QCOMPARE(box.buttons, Buttons::Ok);
+        QVERIFY(!browserWindow());
+        QVERIFY(!isTopmost(h.window.get()));  // the item's other step still ran
+
+        // Asked again, the menu only logs.
+        QTest::ignoreMessage(QtWarningMsg, reason);
+        trigger(h.window.get(), "mnuFaqSite");
+        QCOMPARE(h.prompts.records.size(), 1);
+        QVERIFY(!browserWindow());
+        QVERIFY(!pageEngineMapped());
+    }
+
+    // First to open a window: nothing before it may have opened the browser in this process.
     void pageEngineIsLoadedOnlyWhenTheWindowOpens()
     {
         MainWindowHarness h;
@@ -119,6 +174,53 @@ private slots:
         QVERIFY(h.window->isVisible());
         QVERIFY(h.window->isEnabled());  // not modal: the main window stays usable
         QVERIFY(!browser->isModal());
+    }
+
+    void theBrowserOpensOverTheMainWindow_data()
+    {
+        // Where the main window's middle is, from the bottom right corner of the screen's free
+        // area, in halves of the browser's size: one half leaves room for the whole browser
+        // around it; none would put part of the browser off the screen.
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("room around it") << true;
+        QTest::newRow("by the screen's corner") << false;
+    }
+    void theBrowserOpensOverTheMainWindow()
+    {
+        QFETCH(bool, fits);
+        MainWindowHarness h;
+        startActive(h);
+        // The browser's size, from a first opening.
+        trigger(h.window.get(), "mnuFaqSite");
+        QPointer<QWidget> first = browserWindow();
+        QVERIFY(first);
+        const QSize size = first->frameGeometry().size();
+        delete first.data();
+
+        const QRect room = h.window->screen()->availableGeometry();
+        const QPoint corner = room.bottomRight() + QPoint(1, 1);
+        QRect main = h.window->frameGeometry();
+        main.moveCenter(fits ? corner - QPoint(size.width() / 2, size.height() / 2) : corner);
+        h.window->move(main.topLeft());
+        QVERIFY(waitInEventLoop([&] { return h.window->frameGeometry().center() == main.center(); }));
+
+        trigger(h.window.get(), "mnuLogInWeb");
+        QWidget* browser = browserWindow();
+        QVERIFY(browser);
+        const QRect placed = browser->frameGeometry();
+        QCOMPARE(placed.size(), size);
+        if (fits) {
+            const QPoint off = placed.center() - main.center();  // half pixels round either way
+            QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                     qPrintable(QStringLiteral("browser at %1,%2, main window's middle %3,%4")
+                                    .arg(placed.x())
+                                    .arg(placed.y())
+                                    .arg(main.center().x())
+                                    .arg(main.center().y())));
+        } else {
+            QCOMPARE(placed.bottomRight(), room.bottomRight());
+        }
+        QVERIFY(room.contains(placed));
     }
 
     void helpMenuOnAnOpenBrowserBringsItForwardOnItsPage()

@@ -91,6 +91,9 @@ private slots:
             metainfoFile(),
             QStringLiteral(INSTALL_PLUGINDIR "/" CREDITS_PLUGIN),
             QStringLiteral(INSTALL_PLUGINDIR "/" BROWSER_PLUGIN),
+            QStringLiteral(INSTALL_DATADIR "/doc/kestrine/copyright"),
+            QStringLiteral(INSTALL_DATADIR "/doc/kestrine/changelog.gz"),
+            QStringLiteral(INSTALL_MANDIR "/man1/kestrine.1.gz"),
         };
         const QStringList pages = helpPages();
         QVERIFY(pages.contains(QStringLiteral("contents.html")));
@@ -100,6 +103,42 @@ private slots:
         expected.sort();
         QCOMPARE(files, expected);
         QVERIFY(QFileInfo(installed(QStringLiteral(INSTALL_BINDIR "/kestrine"))).isExecutable());
+    }
+
+    // What Debian asks of every package beside the program: the copyright names the maker and
+    // the terms; the changelog's first entry is this version; the manual page is a page of
+    // section 1. The two compressed as gzip -9n does: no file name, no time, best compression.
+    void copyrightChangelogAndManualPage()
+    {
+        QFile copyright(installed(QStringLiteral(INSTALL_DATADIR "/doc/kestrine/copyright")));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        const QByteArray terms = copyright.readAll();
+        QVERIFY(
+            terms.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+        QVERIFY(terms.contains("\nUpstream-Name: Kestrine\n"));
+        QVERIFY(terms.contains("\nCopyright: 1999 Pellucor\n"));
+        QVERIFY(terms.contains("\nLicense: Kestrine\n"));
+
+        const auto unpacked = [&](const QString& relative) {
+            const QString path = installed(relative);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringLiteral("(missing)");
+            const QByteArray head = file.read(10);
+            // Magic, deflate; no name (flag 8); time 0; extra flags 2 for the best compression.
+            if (head.size() < 10 || head.left(3) != QByteArray("\x1f\x8b\x08", 3) || (head[3] & 0x08)
+                || head.mid(4, 4) != QByteArray(4, '\0') || head[8] != '\x02')
+                return QStringLiteral("(not gzip -9n: %1)").arg(QString::fromLatin1(head.toHex()));
+            const Run gzip = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+            return gzip.exitCode == 0 ? gzip.output : QStringLiteral("(gzip: %1)").arg(gzip.output);
+        };
+        const QString changelog = unpacked(QStringLiteral(INSTALL_DATADIR "/doc/kestrine/changelog.gz"));
+        QVERIFY2(changelog.startsWith(QStringLiteral("kestrine (" KESTRINE_VERSION ") unstable; urgency=")),
+                 qPrintable(changelog.left(200)));
+        QVERIFY(changelog.contains(QStringLiteral("\n -- Pellucor <kestrine@example.org>  ")));
+        const QString page = unpacked(QStringLiteral(INSTALL_MANDIR "/man1/kestrine.1.gz"));
+        QVERIFY2(page.startsWith(QStringLiteral(".TH KESTRINE 1 ")), qPrintable(page.left(200)));
+        QVERIFY(page.contains(QStringLiteral("\n.SH NAME\nkestrine \\- ")));
     }
 
     // The menu entry names what is installed: the program on PATH and the icon in the theme.

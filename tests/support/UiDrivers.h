@@ -54,6 +54,34 @@ inline void typeOver(QWidget* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Backspace);
 }
 
+// Gives the control the keyboard focus in its active window. An editable combo box keeps the
+// focus itself, not on its line edit, as a click or Tab leaves it.
+inline bool focusForKeyboard(QWidget* control)
+{
+    QWidget* window = control->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    control->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitForWindowActive(window) && control->hasFocus();
+}
+
+// Keys as a keyboard sends them: to the window, which hands each one to the widget that has the
+// focus, through that widget's own event filters.
+inline void pressKeysInWindow(QWidget* window, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(window->windowHandle(), char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+}
+inline void pressKeyInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
 inline QStringList comboItems(const QComboBox* combo)
 {
     QStringList items;
