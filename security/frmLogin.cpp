@@ -31,6 +31,11 @@ bool frmLogin::CheckPassword()
 
 void frmLogin::cmdOK_Click()
 {
+    if (MasterPasswordStore(state_).form() == MasterPasswordStore::Form::Unreadable) {
+        tellDamaged();
+        selectTyped();
+        return;
+    }
     if (CheckPassword()) {
         OK = true;
         ui_.txtPassword->clear();
@@ -41,6 +46,30 @@ void frmLogin::cmdOK_Click()
     wrong.text = QStringLiteral("Invalid Password, try again!");
     wrong.title = state_.productName;
     state_.prompts.message(wrong);
+    selectTyped();
+}
+
+void frmLogin::tellDamaged()
+{
+    // No answer can open the program: say why, and how to get in again.
+#ifdef Q_OS_WIN
+    const QString reset = QStringLiteral("delete the value Login under %1 in the registry");
+#else
+    const QString reset = QStringLiteral("remove the Login line from the [Settings] section of %1");
+#endif
+    MessageRequest damaged;
+    damaged.text = QStringLiteral("The stored master password is damaged, so %1 cannot check any password "
+                                  "against it.\r\nTo reset it, quit %1 and %2. The next start asks for no "
+                                  "password.")
+                       .arg(state_.productName, reset.arg(state_.settings.location(kSettings)));
+    damaged.title = state_.productName;
+    damaged.icon = Icon::Critical;
+    state_.prompts.message(damaged);
+}
+
+void frmLogin::selectTyped()
+{
+    // The next typing replaces what was typed.
     QLineEdit* box = ui_.txtPassword;
     box->setSelection(0, int(box->text().length()));
     box->setFocus();

@@ -28,6 +28,9 @@ protected:
     void reject() override;  // Escape, the close box and the system menu: as "Cancel"
 
 private:
+    void tellDamaged();
+    void selectTyped();
+
     AppState& state_;
     Ui::frmLogin ui_;
 };

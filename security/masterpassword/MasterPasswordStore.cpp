@@ -31,6 +31,9 @@ MasterPasswordStore::Form MasterPasswordStore::form() const
         return Form::None;
     if (passwordhash::looksLikeHash(stored))
         return passwordhash::isWellFormed(stored) ? Form::Hash : Form::Unreadable;
+    // Every older value was written as one plain text.
+    if (!state_.MasterPasswordPlainText)
+        return Form::Unreadable;
     return deciphered(stored, state_.cipherKeys) ? Form::Enciphered : Form::Unreadable;
 }
 
@@ -81,6 +84,7 @@ bool MasterPasswordStore::write(const QString& stored)
     if (!state_.settings.SaveSetting(kSettings, kLoginKey, stored))
         return false;
     state_.MasterPassword = stored;
+    state_.MasterPasswordPlainText = true;
     return true;
 }
 

@@ -70,10 +70,15 @@ bool isWellFormed(const QString& hashText)
 {
     const std::optional<QByteArray> stored = hashBytes(hashText);
     // Any limits will do (an older hash may have others); -1 means it is no hash at all.
-    return stored
-           && crypto_pwhash_str_needs_rehash(stored->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
-                  != -1;
+    if (!stored
+        || crypto_pwhash_str_needs_rehash(stored->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+               == -1)
+        return false;
+    // The hash proper is 32 bytes as we and the other common tools write it; a shorter one still
+    // reads, but is what is left of a truncated value.
+    constexpr qsizetype kHashChars = (32 * 4 + 2) / 3;  // unpadded Base64
+    return stored->size() - stored->lastIndexOf('$') - 1 >= kHashChars;
 }
 
 bool looksLikeHash(const QString& stored)
