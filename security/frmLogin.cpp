@@ -1,20 +1,22 @@
 #include "security/frmLogin.h"
 
 #include "app/AppState.h"
-#include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "security/PasswordEntry.h"
+#include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 
 namespace kestrine {
 
-frmLogin::frmLogin(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmLogin::frmLogin(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state), check_(new LoginCheck(state, this))
 {
     ui_.setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     makePasswordEntry(ui_.txtPassword);
     connect(ui_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(check_, &LoginCheck::finished, this, [this](bool accepted) { checked(accepted); });
 }
 
 void frmLogin::Form_Load()
@@ -22,21 +24,23 @@ void frmLogin::Form_Load()
     ui_.Label1->setText(state_.productName);
 }
 
-bool frmLogin::CheckPassword()
-{
-    // The hash check takes a moment (well under a second); it runs only here, never per key.
-    Hourglass hourglass;
-    return MasterPasswordStore(state_).verifyLogin(ui_.txtPassword->text());
-}
-
 void frmLogin::cmdOK_Click()
 {
+    if (check_->running())
+        return;
     if (MasterPasswordStore(state_).form() == MasterPasswordStore::Form::Unreadable) {
         tellDamaged();
         selectTyped();
         return;
     }
-    if (CheckPassword()) {
+    setChecking(true);
+    check_->start(ui_.txtPassword->text());
+}
+
+void frmLogin::checked(bool accepted)
+{
+    setChecking(false);
+    if (accepted) {
         OK = true;
         ui_.txtPassword->clear();
         accept();
@@ -47,6 +51,19 @@ void frmLogin::cmdOK_Click()
     wrong.title = state_.productName;
     state_.prompts.message(wrong);
     selectTyped();
+}
+
+void frmLogin::setChecking(bool checking)
+{
+    // One check at a time: with the box and both buttons off, neither Enter nor a click can
+    // submit again. Escape and the close box still end the program.
+    ui_.txtPassword->setEnabled(!checking);
+    ui_.cmdOK->setEnabled(!checking);
+    ui_.cmdCancel->setEnabled(!checking);
+    if (checking)
+        busy_.emplace();
+    else
+        busy_.reset();
 }
 
 void frmLogin::tellDamaged()
@@ -77,6 +94,9 @@ void frmLogin::selectTyped()
 
 void frmLogin::cmdCancel_Click()
 {
+    // An answer still to come opens nothing now.
+    disconnect(check_, &LoginCheck::finished, this, nullptr);
+    busy_.reset();
     MessageRequest stop;
     stop.text = QStringLiteral("Program Terminating");
     stop.title = state_.productName;

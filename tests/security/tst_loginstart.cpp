@@ -244,6 +244,11 @@ private slots:
             << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA") << true;
         QTest::newRow("list of texts") << QStringLiteral("abc, def") << true;
         QTest::newRow("typed value") << QStringLiteral("@Invalid()") << true;
+        // Hours of work: refused without being worked through.
+        QTest::newRow("costs beyond the limits")
+            << passwordhash::hash(QStringLiteral("Secret1"))
+                   .replace(QStringLiteral("m=65536,t=2"), QStringLiteral("m=262144,t=100000"))
+            << false;
     }
 
     void unreadableLoginLetsNobodyIn()

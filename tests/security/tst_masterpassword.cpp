@@ -171,6 +171,42 @@ private slots:
             QVERIFY2(!store.matches(typed), qPrintable(typed));
     }
 
+    // The costs a hash names, and which of them a check takes on: at most 1 GiB of memory and
+    // 4 GiB worked through in all. Beyond them the value counts as damaged and is never checked.
+    void costLimits_data()
+    {
+        QTest::addColumn<QString>("costs");
+        QTest::addColumn<Form>("form");
+        QTest::newRow("ours") << "m=65536,t=2,p=1" << Form::Hash;
+        QTest::newRow("1 GiB, 4 passes") << "m=1048576,t=4,p=1" << Form::Hash;
+        QTest::newRow("256 MiB, 16 passes") << "m=262144,t=16,p=1" << Form::Hash;
+        QTest::newRow("256 MiB, 17 passes") << "m=262144,t=17,p=1" << Form::Unreadable;
+        QTest::newRow("more than 1 GiB") << "m=1048577,t=1,p=1" << Form::Unreadable;
+        QTest::newRow("hours of work") << "m=262144,t=100000,p=1" << Form::Unreadable;
+        QTest::newRow("8 KiB, 524288 passes") << "m=8,t=524288,p=1" << Form::Hash;
+        QTest::newRow("8 KiB, 524289 passes") << "m=8,t=524289,p=1" << Form::Unreadable;
+        QTest::newRow("more digits than any limit") << "m=65536,t=99999999999,p=1" << Form::Unreadable;
+    }
+
+    void costLimits()
+    {
+        QFETCH(QString, costs);
+        QFETCH(Form, form);
+        QString stored = passwordhash::hash(QStringLiteral("Secret1"));
+        stored.replace(QStringLiteral("m=65536,t=2,p=1"), costs);
+        QVERIFY(stored.contains(costs));
+        Fixture f;
+        f.storeLogin(stored);
+        MasterPasswordStore store(f.state);
+        QVERIFY(store.isSet());
+        QCOMPARE(store.form(), form);
+        QCOMPARE(passwordhash::withinLimits(stored), form == Form::Hash);
+        if (form == Form::Unreadable) {
+            QVERIFY(!store.matches(QStringLiteral("Secret1")));
+            QVERIFY(!passwordhash::verify(stored, QStringLiteral("Secret1")));
+        }
+    }
+
     void olderFormBecomesAHashAtTheFirstCorrectLogin()
     {
         Fixture f;
