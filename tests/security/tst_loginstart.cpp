@@ -1,8 +1,13 @@
 // The login at start-up in real processes: the program's own start-up sequence with the real
-// login window (the test host types what each test says), and the settings file it leaves.
+// login window (the test host types what each test says), and the settings file it leaves; and
+// what keeps a running program's secrets out of core files.
 #include <QtTest>
 
 #include <QSettings>
+#include <csignal>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/PasswordHash.h"
@@ -269,6 +274,47 @@ private slots:
         QCOMPARE(run.of("prompt").first().value("icon").toString(), QStringLiteral("Critical"));
         QVERIFY(!run.mainShown());
         QCOMPARE(user.loginValue(), before);
+    }
+
+    void aRunningProgramLeavesNoCore()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("core files and dumpability are Linux's");
+#else
+        User user;
+        user.storeLogin(passwordhash::hash(QStringLiteral("Secret1")));
+        const QString log = user.home.path() + QStringLiteral("/host.log");
+        QProcess host;
+        // A user who has switched core files on.
+        host.setChildProcessModifier([] {
+            rlimit limit {};
+            if (getrlimit(RLIMIT_CORE, &limit) == 0) {
+                limit.rlim_cur = limit.rlim_max;
+                setrlimit(RLIMIT_CORE, &limit);
+            }
+        });
+        startHost(host, user.home.path(), user.folder(), log,
+                  {QStringLiteral("--folder"), user.folder(), QStringLiteral("--no-splash"),
+                   QStringLiteral("--login"), QStringLiteral("ok:Secret1")});
+        QVERIFY(host.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return !HostLog::read(log).of("started").isEmpty(); }, 30000));
+        QCOMPARE(HostLog::read(log).of("started").first().value("dumpable").toInt(-1), 0);
+
+        // As the system sees it: no core of any size, and no way to raise the limit again.
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(host.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QStringList core;
+        for (const QByteArray& line : limits.readAll().split('\n'))
+            if (line.startsWith("Max core file size"))
+                core = QString::fromLatin1(line.mid(int(qstrlen("Max core file size")))).simplified().split(' ');
+        QCOMPARE(core, (QStringList {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("bytes")}));
+
+        // A crash after the login leaves nothing behind.
+        QVERIFY(::kill(static_cast<pid_t>(host.processId()), SIGSEGV) == 0);
+        QVERIFY(host.waitForFinished(30000));
+        QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(user.folder()).entryList({QStringLiteral("core*")}, QDir::Files), QStringList());
+#endif
     }
 };
 
