@@ -46,6 +46,9 @@ struct AppState {
     // Read from the settings at start-up
     QString LoginStored;  // the master password's stored form as read
     QString MasterPassword;  // its stored form now; empty: none set
+    // False when Login held something other than one plain text (an unquoted hash reads as a
+    // list): the two above are then its text as written in the file, and only a hash counts.
+    bool MasterPasswordPlainText = true;
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
     bool AutoGenerate = false;

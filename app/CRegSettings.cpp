@@ -1,5 +1,6 @@
 #include "app/CRegSettings.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include "platform/PrivateFile.h"
@@ -104,6 +105,67 @@ bool CRegSettings::DeleteSetting(const QString& section, const QString& key) con
     }
     store.sync();
     return store.status() == QSettings::NoError;
+}
+
+namespace {
+
+// The text after "key=" on the key's line in the section of an INI file, blanks around it
+// removed: the last such line, as the store itself reads it. Nothing when there is no such line.
+std::optional<QString> lineAsWritten(const QString& path, const QString& section, const QString& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString wanted = section.isEmpty() ? QStringLiteral("General") : section;
+    QString current = QStringLiteral("General");
+    std::optional<QString> found;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            current = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && current == wanted && line.left(equals).trimmed() == key)
+            found = line.mid(equals + 1).trimmed();
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<CRegSettings::WrittenSetting> CRegSettings::GetWrittenSetting(const QString& section,
+                                                                            const QString& key) const
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, company_, appName_);
+    if (!section.isEmpty())
+        store.beginGroup(section);
+    const QString name = valueName(key);
+    if (!store.contains(name))
+        return std::nullopt;
+    const QVariant value = store.value(name);
+    if (value.typeId() == QMetaType::QString)
+        return WrittenSetting {value.toString(), true};
+    // Its items as they were written; the line itself does not keep that form, as the store
+    // writes a list back quoted item by item.
+    if (value.typeId() == QMetaType::QStringList)
+        return WrittenSetting {value.toStringList().join(QLatin1Char(',')), false};
+#ifndef Q_OS_WIN
+    if (const std::optional<QString> line = lineAsWritten(store.fileName(), section, name))
+        return WrittenSetting {*line, false};
+#endif
+    return WrittenSetting {value.canConvert<QString>() ? value.toString() : QString(), false};
+}
+
+QString CRegSettings::location(const QString& section) const
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("HKEY_CURRENT_USER\\") + sectionPath(section);
+#else
+    Q_UNUSED(section);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, company_, appName_).fileName();
+#endif
 }
 
 }  // namespace kestrine

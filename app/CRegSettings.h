@@ -4,6 +4,7 @@
 // that a write creates is its owner's alone (mode 0600, a new folder 0700).
 #include <QList>
 #include <QString>
+#include <optional>
 #include <utility>
 
 namespace kestrine {
@@ -31,6 +32,21 @@ public:
 
     // The section path as the user would find it ("Software\Pellucor\Kestrine\Settings").
     QString sectionPath(const QString& section) const;
+
+    // A value that a hand edit or another program may have written, for a caller that must not
+    // take a value it cannot read for a missing one: nothing when the key is missing; otherwise
+    // its text and whether the store read it as one plain text. In the settings file an unquoted
+    // text with commas reads as a list: it comes as its items joined by commas. Any other value
+    // comes as it stands on its line in the file; where there is no such line (the Windows
+    // registry), as the store's own text for it, which may be empty.
+    struct WrittenSetting {
+        QString text;
+        bool plainText = true;
+    };
+    std::optional<WrittenSetting> GetWrittenSetting(const QString& section, const QString& key) const;
+    // Where the store keeps its values, as the user would find it: the settings file's path, or
+    // on Windows the registry key of the section.
+    QString location(const QString& section) const;
 
     static QString genericRoot();
     static QString productName();

@@ -17,6 +17,7 @@
 #include "platform/TextConvert.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "security/ProcessHardening.h"
 
 namespace kestrine {
 
@@ -28,6 +29,9 @@ Startup::~Startup() = default;
 
 std::unique_ptr<frmMainLogin> Startup::run()
 {
+    // 0. Before anything is read or deciphered: no core file, no debugger of the same user.
+    keepSecretsOutOfDumps();
+
     // 1. Single copy.
     instance_ = std::make_unique<SingleInstance>(
         options_.lockPath.isEmpty() ? SingleInstance::defaultLockPath() : options_.lockPath);

@@ -1,6 +1,6 @@
 #pragma once
-// The start-up sequence: from the single-copy check to the shown main window, each step that
-// fails skipped silently. Steps that belong to later windows are seams with default behaviour.
+// The start-up sequence: from keeping secrets out of dumps and the single-copy check to the shown
+// main window, each step that fails skipped silently. Steps that belong to later windows are seams with default behaviour.
 #include <QDate>
 #include <QString>
 #include <memory>

@@ -1,20 +1,22 @@
 #include "security/frmLogin.h"
 
 #include "app/AppState.h"
-#include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "security/PasswordEntry.h"
+#include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 
 namespace kestrine {
 
-frmLogin::frmLogin(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmLogin::frmLogin(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state), check_(new LoginCheck(state, this))
 {
     ui_.setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     makePasswordEntry(ui_.txtPassword);
     connect(ui_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(check_, &LoginCheck::finished, this, [this](bool accepted) { checked(accepted); });
 }
 
 void frmLogin::Form_Load()
@@ -22,16 +24,23 @@ void frmLogin::Form_Load()
     ui_.Label1->setText(state_.productName);
 }
 
-bool frmLogin::CheckPassword()
-{
-    // The hash check takes a moment (well under a second); it runs only here, never per key.
-    Hourglass hourglass;
-    return MasterPasswordStore(state_).verifyLogin(ui_.txtPassword->text());
-}
-
 void frmLogin::cmdOK_Click()
 {
-    if (CheckPassword()) {
+    if (check_->running())
+        return;
+    if (MasterPasswordStore(state_).form() == MasterPasswordStore::Form::Unreadable) {
+        tellDamaged();
+        selectTyped();
+        return;
+    }
+    setChecking(true);
+    check_->start(ui_.txtPassword->text());
+}
+
+void frmLogin::checked(bool accepted)
+{
+    setChecking(false);
+    if (accepted) {
         OK = true;
         ui_.txtPassword->clear();
         accept();
@@ -41,6 +50,43 @@ void frmLogin::cmdOK_Click()
     wrong.text = QStringLiteral("Invalid Password, try again!");
     wrong.title = state_.productName;
     state_.prompts.message(wrong);
+    selectTyped();
+}
+
+void frmLogin::setChecking(bool checking)
+{
+    // One check at a time: with the box and both buttons off, neither Enter nor a click can
+    // submit again. Escape and the close box still end the program.
+    ui_.txtPassword->setEnabled(!checking);
+    ui_.cmdOK->setEnabled(!checking);
+    ui_.cmdCancel->setEnabled(!checking);
+    if (checking)
+        busy_.emplace();
+    else
+        busy_.reset();
+}
+
+void frmLogin::tellDamaged()
+{
+    // No answer can open the program: say why, and how to get in again.
+#ifdef Q_OS_WIN
+    const QString reset = QStringLiteral("delete the value Login under %1 in the registry");
+#else
+    const QString reset = QStringLiteral("remove the Login line from the [Settings] section of %1");
+#endif
+    MessageRequest damaged;
+    damaged.text = QStringLiteral("The stored master password is damaged, so %1 cannot check any password "
+                                  "against it.\r\nTo reset it, quit %1 and %2. The next start asks for no "
+                                  "password.")
+                       .arg(state_.productName, reset.arg(state_.settings.location(kSettings)));
+    damaged.title = state_.productName;
+    damaged.icon = Icon::Critical;
+    state_.prompts.message(damaged);
+}
+
+void frmLogin::selectTyped()
+{
+    // The next typing replaces what was typed.
     QLineEdit* box = ui_.txtPassword;
     box->setSelection(0, int(box->text().length()));
     box->setFocus();
@@ -48,6 +94,9 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::cmdCancel_Click()
 {
+    // An answer still to come opens nothing now.
+    disconnect(check_, &LoginCheck::finished, this, nullptr);
+    busy_.reset();
     MessageRequest stop;
     stop.text = QStringLiteral("Program Terminating");
     stop.title = state_.productName;

@@ -2,12 +2,15 @@
 // The login window of the start-up: the program goes on only when the master password is given.
 // Every way of closing it other than a correct "OK" ends the program.
 #include <QDialog>
+#include <optional>
 
+#include "platform/Hourglass.h"
 #include "ui_frmLogin.h"
 
 namespace kestrine {
 
 struct AppState;
+class LoginCheck;
 
 class frmLogin : public QDialog {
     Q_OBJECT
@@ -15,7 +18,8 @@ public:
     explicit frmLogin(AppState& state, QWidget* parent = nullptr);
 
     void Form_Load();
-    bool CheckPassword();
+    // Starts checking the typed password; the answer comes once the check is done, while the
+    // window stays responsive. Nothing can be typed or pressed again until then.
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -28,8 +32,15 @@ protected:
     void reject() override;  // Escape, the close box and the system menu: as "Cancel"
 
 private:
+    void checked(bool accepted);
+    void setChecking(bool checking);
+    void tellDamaged();
+    void selectTyped();
+
     AppState& state_;
     Ui::frmLogin ui_;
+    LoginCheck* check_;
+    std::optional<Hourglass> busy_;
 };
 
 }  // namespace kestrine

@@ -30,7 +30,11 @@ MasterPasswordStore::Form MasterPasswordStore::form() const
     if (stored.isEmpty())
         return Form::None;
     if (passwordhash::looksLikeHash(stored))
-        return passwordhash::isWellFormed(stored) ? Form::Hash : Form::Unreadable;
+        return passwordhash::isWellFormed(stored) && passwordhash::withinLimits(stored) ? Form::Hash
+                                                                                        : Form::Unreadable;
+    // Every older value was written as one plain text.
+    if (!state_.MasterPasswordPlainText)
+        return Form::Unreadable;
     return deciphered(stored, state_.cipherKeys) ? Form::Enciphered : Form::Unreadable;
 }
 
@@ -41,9 +45,19 @@ bool MasterPasswordStore::isSet() const
 
 bool MasterPasswordStore::matches(const QString& typed) const
 {
-    switch (form()) {
-    case Form::Hash: return passwordhash::verify(state_.MasterPassword, typed);
-    case Form::Enciphered: return deciphered(state_.MasterPassword, state_.cipherKeys) == typed;
+    return snapshot().matches(typed);
+}
+
+MasterPasswordStore::Snapshot MasterPasswordStore::snapshot() const
+{
+    return {form(), state_.MasterPassword, state_.cipherKeys};
+}
+
+bool MasterPasswordStore::Snapshot::matches(const QString& typed) const
+{
+    switch (form) {
+    case Form::Hash: return passwordhash::verify(stored, typed);
+    case Form::Enciphered: return deciphered(stored, keys) == typed;
     case Form::None:
     case Form::Unreadable: break;
     }
@@ -54,10 +68,15 @@ bool MasterPasswordStore::verifyLogin(const QString& typed)
 {
     if (!matches(typed))
         return false;
+    loggedIn(typed);
+    return true;
+}
+
+void MasterPasswordStore::loggedIn(const QString& typed)
+{
     // When the write fails the older form still opens the program; the next login tries again.
     if (form() == Form::Enciphered)
         save(typed);
-    return true;
 }
 
 bool MasterPasswordStore::save(const QString& password)
@@ -81,6 +100,7 @@ bool MasterPasswordStore::write(const QString& stored)
     if (!state_.settings.SaveSetting(kSettings, kLoginKey, stored))
         return false;
     state_.MasterPassword = stored;
+    state_.MasterPasswordPlainText = true;
     return true;
 }
 

@@ -5,6 +5,8 @@
 // never kept: every check verifies the typed text against the stored form.
 #include <QString>
 
+#include "records/cipher/FieldCipher.h"
+
 namespace kestrine {
 
 struct AppState;
@@ -23,6 +25,19 @@ public:
     // A login: matches(), and a correct password given against the older enciphered form
     // replaces that form by a hash (silently kept as it was when the write fails).
     bool verifyLogin(const QString& typed);
+
+    // The stored form as it is now, copied, so that a typed password can be checked against it
+    // away from the program-wide values (on a thread of its own: see LoginCheck).
+    struct Snapshot {
+        Form form = Form::None;
+        QString stored;
+        CipherKeys keys;
+        bool matches(const QString& typed) const;  // as matches() above
+    };
+    Snapshot snapshot() const;
+    // The rest of a login whose password was found right against a snapshot: what verifyLogin()
+    // does after its check.
+    void loggedIn(const QString& typed);
 
     // Store a new master password as a hash / remove it. False when the settings could not be
     // written or no hash could be made; nothing has changed then.

@@ -1,5 +1,6 @@
 #include "security/masterpassword/PasswordHash.h"
 
+#include <QRegularExpression>
 #include <optional>
 #include <sodium.h>
 
@@ -60,7 +61,7 @@ std::optional<QByteArray> hashBytes(const QString& hashText)
 bool verify(const QString& hashText, const QString& password)
 {
     const std::optional<QByteArray> stored = hashBytes(hashText);
-    if (!stored)
+    if (!stored || !withinLimits(hashText))
         return false;
     const SecretBytes bytes(password);
     return crypto_pwhash_str_verify(stored->constData(), bytes.data(), bytes.size()) == 0;
@@ -70,10 +71,31 @@ bool isWellFormed(const QString& hashText)
 {
     const std::optional<QByteArray> stored = hashBytes(hashText);
     // Any limits will do (an older hash may have others); -1 means it is no hash at all.
-    return stored
-           && crypto_pwhash_str_needs_rehash(stored->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
-                  != -1;
+    if (!stored
+        || crypto_pwhash_str_needs_rehash(stored->constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+               == -1)
+        return false;
+    // The hash proper is 32 bytes as we and the other common tools write it; a shorter one still
+    // reads, but is what is left of a truncated value.
+    constexpr qsizetype kHashChars = (32 * 4 + 2) / 3;  // unpadded Base64
+    return stored->size() - stored->lastIndexOf('$') - 1 >= kHashChars;
+}
+
+bool withinLimits(const QString& hashText)
+{
+    // Memory in KiB and passes, as the string names them; more digits than any limit has are
+    // beyond it.
+    static const QRegularExpression costs(
+        QStringLiteral("^\\$argon2id\\$(?:v=\\d+\\$)?m=(\\d{1,10}),t=(\\d{1,10}),p=\\d{1,10}\\$"));
+    const QRegularExpressionMatch match = costs.match(hashText);
+    if (!match.hasMatch())
+        return false;
+    constexpr quint64 kMaxMemory = crypto_pwhash_MEMLIMIT_SENSITIVE / 1024;
+    constexpr quint64 kMaxWork = kMaxMemory * crypto_pwhash_OPSLIMIT_SENSITIVE;
+    const quint64 memory = match.captured(1).toULongLong();
+    const quint64 passes = match.captured(2).toULongLong();
+    return memory <= kMaxMemory && memory * passes <= kMaxWork;
 }
 
 bool looksLikeHash(const QString& stored)

@@ -10,11 +10,18 @@ namespace kestrine::passwordhash {
 QString hash(const QString& password);
 
 // Whether the password is the one the hash string was made from: exact, letter case included.
-// A text that is not a well-formed hash string matches nothing.
+// A text that is not a well-formed hash string, or one beyond the limits below, matches nothing.
 bool verify(const QString& hashText, const QString& password);
 
 // Whether a stored text begins as a hash string does, and whether it is a whole one.
 bool looksLikeHash(const QString& stored);
 bool isWellFormed(const QString& hashText);
+
+// Whether the costs a hash string names are ones a check can afford: at most 1 GiB of memory,
+// and at most 4 passes over 1 GiB in all (memory times passes), libsodium's "sensitive" limits.
+// Those take about 3 s on an ordinary machine (our interactive hashes 0.1 s), so no stored
+// value can hold the login for longer than some 10 s even on a slow one. The settings file is
+// the user's to edit: costs beyond these are taken for a damaged value, never worked through.
+bool withinLimits(const QString& hashText);
 
 }  // namespace kestrine::passwordhash

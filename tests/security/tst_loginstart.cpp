@@ -1,11 +1,17 @@
 // The login at start-up in real processes: the program's own start-up sequence with the real
-// login window (the test host types what each test says), and the settings file it leaves.
+// login window (the test host types what each test says), and the settings file it leaves; and
+// what keeps a running program's secrets out of core files.
 #include <QtTest>
 
 #include <QSettings>
+#include <csignal>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/PasswordHash.h"
+#include "support/FileBytes.h"
 #include "support/TestHost.h"
 
 using namespace kestrine;
@@ -40,6 +46,25 @@ struct User {
         QSettings file(settingsFile(), QSettings::IniFormat);
         file.setValue(QStringLiteral("Settings/Login"), stored);
         file.sync();
+    }
+    // The value as a hand edit or another program writes it: the line as it stands, unquoted, in
+    // the file of a user whose first start is behind them.
+    void writeLoginLine(const QString& text) const
+    {
+        QDir().mkpath(QFileInfo(settingsFile()).path());
+        writeFileBytes(settingsFile(), "[Settings]\nFirstStartDone=True\nLogin=" + text.toUtf8() + "\n");
+    }
+    QVariant loginValue() const
+    {
+        return QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Settings/Login"));
+    }
+    // What the login window says when no answer can open the program.
+    QString damaged() const
+    {
+        return QStringLiteral("The stored master password is damaged, so Kestrine cannot check any password "
+                              "against it.\r\nTo reset it, quit Kestrine and remove the Login line from the "
+                              "[Settings] section of %1. The next start asks for no password.")
+            .arg(settingsFile());
     }
     QString login() const
     {
@@ -192,24 +217,104 @@ private slots:
         QVERIFY(!refused.mainShown());
     }
 
+    void hashWrittenWithoutQuotesIsAskedFor()
+    {
+        User user;
+        const QString hash = passwordhash::hash(QStringLiteral("Secret1"));
+        user.writeLoginLine(hash);
+
+        const Run refused = user.start({"ok:", "ok:secret1", "close"});
+        QCOMPARE(refused.promptTexts(), (QStringList(2, kInvalid) << kTerminating));
+        QVERIFY(!refused.mainShown());
+        QVERIFY(fileBytes(user.settingsFile()).contains("\nLogin=" + hash.toLatin1() + "\n"));
+        const Run run = user.start({"ok:Secret1"});
+        QVERIFY(run.promptTexts().isEmpty());
+        QVERIFY(run.mainShown());
+        QCOMPARE(run.of("started").value(0).value("changePassword").toBool(), true);
+
+        // The settings written on the way out put the value back as a list of quoted items.
+        QVERIFY(fileBytes(user.settingsFile()).contains("\nLogin=\"$argon2id$"));
+        const Run again = user.start({"ok:SECRET1", "ok:Secret1"});
+        QCOMPARE(again.promptTexts(), QStringList {kInvalid});
+        QVERIFY(again.mainShown());
+    }
+
     void unreadableLoginLetsNobodyIn_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("damaged hash") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$");
-        QTest::newRow("does not decipher") << QStringLiteral("中文");
+        QTest::addColumn<bool>("asLine");  // written unquoted on its line, not by the store
+        QTest::newRow("damaged hash") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$") << false;
+        QTest::newRow("does not decipher") << QStringLiteral("中文") << false;
+        QTest::newRow("truncated hash without quotes")
+            << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA") << true;
+        QTest::newRow("list of texts") << QStringLiteral("abc, def") << true;
+        QTest::newRow("typed value") << QStringLiteral("@Invalid()") << true;
+        // Hours of work: refused without being worked through.
+        QTest::newRow("costs beyond the limits")
+            << passwordhash::hash(QStringLiteral("Secret1"))
+                   .replace(QStringLiteral("m=65536,t=2"), QStringLiteral("m=262144,t=100000"))
+            << false;
     }
 
     void unreadableLoginLetsNobodyIn()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, asLine);
         User user;
-        user.storeLogin(stored);
+        if (asLine)
+            user.writeLoginLine(stored);
+        else
+            user.storeLogin(stored);
+        const QVariant before = user.loginValue();
+        QVERIFY(QSettings(user.settingsFile(), QSettings::IniFormat).contains(QStringLiteral("Settings/Login")));
 
         const Run run = user.start({"ok:", "ok:" + stored, "enter:Secret1"});
         QCOMPARE(run.of("login").size(), 4);  // the fourth found no more input and closed it
-        QCOMPARE(run.promptTexts(), (QStringList(3, kInvalid) << kTerminating));
+        QCOMPARE(run.promptTexts(), (QStringList(3, user.damaged()) << kTerminating));
+        QCOMPARE(run.of("prompt").first().value("icon").toString(), QStringLiteral("Critical"));
         QVERIFY(!run.mainShown());
-        QCOMPARE(user.login(), stored);
+        QCOMPARE(user.loginValue(), before);
+    }
+
+    void aRunningProgramLeavesNoCore()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("core files and dumpability are Linux's");
+#else
+        User user;
+        user.storeLogin(passwordhash::hash(QStringLiteral("Secret1")));
+        const QString log = user.home.path() + QStringLiteral("/host.log");
+        QProcess host;
+        // A user who has switched core files on.
+        host.setChildProcessModifier([] {
+            rlimit limit {};
+            if (getrlimit(RLIMIT_CORE, &limit) == 0) {
+                limit.rlim_cur = limit.rlim_max;
+                setrlimit(RLIMIT_CORE, &limit);
+            }
+        });
+        startHost(host, user.home.path(), user.folder(), log,
+                  {QStringLiteral("--folder"), user.folder(), QStringLiteral("--no-splash"),
+                   QStringLiteral("--login"), QStringLiteral("ok:Secret1")});
+        QVERIFY(host.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return !HostLog::read(log).of("started").isEmpty(); }, 30000));
+        QCOMPARE(HostLog::read(log).of("started").first().value("dumpable").toInt(-1), 0);
+
+        // As the system sees it: no core of any size, and no way to raise the limit again.
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(host.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QStringList core;
+        for (const QByteArray& line : limits.readAll().split('\n'))
+            if (line.startsWith("Max core file size"))
+                core = QString::fromLatin1(line.mid(int(qstrlen("Max core file size")))).simplified().split(' ');
+        QCOMPARE(core, (QStringList {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("bytes")}));
+
+        // A crash after the login leaves nothing behind.
+        QVERIFY(::kill(static_cast<pid_t>(host.processId()), SIGSEGV) == 0);
+        QVERIFY(host.waitForFinished(30000));
+        QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(user.folder()).entryList({QStringLiteral("core*")}, QDir::Files), QStringList());
+#endif
     }
 };
 

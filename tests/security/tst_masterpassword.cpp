@@ -11,6 +11,7 @@
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "security/masterpassword/PasswordHash.h"
+#include "support/FileBytes.h"
 #include "support/SettingsSandbox.h"
 
 using namespace kestrine;
@@ -35,6 +36,13 @@ struct Fixture {
     void storeLogin(const QString& stored)
     {
         sandbox.store(kSection, QStringLiteral("Login"), stored);
+        readSettings(state);
+    }
+    // The value as a hand edit or another program writes it: the line as it stands, unquoted.
+    void writeLoginLine(const QString& text)
+    {
+        QDir().mkpath(QFileInfo(sandbox.filePath()).path());
+        writeFileBytes(sandbox.filePath(), "[Settings]\nLogin=" + text.toUtf8() + "\n");
         readSettings(state);
     }
     QString fileLogin() const { return sandbox.stored(kSection, QStringLiteral("Login")).toString(); }
@@ -100,32 +108,45 @@ private slots:
     void storedForms_data()
     {
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("asLine");  // written unquoted on its line, not by the store
         QTest::addColumn<int>("passwordKey");
         QTest::addColumn<Form>("form");
         QTest::addColumn<QStringList>("accepted");
         QTest::addColumn<QStringList>("refused");
 
         const QStringList near {"", "secret1", "SECRET1", "Secret", "Secret1 "};
-        QTest::newRow("hash") << passwordhash::hash("Secret1") << 0 << Form::Hash << QStringList {"Secret1"}
-                              << near;
+        const QString hash = passwordhash::hash("Secret1");
+        QTest::newRow("hash") << hash << false << 0 << Form::Hash << QStringList {"Secret1"} << near;
+        QTest::newRow("hash without quotes")
+            << hash << true << 0 << Form::Hash << QStringList {"Secret1"} << near;
         QTest::newRow("older enciphered")
-            << enciphered("Secret1") << 0 << Form::Enciphered << QStringList {"Secret1"} << near;
+            << enciphered("Secret1") << false << 0 << Form::Enciphered << QStringList {"Secret1"} << near;
         CipherKeys own;
         own.PasswordKey = 23;
-        QTest::newRow("older enciphered, own key")
-            << enciphered("Secret1", own) << 23 << Form::Enciphered << QStringList {"Secret1"} << near;
+        QTest::newRow("older enciphered, own key") << enciphered("Secret1", own) << false << 23
+                                                   << Form::Enciphered << QStringList {"Secret1"} << near;
         const QString broken = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$broken");
-        QTest::newRow("damaged hash")
-            << broken << 0 << Form::Unreadable << QStringList {} << QStringList {"", broken, "Secret1"};
-        QTest::newRow("not Windows-1252") << QStringLiteral("中文") << 0 << Form::Unreadable << QStringList {}
-                                          << QStringList {"", "中文", "Secret1"};
-        QTest::newRow("too long to decipher") << QString(300, QLatin1Char('x')) << 0 << Form::Unreadable
-                                              << QStringList {} << QStringList {"", QString(300, 'x')};
+        QTest::newRow("damaged hash") << broken << false << 0 << Form::Unreadable << QStringList {}
+                                      << QStringList {"", broken, "Secret1"};
+        QTest::newRow("truncated hash without quotes")
+            << hash.left(hash.size() - 5) << true << 0 << Form::Unreadable << QStringList {}
+            << QStringList {"", "Secret1"};
+        QTest::newRow("not Windows-1252") << QStringLiteral("中文") << false << 0 << Form::Unreadable
+                                          << QStringList {} << QStringList {"", "中文", "Secret1"};
+        QTest::newRow("too long to decipher")
+            << QString(300, QLatin1Char('x')) << false << 0 << Form::Unreadable << QStringList {}
+            << QStringList {"", QString(300, 'x')};
+        // Texts that would decipher, but that no older version wrote: they are no plain text.
+        QTest::newRow("list of texts") << QStringLiteral("abc,def") << true << 0 << Form::Unreadable
+                                       << QStringList {} << QStringList {"", "abc,def", "abc", "def"};
+        QTest::newRow("typed value") << QStringLiteral("@Invalid()") << true << 0 << Form::Unreadable
+                                     << QStringList {} << QStringList {"", "@Invalid()"};
     }
 
     void storedForms()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, asLine);
         QFETCH(int, passwordKey);
         QFETCH(Form, form);
         QFETCH(QStringList, accepted);
@@ -133,7 +154,10 @@ private slots:
         Fixture f;
         if (passwordKey)
             f.sandbox.store(kSection, QStringLiteral("PasswordKey"), QString::number(passwordKey));
-        f.storeLogin(stored);
+        if (asLine)
+            f.writeLoginLine(stored);
+        else
+            f.storeLogin(stored);
 
         // Whatever the form, a value that is not empty asks for the login.
         QCOMPARE(f.state.MasterPassword, stored);
@@ -145,6 +169,42 @@ private slots:
             QVERIFY2(store.matches(typed), qPrintable(typed));
         for (const QString& typed : refused)
             QVERIFY2(!store.matches(typed), qPrintable(typed));
+    }
+
+    // The costs a hash names, and which of them a check takes on: at most 1 GiB of memory and
+    // 4 GiB worked through in all. Beyond them the value counts as damaged and is never checked.
+    void costLimits_data()
+    {
+        QTest::addColumn<QString>("costs");
+        QTest::addColumn<Form>("form");
+        QTest::newRow("ours") << "m=65536,t=2,p=1" << Form::Hash;
+        QTest::newRow("1 GiB, 4 passes") << "m=1048576,t=4,p=1" << Form::Hash;
+        QTest::newRow("256 MiB, 16 passes") << "m=262144,t=16,p=1" << Form::Hash;
+        QTest::newRow("256 MiB, 17 passes") << "m=262144,t=17,p=1" << Form::Unreadable;
+        QTest::newRow("more than 1 GiB") << "m=1048577,t=1,p=1" << Form::Unreadable;
+        QTest::newRow("hours of work") << "m=262144,t=100000,p=1" << Form::Unreadable;
+        QTest::newRow("8 KiB, 524288 passes") << "m=8,t=524288,p=1" << Form::Hash;
+        QTest::newRow("8 KiB, 524289 passes") << "m=8,t=524289,p=1" << Form::Unreadable;
+        QTest::newRow("more digits than any limit") << "m=65536,t=99999999999,p=1" << Form::Unreadable;
+    }
+
+    void costLimits()
+    {
+        QFETCH(QString, costs);
+        QFETCH(Form, form);
+        QString stored = passwordhash::hash(QStringLiteral("Secret1"));
+        stored.replace(QStringLiteral("m=65536,t=2,p=1"), costs);
+        QVERIFY(stored.contains(costs));
+        Fixture f;
+        f.storeLogin(stored);
+        MasterPasswordStore store(f.state);
+        QVERIFY(store.isSet());
+        QCOMPARE(store.form(), form);
+        QCOMPARE(passwordhash::withinLimits(stored), form == Form::Hash);
+        if (form == Form::Unreadable) {
+            QVERIFY(!store.matches(QStringLiteral("Secret1")));
+            QVERIFY(!passwordhash::verify(stored, QStringLiteral("Secret1")));
+        }
     }
 
     void olderFormBecomesAHashAtTheFirstCorrectLogin()

@@ -15,6 +15,7 @@
 #include "platform/WindowStacking.h"
 #include "security/frmLogin.h"
 #include "security/frmNewPassword.h"
+#include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/PasswordHash.h"
 #include "support/MainWindowHarness.h"
 
@@ -514,6 +515,73 @@ private slots:
         QCOMPARE(ui.txtPassword->displayText(), QStringLiteral("*******"));
         QVERIFY(!ui.txtPassword->testAttribute(Qt::WA_InputMethodEnabled));
         QVERIFY(!inputMethodEnabled(ui.txtPassword));
+    }
+
+    void loginIsCheckedWhileTheWindowStaysResponsive()
+    {
+        SettingsSandbox sandbox;
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        state.MasterPassword = passwordhash::hash(kOld);
+        frmLogin login(state);
+        login.Form_Load();
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto& ui = login.ui();
+
+        QTest::keyClicks(ui.txtPassword, QStringLiteral("Wrong12"));
+        QTest::keyClick(ui.txtPassword, Qt::Key_Return);
+        // The key press has come back before the answer; until it is in, nothing submits again.
+        QVERIFY(prompts.records.isEmpty());
+        QVERIFY(!ui.txtPassword->isEnabled());
+        QVERIFY(!ui.cmdOK->isEnabled());
+        QVERIFY(!ui.cmdCancel->isEnabled());
+        QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
+        QTest::keyClick(&login, Qt::Key_Return);
+        QTRY_COMPARE(prompts.messageTexts(), QStringList {QStringLiteral("Invalid Password, try again!")});
+        QVERIFY(ui.txtPassword->isEnabled());
+        QVERIFY(ui.cmdOK->isEnabled());
+        QVERIFY(ui.cmdCancel->isEnabled());
+        QCOMPARE(ui.txtPassword->selectedText(), QStringLiteral("Wrong12"));
+        QVERIFY(!login.OK);
+        QVERIFY(login.isVisible());
+
+        prompts.clear();
+        QTest::keyClicks(ui.txtPassword, kOld);
+        QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
+        QVERIFY(!login.OK);
+        QTRY_VERIFY(login.OK);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(prompts.records.isEmpty());
+    }
+
+    void closingWhileAPasswordIsCheckedEndsTheProgram()
+    {
+        SettingsSandbox sandbox;
+        ScriptedPrompts prompts;
+        AppState state(prompts);
+        state.MasterPassword = passwordhash::hash(kOld);
+        frmLogin login(state);
+        login.Form_Load();
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto& ui = login.ui();
+
+        QTest::keyClicks(ui.txtPassword, kOld);
+        QTest::mouseClick(ui.cmdOK, Qt::LeftButton);
+        QVERIFY(!ui.cmdOK->isEnabled());
+        QTest::keyClick(&login, Qt::Key_Escape);
+        QCOMPARE(prompts.messageTexts(), QStringList {QStringLiteral("Program Terminating")});
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+        QVERIFY(!login.isVisible());
+        // The right answer that comes afterwards opens nothing.
+        auto* check = login.findChild<LoginCheck*>();
+        QVERIFY(check);
+        QTRY_VERIFY(!check->running());
+        QCoreApplication::processEvents();
+        QVERIFY(!login.OK);
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+        QCOMPARE(prompts.messageTexts().size(), 1);
     }
 
     void aLoginStepThatFailsKeepsTheProgramClosed()

@@ -1,6 +1,6 @@
 #pragma once
 // The person at the password windows. At the login window, played from a list of actions: one each time the
-// window waits for input, each logged first as
+// window waits for input (not while it checks a password), each logged first as
 //   {"event":"login","action":...,"focus":<the focused control's name>,"text":<its text>,
 //    "allSelected":bool}
 // ok:TEXT types TEXT into the focused box and clicks OK, enter:TEXT types it and presses Enter,
@@ -37,7 +37,8 @@ private:
     void step()
     {
         QWidget* login = waitingWindow("frmLogin");
-        if (!login)
+        // While a check runs, the window waits for its answer, not for input.
+        if (!login || !login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->isEnabled())
             return;
         QWidget* focus = login->focusWidget();
         auto* box = qobject_cast<QLineEdit*>(focus);

@@ -21,7 +21,7 @@
 // --close        then closes the main window as the user would and ends; without it the
 //                program runs on until it is ended. Once the main window is up the host logs
 //   {"event":"started","database":...,"records":n,"site":<txtWebName>,"addPassword":bool,
-//    "changePassword":bool}
+//    "changePassword":bool,"dumpable":<the process's own PR_GET_DUMPABLE on Linux, else -1>}
 //   and, when it ends by itself, {"event":"ended"}; a host that runs past 30 s with --close
 //   logs {"event":"timeout"} and stops with exit code 3.
 #include <QApplication>
@@ -30,6 +30,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 #include "app/AppState.h"
 #include "app/ProgramMain.h"
@@ -81,7 +84,12 @@ QJsonObject startedLine(frmMainLogin& window)
             {"records", data.recordset() ? data.recordset()->RecordCount() : -1},
             {"site", form.txtWebName->text()},
             {"addPassword", form.mnuAddNewPassword->isEnabled()},
-            {"changePassword", form.mnuChangeDeletePass->isEnabled()}};
+            {"changePassword", form.mnuChangeDeletePass->isEnabled()},
+#ifdef Q_OS_LINUX
+            {"dumpable", prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)}};
+#else
+            {"dumpable", -1}};
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "security/masterpassword/LoginCheck.h"
+
+#include <QThread>
+
+#include "security/masterpassword/MasterPasswordStore.h"
+
+namespace kestrine {
+
+LoginCheck::LoginCheck(AppState& state, QObject* parent) : QObject(parent), state_(state) { }
+
+LoginCheck::~LoginCheck()
+{
+    if (thread_)
+        thread_->wait();
+}
+
+bool LoginCheck::start(const QString& typed)
+{
+    if (thread_)
+        return false;
+    // The thread sees copies only; the program-wide values stay on this one.
+    auto accepted = std::make_shared<bool>(false);
+    thread_.reset(QThread::create([check = MasterPasswordStore(state_).snapshot(), typed, accepted] {
+        try {
+            *accepted = check.matches(typed);
+        } catch (...) {
+            *accepted = false;
+        }
+    }));
+    // Queued: the thread says it is done from the thread itself.
+    connect(thread_.get(), &QThread::finished, this, [this, typed, accepted] {
+        thread_->wait();
+        thread_.reset();
+        if (*accepted)
+            MasterPasswordStore(state_).loggedIn(typed);
+        emit finished(*accepted);
+    });
+    thread_->start();
+    return true;
+}
+
+}  // namespace kestrine

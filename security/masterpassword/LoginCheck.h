@@ -1,0 +1,36 @@
+#pragma once
+// One login at a time, checked on a thread of its own: a hash within its limits may still take a
+// few seconds, and the window that asked stays responsive meanwhile. The answer comes back on
+// the asking object's thread, by finished().
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QThread;
+
+namespace kestrine {
+
+struct AppState;
+
+class LoginCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit LoginCheck(AppState& state, QObject* parent = nullptr);
+    ~LoginCheck() override;  // waits for a check still running: a check cannot be stopped
+
+    // Starts checking the typed password against the stored master password; false, and nothing
+    // started, while a check runs.
+    bool start(const QString& typed);
+    bool running() const { return thread_ != nullptr; }
+
+signals:
+    // Whether the password was the right one; a right one given against the older enciphered
+    // form has already replaced it by a hash.
+    void finished(bool accepted);
+
+private:
+    AppState& state_;
+    std::unique_ptr<QThread> thread_;
+};
+
+}  // namespace kestrine
