@@ -44,6 +44,20 @@ void WholeRowsClip::schedule()
     });
 }
 
+namespace {
+
+// Setting an alignment always asks the layout for another pass, whose request would bring us back
+// here: only a change is set, so that a settled window stays idle.
+void alignIn(QLayout* holder, QWidget* area, Qt::Alignment alignment)
+{
+    const int at = holder->indexOf(area);
+    if (at >= 0 && holder->itemAt(at)->alignment() == alignment)
+        return;
+    holder->setAlignment(area, alignment);
+}
+
+}  // namespace
+
 void WholeRowsClip::apply()
 {
     const QWidget* page = area_->widget();
@@ -53,7 +67,7 @@ void WholeRowsClip::apply()
         return;
     if (page->height() <= room) {
         area_->setMaximumHeight(QWIDGETSIZE_MAX);
-        holder->setAlignment(area_, {});
+        alignIn(holder, area_, {});
         return;
     }
     QList<QRect> shown;
@@ -72,7 +86,7 @@ void WholeRowsClip::apply()
     }
     area_->setMaximumHeight(cut);
     // At the top where it was, not centred in the room it leaves.
-    holder->setAlignment(area_, Qt::AlignTop);
+    alignIn(holder, area_, Qt::AlignTop);
 }
 
 }  // namespace kestrine

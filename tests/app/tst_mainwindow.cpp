@@ -16,6 +16,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "support/EventTally.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -660,6 +661,39 @@ private slots:
         QTest::qWait(2400);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
         QCOMPARE(panel(h, 1), QStringLiteral("Editing Record"));
+    }
+
+    // Left alone after a window manager's resize, the window does nothing at all but tick its
+    // clock: no layout passes, no queued calls, no timers.
+    void idleWindowDoesNothing_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("full view") << QStringLiteral("Max");
+        QTest::newRow("compact view") << QStringLiteral("Min");
+    }
+    void idleWindowDoesNothing()
+    {
+        QFETCH(QString, view);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        startActive(h);
+        if (h.ui().toolbar->button(view)->isEnabled())
+            clickToolbar(h, view);
+        QWidget* w = h.window.get();
+        const QSize size = w->size();
+        w->windowHandle()->resize(size + QSize(40, 20));
+        w->windowHandle()->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        // The clock of the status bar is the one thing that is meant to run: it ticks each
+        // minute, or each second where the time shows seconds.
+        QList<QTimer*> timers = h.ui().status->findChildren<QTimer*>();
+        QCOMPARE(timers.size(), 1);
+        timers.first()->stop();
+        QTest::qWait(500);  // the window's own settling after the resize
+
+        EventTally tally;
+        QTest::qWait(2000);
+        QVERIFY2(tally.summary().isEmpty(), qPrintable(tally.summary()));
     }
 
     void exitBackupPrompt_data()
