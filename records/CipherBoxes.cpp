@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/SvgIcon.h"
+#include "platform/widgets/TextFromStart.h"
 
 namespace kestrine {
 
@@ -66,7 +67,7 @@ void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool login
     const bool ok = trapAlwaysShow(state_.errors, [&] {
         const FieldCipher cipher(state_.cipherKeys);
         const quint8 key = loginName ? cipher.keys().LoginNameKey : cipher.keys().PasswordKey;
-        display->setText(cipher.DecryptField(key, stored->text()));
+        setTextFromStart(display, cipher.DecryptField(key, stored->text()));
     });
     if (!ok)
         display->clear();

@@ -168,6 +168,51 @@ private slots:
         QVERIFY(tool(h, "Min")->isEnabled() && !tool(h, "Max")->isEnabled());
     }
 
+    // Every one-line box on show starts at the beginning of its text when a record is reached,
+    // also where the next record holds the same text, and in the boxes that editing fills.
+    void longTextsShowTheirStart()
+    {
+        const QString address = QStringLiteral(
+            "https://www.a-rather-long-site-name.example/account/login?next=home");
+        const QString longer = QStringLiteral(" with a long tail of words that does not fit its box");
+        QList<FixtureRecord> records;
+        for (const QString& n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+            records << fixture::clear("Ann" + longer, "Site " + n + longer, "login." + n + longer,
+                                      "pass." + n + longer, address, "Shop" + longer, "comments");
+        MainWindowHarness h;
+        h.writeDatabase(records);
+        startActive(h);
+        MainForm& ui = h.ui();
+        const auto verifyFromStart = [&](const char* when) {
+            int shown = 0;
+            for (QLineEdit* box : h.window->findChildren<QLineEdit*>()) {
+                if (!box->isVisible() || box->text().isEmpty())
+                    continue;
+                ++shown;
+                // The box the focus enters selects its whole text, as Tab does everywhere.
+                if (box->hasFocus() && box->selectedText() == box->text())
+                    continue;
+                QVERIFY2(box->cursorPosition() == 0,
+                         qPrintable(QStringLiteral("%1: %2 shows from position %3")
+                                        .arg(QLatin1String(when), box->objectName())
+                                        .arg(box->cursorPosition())));
+            }
+            QVERIFY2(shown >= 6, when);
+        };
+
+        verifyFromStart("loaded");
+        QTest::mouseClick(ui.Data1->nextButton(), Qt::LeftButton);
+        QCOMPARE(ui.txtWebName->text(), "Site 2" + longer);
+        verifyFromStart("next record");
+        ui.txtWebSiteAdd->end(false);  // the user looked at the end of the address
+        QTest::mouseClick(ui.Data1->lastButton(), Qt::LeftButton);
+        QCOMPARE(ui.txtWebName->text(), "Site 3" + longer);
+        verifyFromStart("last record, the same address");
+        ui.mnuEditRecords->trigger();
+        QVERIFY(ui.txtLogEnter->isVisible());
+        verifyFromStart("editing");
+    }
+
     void checkMarksAndItemsFollowTheSettings()
     {
         MainWindowHarness h;
