@@ -434,6 +434,90 @@ private slots:
                  QByteArray("secret"));
     }
 
+    // A copy or cut of a login name or password from its own box, by the box's context menu or
+    // its keys, follows the copy buttons' rules: the password hint, the timed clearing, and an
+    // empty clipboard at the exit. A masked password is not copied at all.
+    void copiesFromTheBoxesFollowTheClipboardRules_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("revealed");
+        QTest::addColumn<QString>("way");  // a context menu item, or keys
+        QTest::addColumn<QString>("copied");  // empty: nothing copied
+        QTest::addColumn<QString>("left");  // what the box holds afterwards
+        QTest::newRow("login name, menu Copy") << "txtLogEncrypted" << false << false << "Copy"
+                                               << "ann.a"
+                                               << "ann.a";
+        QTest::newRow("login name, Ctrl+C") << "txtLogEncrypted" << false << false << "Ctrl+C"
+                                            << "ann.a"
+                                            << "ann.a";
+        QTest::newRow("shown password, menu Copy") << "Text2" << false << true << "Copy"
+                                                   << "pw01"
+                                                   << "pw01";
+        QTest::newRow("shown password, Ctrl+Ins") << "Text2" << false << true << "Ctrl+Ins"
+                                                  << "pw01"
+                                                  << "pw01";
+        QTest::newRow("masked password, Ctrl+C") << "Text2" << false << false << "Ctrl+C"
+                                                 << ""
+                                                 << "pw01";
+        QTest::newRow("typed login name, menu Cut") << "txtLogEnter" << true << false << "Cut"
+                                                    << "ann.a"
+                                                    << "";
+        QTest::newRow("typed login name, Ctrl+X") << "txtLogEnter" << true << false << "Ctrl+X"
+                                                  << "ann.a"
+                                                  << "";
+        QTest::newRow("typed password, Shift+Del") << "Text1" << true << true << "Shift+Del"
+                                                   << "pw01"
+                                                   << "";
+        QTest::newRow("typed password, menu Copy") << "Text1" << true << true << "Copy"
+                                                   << "pw01"
+                                                   << "pw01";
+    }
+    void copiesFromTheBoxesFollowTheClipboardRules()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, editing);
+        QFETCH(bool, revealed);
+        QFETCH(QString, way);
+        QFETCH(QString, copied);
+        QFETCH(QString, left);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store(kSettings, "ClearClipboardSeconds", "5");
+        startActive(h);
+        MainForm& ui = h.ui();
+        if (editing)
+            ui.mnuEditRecords->trigger();
+        auto* line = h.window->findChild<QLineEdit*>(box);
+        QVERIFY(line && line->isVisible());
+        if (revealed)
+            line->findChild<QAction*>(box + QStringLiteral("Reveal"))->toggle();
+        QApplication::clipboard()->setText(QStringLiteral("theirs"));
+        line->setFocus();
+        line->selectAll();
+
+        if (!way.contains(QLatin1Char('+'))) {
+            QCOMPARE(chooseFromContextMenu(line, way), !copied.isEmpty());
+        } else {
+            const QKeyCombination keys = QKeySequence(way)[0];
+            QTest::keyClick(line, keys.key(), keys.keyboardModifiers());
+        }
+
+        QVERIFY(h.window->isVisible());
+        QCOMPARE(line->text(), left);
+        if (copied.isEmpty()) {
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
+            return;
+        }
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QCOMPARE(QApplication::clipboard()->mimeData()->hasFormat("x-kde-passwordManagerHint"),
+                 box == QLatin1String("Text2") || box == QLatin1String("Text1"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard 5 s"));
+        clickToolbar(h, QStringLiteral("close"));
+        QVERIFY(!h.window->isVisible());
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+    }
+
     void passwordsAreMaskedUntilRevealed()
     {
         MainWindowHarness h;
