@@ -212,6 +212,8 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
         hidden->hide();
 
     connectSubsystems();
+    // A message box's Help opens the help window at its topic.
+    state_.prompts.setHelpViewer(&subsystems_->help);
     // The items of a disabled menu take no shortcut either.
     for (QAction* action : findChildren<QAction*>())
         action->installEventFilter(this);
@@ -221,6 +223,8 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
 
 frmMainLogin::~frmMainLogin()
 {
+    if (state_.prompts.helpViewer() == &subsystems_->help)
+        state_.prompts.setHelpViewer(nullptr);
     qApp->removeEventFilter(this);
 }
 

@@ -7,6 +7,8 @@
 
 namespace kestrine {
 
+class HelpViewer;
+
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Icon { None, Information, Question, Exclamation, Critical };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
@@ -43,6 +45,14 @@ public:
     // The common shapes: an OK box with the information icon; a Yes/No question.
     void inform(const QString& text, const QString& title = QStringLiteral("Kestrine"));
     Answer askYesNo(const QString& text, const QString& title, Icon icon, Answer defaultButton);
+
+    // Where a message box's Help button sends its help file and context: the program's own help
+    // viewer, once the main window has one. Without one a box offers no Help.
+    void setHelpViewer(HelpViewer* viewer) { helpViewer_ = viewer; }
+    HelpViewer* helpViewer() const { return helpViewer_; }
+
+private:
+    HelpViewer* helpViewer_ = nullptr;
 };
 
 // Test stand-in: records every prompt and answers from a script (then the default button).

@@ -1,10 +1,10 @@
 #include "platform/QtPrompts.h"
 
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 
 namespace kestrine {
@@ -65,17 +65,17 @@ Answer QtPrompts::message(const MessageRequest& request)
     QMessageBox box(toQtIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
                     QApplication::activeWindow());
     box.setDefaultButton(toStandard(request.defaultButton));
-    QPushButton* help = nullptr;
-    if (!request.helpFile.isEmpty())
-        help = box.addButton(QMessageBox::Help);
-    for (;;) {
-        box.exec();
-        if (help && box.clickedButton() == help) {
-            QProcess::startDetached(QStringLiteral("xdg-open"), {request.helpFile});
-            continue;
-        }
-        return fromStandard(box.standardButton(box.clickedButton()));
+    if (HelpViewer* viewer = helpViewer(); viewer && !request.helpFile.isEmpty()) {
+        // Help opens the help window at the box's topic and leaves the box open, to be answered
+        // once read; the help window takes input beside it.
+        QPushButton* help = box.addButton(QMessageBox::Help);
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);  // not a box's answer
+        QObject::connect(help, &QPushButton::clicked, &box, [viewer, &request] {
+            viewer->ShowHelp(request.helpFile, HELP_CONTEXT, request.helpContext);
+        });
     }
+    box.exec();
+    return fromStandard(box.standardButton(box.clickedButton()));
 }
 
 QString QtPrompts::openFile(const FileRequest& request)

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -14,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/SvgIcon.h"
+#include "platform/widgets/TextFromStart.h"
 
 namespace kestrine {
 
@@ -66,7 +70,7 @@ void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool login
     const bool ok = trapAlwaysShow(state_.errors, [&] {
         const FieldCipher cipher(state_.cipherKeys);
         const quint8 key = loginName ? cipher.keys().LoginNameKey : cipher.keys().PasswordKey;
-        display->setText(cipher.DecryptField(key, stored->text()));
+        setTextFromStart(display, cipher.DecryptField(key, stored->text()));
     });
     if (!ok)
         display->clear();
@@ -107,9 +111,65 @@ void CipherBoxes::cmdCopyWebAdd_Click()
     trapCommon(state_.errors, [&] { clipboard_.copy(w_.txtWebSiteAdd->text(), Clipboard::Kind::Text); });
 }
 
+std::optional<Clipboard::Kind> CipherBoxes::secretIn(QObject* box) const
+{
+    if (box == w_.txtLogEncrypted || box == w_.txtLogEnter)
+        return Clipboard::Kind::LoginName;
+    if (box == w_.Text2 || box == w_.Text1)
+        return Clipboard::Kind::Password;
+    return std::nullopt;
+}
+
+// What the box's own Copy and Cut would do, but the copy goes through the clipboard object so
+// that a login name or password is cleared in time, hinted to clipboard managers and gone at the
+// exit. As in the box itself, a masked password is never copied.
+void CipherBoxes::copySelection(QLineEdit* box, Clipboard::Kind kind, bool cut)
+{
+    if (!box->hasSelectedText())
+        return;
+    if (box->echoMode() == QLineEdit::Normal)
+        clipboard_.copy(box->selectedText(), kind);
+    if (cut && !box->isReadOnly())
+        box->del();
+}
+
+void CipherBoxes::showContextMenu(QLineEdit* box, Clipboard::Kind kind, const QPoint& at)
+{
+    QMenu* menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The box's own items, known by the box's own (translated) captions.
+    const QString copyText = QLineEdit::tr("&Copy");
+    const QString cutText = QLineEdit::tr("Cu&t");
+    for (QAction* item : menu->actions()) {
+        const QString caption = item->text().section(QLatin1Char('\t'), 0, 0);
+        if (caption != copyText && caption != cutText)
+            continue;
+        const bool cut = caption == cutText;
+        disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, box,
+                [this, box, kind, cut] { trapCommon(state_.errors, [&] { copySelection(box, kind, cut); }); });
+    }
+    menu->popup(at);
+}
+
 bool CipherBoxes::eventFilter(QObject* watched, QEvent* event)
 {
     const Widgets& ui = w_;
+    if (const std::optional<Clipboard::Kind> kind = secretIn(watched)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::ContextMenu) {
+            showContextMenu(box, *kind, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool copy = key->matches(QKeySequence::Copy);
+            if (copy || key->matches(QKeySequence::Cut)) {
+                trapCommon(state_.errors, [&] { copySelection(box, *kind, !copy); });
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == ui.txtLogEncrypted)

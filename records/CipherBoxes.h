@@ -1,16 +1,20 @@
 #pragma once
 // The boxes that show and take the enciphered login name and password, the copy buttons and the
-// select-all-on-focus behaviour of the record's text boxes.
+// select-all-on-focus behaviour of the record's text boxes; every copy of a login name or
+// password from its box goes through the clipboard object.
 #include <QObject>
+#include <optional>
+
+#include "platform/Clipboard.h"
 
 class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
+class QPoint;
 
 namespace kestrine {
 
 struct AppState;
-class Clipboard;
 
 class CipherBoxes : public QObject {
     Q_OBJECT
@@ -46,6 +50,10 @@ protected:
 private:
     void decipherInto(QLineEdit* stored, QLineEdit* display, bool loginName);
     void addRevealControl(QLineEdit* box);
+    // The kind of secret a box shows or takes; none for the other boxes.
+    std::optional<Clipboard::Kind> secretIn(QObject* box) const;
+    void copySelection(QLineEdit* box, Clipboard::Kind kind, bool cut);
+    void showContextMenu(QLineEdit* box, Clipboard::Kind kind, const QPoint& at);
 
     AppState& state_;
     Clipboard& clipboard_;

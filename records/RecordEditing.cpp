@@ -17,6 +17,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
+#include "platform/widgets/TextFromStart.h"
 #include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 #include "users/UserList.h"
@@ -88,9 +89,11 @@ void RecordEditing::mnuEditRecords_Click()
         TempPass = ui.Text2->text();
         TempUser = ui.txtLogEncrypted->text();
         w_.status->setPanelText(1, QStringLiteral("Editing Record"));
-        ui.txtLogEnter->setText(TempUser);
-        ui.Text1->setText(TempPass);
+        setTextFromStart(ui.txtLogEnter, TempUser);
+        setTextFromStart(ui.Text1, TempPass);
         ui.cmbUsers->setEditText(TempName);
+        if (QLineEdit* name = ui.cmbUsers->lineEdit())
+            name->setCursorPosition(0);
         UnlockAll();
     });
 }

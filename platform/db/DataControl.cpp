@@ -3,6 +3,7 @@
 #include "platform/SvgIcon.h"
 #include "platform/db/DbErrors.h"
 #include "platform/widgets/PlainTextBox.h"
+#include "platform/widgets/TextFromStart.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ bool DataControl::Binding::readOnly() const
 void DataControl::Binding::setText(const QString& text)
 {
     if (line)
-        line->setText(text);
+        setTextFromStart(line, text);
     else if (auto* box = qobject_cast<PlainTextBox*>(plain.data()))
         box->setText(text);
     else if (plain)
@@ -173,6 +174,8 @@ void DataControl::fillOne(Binding& b)
     // laying out text is most of what a move costs.
     if (b.text() != text)
         b.setText(text);
+    else if (b.line)
+        b.line->setCursorPosition(0);  // the same text on another record starts at its start too
     b.filled = b.text();  // what the box really holds (a line edit may cut a long text)
 }
 

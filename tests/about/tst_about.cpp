@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "about/Splash.h"
 #include "about/frmAbout.h"
 #include "app/StartupSeams.h"
 #include "credits/CreditsInterface.h"
@@ -443,8 +444,6 @@ private slots:
                 if (qobject_cast<frmMainLogin*>(w))
                     mainHidden = !w->isVisible();
             QVERIFY(mainHidden);
-            QTest::keyClick(splash, Qt::Key_Escape);  // no cancel button to press
-            QVERIFY(splash->isVisible());
         });
         clock.start();
         h.window = startup.run();
@@ -455,6 +454,44 @@ private slots:
         QCOMPARE(aboutWindowsLeft(), 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(h.window && h.window->isVisible());
+    }
+
+    // A click anywhere on the splash, its rolling credits too, or any key ends it at once; a
+    // minute's splash shows that it did not run out.
+    void theSplashEndsAtAClickOrAKey_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("click on the credits") << QStringLiteral("credits");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("a letter") << QStringLiteral("x");
+    }
+    void theSplashEndsAtAClickOrAKey()
+    {
+        QFETCH(QString, way);
+        MainWindowHarness h;
+        bool seen = false;
+        QTimer::singleShot(300, [&] {
+            frmAbout* splash = shownAbout();
+            QVERIFY(splash);
+            QVERIFY(QTest::qWaitForWindowExposed(splash));
+            seen = true;
+            if (way == QLatin1String("click"))
+                QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(10, 10));
+            else if (way == QLatin1String("credits"))
+                QTest::mouseClick(splash->credits()->widget(), Qt::LeftButton);
+            else if (way == QLatin1String("Escape"))
+                QTest::keyClick(splash, Qt::Key_Escape);
+            else
+                QTest::keyClick(splash, Qt::Key_X);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        showSplash(h.state, 60);
+        QVERIFY(seen);
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(aboutWindowsLeft(), 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "support/EventTally.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -165,6 +166,51 @@ private slots:
         QCOMPARE(tool(h, "BOF")->toolTip(), QStringLiteral("Go to First Record"));
         QCOMPARE(tool(h, "EOF")->toolTip(), QStringLiteral("Go to Last Record"));
         QVERIFY(tool(h, "Min")->isEnabled() && !tool(h, "Max")->isEnabled());
+    }
+
+    // Every one-line box on show starts at the beginning of its text when a record is reached,
+    // also where the next record holds the same text, and in the boxes that editing fills.
+    void longTextsShowTheirStart()
+    {
+        const QString address = QStringLiteral(
+            "https://www.a-rather-long-site-name.example/account/login?next=home");
+        const QString longer = QStringLiteral(" with a long tail of words that does not fit its box");
+        QList<FixtureRecord> records;
+        for (const QString& n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+            records << fixture::clear("Ann" + longer, "Site " + n + longer, "login." + n + longer,
+                                      "pass." + n + longer, address, "Shop" + longer, "comments");
+        MainWindowHarness h;
+        h.writeDatabase(records);
+        startActive(h);
+        MainForm& ui = h.ui();
+        const auto verifyFromStart = [&](const char* when) {
+            int shown = 0;
+            for (QLineEdit* box : h.window->findChildren<QLineEdit*>()) {
+                if (!box->isVisible() || box->text().isEmpty())
+                    continue;
+                ++shown;
+                // The box the focus enters selects its whole text, as Tab does everywhere.
+                if (box->hasFocus() && box->selectedText() == box->text())
+                    continue;
+                QVERIFY2(box->cursorPosition() == 0,
+                         qPrintable(QStringLiteral("%1: %2 shows from position %3")
+                                        .arg(QLatin1String(when), box->objectName())
+                                        .arg(box->cursorPosition())));
+            }
+            QVERIFY2(shown >= 6, when);
+        };
+
+        verifyFromStart("loaded");
+        QTest::mouseClick(ui.Data1->nextButton(), Qt::LeftButton);
+        QCOMPARE(ui.txtWebName->text(), "Site 2" + longer);
+        verifyFromStart("next record");
+        ui.txtWebSiteAdd->end(false);  // the user looked at the end of the address
+        QTest::mouseClick(ui.Data1->lastButton(), Qt::LeftButton);
+        QCOMPARE(ui.txtWebName->text(), "Site 3" + longer);
+        verifyFromStart("last record, the same address");
+        ui.mnuEditRecords->trigger();
+        QVERIFY(ui.txtLogEnter->isVisible());
+        verifyFromStart("editing");
     }
 
     void checkMarksAndItemsFollowTheSettings()
@@ -386,6 +432,90 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pw01"));
         QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
                  QByteArray("secret"));
+    }
+
+    // A copy or cut of a login name or password from its own box, by the box's context menu or
+    // its keys, follows the copy buttons' rules: the password hint, the timed clearing, and an
+    // empty clipboard at the exit. A masked password is not copied at all.
+    void copiesFromTheBoxesFollowTheClipboardRules_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("revealed");
+        QTest::addColumn<QString>("way");  // a context menu item, or keys
+        QTest::addColumn<QString>("copied");  // empty: nothing copied
+        QTest::addColumn<QString>("left");  // what the box holds afterwards
+        QTest::newRow("login name, menu Copy") << "txtLogEncrypted" << false << false << "Copy"
+                                               << "ann.a"
+                                               << "ann.a";
+        QTest::newRow("login name, Ctrl+C") << "txtLogEncrypted" << false << false << "Ctrl+C"
+                                            << "ann.a"
+                                            << "ann.a";
+        QTest::newRow("shown password, menu Copy") << "Text2" << false << true << "Copy"
+                                                   << "pw01"
+                                                   << "pw01";
+        QTest::newRow("shown password, Ctrl+Ins") << "Text2" << false << true << "Ctrl+Ins"
+                                                  << "pw01"
+                                                  << "pw01";
+        QTest::newRow("masked password, Ctrl+C") << "Text2" << false << false << "Ctrl+C"
+                                                 << ""
+                                                 << "pw01";
+        QTest::newRow("typed login name, menu Cut") << "txtLogEnter" << true << false << "Cut"
+                                                    << "ann.a"
+                                                    << "";
+        QTest::newRow("typed login name, Ctrl+X") << "txtLogEnter" << true << false << "Ctrl+X"
+                                                  << "ann.a"
+                                                  << "";
+        QTest::newRow("typed password, Shift+Del") << "Text1" << true << true << "Shift+Del"
+                                                   << "pw01"
+                                                   << "";
+        QTest::newRow("typed password, menu Copy") << "Text1" << true << true << "Copy"
+                                                   << "pw01"
+                                                   << "pw01";
+    }
+    void copiesFromTheBoxesFollowTheClipboardRules()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, editing);
+        QFETCH(bool, revealed);
+        QFETCH(QString, way);
+        QFETCH(QString, copied);
+        QFETCH(QString, left);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        h.settings.store(kSettings, "ClearClipboardSeconds", "5");
+        startActive(h);
+        MainForm& ui = h.ui();
+        if (editing)
+            ui.mnuEditRecords->trigger();
+        auto* line = h.window->findChild<QLineEdit*>(box);
+        QVERIFY(line && line->isVisible());
+        if (revealed)
+            line->findChild<QAction*>(box + QStringLiteral("Reveal"))->toggle();
+        QApplication::clipboard()->setText(QStringLiteral("theirs"));
+        line->setFocus();
+        line->selectAll();
+
+        if (!way.contains(QLatin1Char('+'))) {
+            QCOMPARE(chooseFromContextMenu(line, way), !copied.isEmpty());
+        } else {
+            const QKeyCombination keys = QKeySequence(way)[0];
+            QTest::keyClick(line, keys.key(), keys.keyboardModifiers());
+        }
+
+        QVERIFY(h.window->isVisible());
+        QCOMPARE(line->text(), left);
+        if (copied.isEmpty()) {
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
+            return;
+        }
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QCOMPARE(QApplication::clipboard()->mimeData()->hasFormat("x-kde-passwordManagerHint"),
+                 box == QLatin1String("Text2") || box == QLatin1String("Text1"));
+        QCOMPARE(panel(h, 1), QStringLiteral("Clipboard 5 s"));
+        clickToolbar(h, QStringLiteral("close"));
+        QVERIFY(!h.window->isVisible());
+        QCOMPARE(QApplication::clipboard()->text(), QString());
     }
 
     void passwordsAreMaskedUntilRevealed()
@@ -660,6 +790,39 @@ private slots:
         QTest::qWait(2400);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
         QCOMPARE(panel(h, 1), QStringLiteral("Editing Record"));
+    }
+
+    // Left alone after a window manager's resize, the window does nothing at all but tick its
+    // clock: no layout passes, no queued calls, no timers.
+    void idleWindowDoesNothing_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("full view") << QStringLiteral("Max");
+        QTest::newRow("compact view") << QStringLiteral("Min");
+    }
+    void idleWindowDoesNothing()
+    {
+        QFETCH(QString, view);
+        MainWindowHarness h;
+        h.writeDatabase(fixture::twelve());
+        startActive(h);
+        if (h.ui().toolbar->button(view)->isEnabled())
+            clickToolbar(h, view);
+        QWidget* w = h.window.get();
+        const QSize size = w->size();
+        w->windowHandle()->resize(size + QSize(40, 20));
+        w->windowHandle()->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        // The clock of the status bar is the one thing that is meant to run: it ticks each
+        // minute, or each second where the time shows seconds.
+        QList<QTimer*> timers = h.ui().status->findChildren<QTimer*>();
+        QCOMPARE(timers.size(), 1);
+        timers.first()->stop();
+        QTest::qWait(500);  // the window's own settling after the resize
+
+        EventTally tally;
+        QTest::qWait(2000);
+        QVERIFY2(tally.summary().isEmpty(), qPrintable(tally.summary()));
     }
 
     void exitBackupPrompt_data()

@@ -69,6 +69,8 @@ private slots:
     void compactAndFullView();
     void nothingHalfVisible_data();
     void nothingHalfVisible();
+    void tabReachesOnlyWhatIsShown_data();
+    void tabReachesOnlyWhatIsShown();
     void fullViewMovesIntoScreen_data();
     void fullViewMovesIntoScreen();
     void keysOutsideTheListDoNothing_data();
@@ -173,6 +175,65 @@ void TestToolbar::nothingHalfVisible()
             shown << w->objectName();
     }
     QVERIFY(shown.contains(QStringLiteral("txtWebName")));
+}
+
+void TestToolbar::tabReachesOnlyWhatIsShown_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("reached");  // among the controls Tab must reach
+    QTest::addColumn<QStringList>("passed");  // and those it must pass by
+    const QStringList lower {QStringLiteral("txtWebSiteAdd"), QStringLiteral("cmdCopyWebAdd"),
+                             QStringLiteral("txtTypeSite"), QStringLiteral("txtComments"),
+                             QStringLiteral("firstButton")};
+    QTest::newRow("compact") << QStringList {QStringLiteral("Min")}
+                             << QStringList {QStringLiteral("txtWebName"), QStringLiteral("cmdCopyName")}
+                             << lower;
+    QTest::newRow("compact, editing")
+        << QStringList {QStringLiteral("Min"), QStringLiteral("editrecord")}
+        << QStringList {QStringLiteral("txtWebName"), QStringLiteral("txtLogEnter"), QStringLiteral("Text1")}
+        << lower;
+    QTest::newRow("compact, then full")
+        << QStringList {QStringLiteral("Min"), QStringLiteral("Max")}
+        << QStringList {QStringLiteral("txtWebName")} + lower << QStringList {};
+}
+
+// Tab walks the boxes and buttons the window shows; the rows the compact view leaves out of
+// sight take no focus, and take it again in the full view.
+void TestToolbar::tabReachesOnlyWhatIsShown()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, reached);
+    QFETCH(QStringList, passed);
+    MainWindowHarness h;
+    h.writeDatabase(fixture::twelve());
+    startActive(h);
+    h.ui().txtComments->setFocus(Qt::TabFocusReason);  // the focus leaves a row that goes
+    for (const QString& key : clicks)
+        clickToolbar(h, key);
+    QTest::qWait(20);
+    const auto inSight = [](QWidget* w) {
+        return w && shownPart(w) == QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    };
+    QVERIFY2(inSight(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+
+    QWidget* start = h.ui().txtWebName;
+    start->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        QVERIFY2(inSight(focus),
+                 qPrintable(QStringLiteral("Tab reached %1, out of sight").arg(focus->objectName())));
+        walked << focus->objectName();
+        if (focus == start)
+            break;
+    }
+    for (const QString& name : reached)
+        QVERIFY2(walked.contains(name), qPrintable(name + QStringLiteral(" not reached: ") + walked.join(' ')));
+    for (const QString& name : passed)
+        QVERIFY2(!walked.contains(name), qPrintable(name));
 }
 
 void TestToolbar::fullViewMovesIntoScreen_data()

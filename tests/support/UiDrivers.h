@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <functional>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QtTest>
 
 #include "platform/widgets/KeyedToolbar.h"
@@ -138,4 +140,41 @@ void whenModal(std::function<void(T&)> act)
         }
     });
     timer->start();
+}
+
+// Opens the control's context menu as a right click does and chooses the item of that caption
+// as the user reads it ("Copy", "Cut"); the menu may be modal or not. Returns whether the item
+// was there, enabled, and chosen.
+inline bool chooseFromContextMenu(QWidget* control, const QString& caption)
+{
+    bool chosen = false;
+    bool done = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer, since = QDeadlineTimer(5000)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!since.hasExpired() && !(menu && menu->isVisible()))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        done = true;
+        if (!menu)
+            return;
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == caption)
+                item = a;
+        menu->close();
+        if (item && item->isEnabled()) {
+            item->trigger();
+            chosen = true;
+        }
+    });
+    timer->start();
+    const QPoint at = control->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+    QCoreApplication::sendEvent(control, &event);
+    if (!QTest::qWaitFor([&] { return done; }, 6000))
+        delete timer;
+    return chosen;
 }

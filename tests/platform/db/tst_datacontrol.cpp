@@ -411,6 +411,7 @@ void TestDataControl::failedSaveOnLeaveKeepsTyping()
     const QString path = form->control->DatabaseName();
     form->control->database()->setBusyTimeout(20);
     QSignalSpy errors(form->control, &DataControl::errorOccurred);
+    QTest::keyClick(form->box("WebSiteAdd"), Qt::Key_End);  // a reached record shows from the start
     QTest::keyClicks(form->box("WebSiteAdd"), "/typed");
     {
         Raw locker(path);
