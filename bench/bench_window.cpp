@@ -123,6 +123,7 @@ void BM_Keystroke_Ours(benchmark::State& state)
     QApplication::setActiveWindow(real.window.get());
     ui.optSiteName->click();
     QCoreApplication::processEvents();  // the search box's select-all on focus
+    ui.Data1->recordset()->findsReady(Recordset::fieldIndex(QStringLiteral("WebSiteName")), true);
     keystrokes(
         state, targets, next[records], ui.txtFindUserName, *real.window,
         [&](const SearchTarget& target) {
@@ -144,6 +145,41 @@ void BM_SearchOption_Ours(benchmark::State& state)
         ui.Data1->Refresh();  // a new recordset, as after opening the file
         state.ResumeTiming();
         ui.optSiteName->click();
+    }
+}
+
+// The first keystroke typed as "Web Site Name" is chosen on a freshly opened file: the first
+// letter of a site name into the empty box, as a quick typist begins. The key waits for whatever
+// the choice still does, so the time runs from the choice to the found record painted. The
+// record shown must be the one the ready finds show.
+void BM_FirstKeystroke_Ours(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const std::vector<SearchTarget>& targets = searchTargets(records);
+    static std::map<int, size_t> next;
+    RealWindow real(recordsFile(records));
+    MainForm& ui = *real.form;
+    QApplication::setActiveWindow(real.window.get());
+    const int siteName = Recordset::fieldIndex(QStringLiteral("WebSiteName"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString letter = targets[next[records]++ % targets.size()].siteName.left(1);
+        ui.optBrowse->click();
+        ui.Data1->Refresh();  // a new recordset, as after opening the file
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ui.optSiteName->click();
+        typeLastCharacter(ui.txtFindUserName, letter);
+        real.window->repaint();
+        state.PauseTiming();
+        Recordset& rs = *ui.Data1->recordset();
+        const int shown = rs.AbsolutePosition();
+        if (!rs.findsReady(siteName, true))
+            state.SkipWithError("the finds did not get ready");
+        rs.FindFirst(QStringLiteral("[WebSiteName] Like '%1*'").arg(letter));
+        if (ui.txtWebName->text() != rs.field(siteName).toString() || rs.AbsolutePosition() != shown)
+            state.SkipWithError("the first keystroke did not show the record the ready finds show");
+        state.ResumeTiming();
     }
 }
 
@@ -375,8 +411,11 @@ int memoryProbe(bool ours, int records)
     if (ours) {
         RealWindow real(recordsFile(records));
         QApplication::setActiveWindow(real.window.get());
+        // Measured with the finds ready, as after a person's first keystrokes.
+        Recordset& rs = *real.form->Data1->recordset();
         real.form->optSiteName->click();
         QCoreApplication::processEvents();
+        rs.findsReady(Recordset::fieldIndex(QStringLiteral("WebSiteName")), true);
         const auto search = [&](const QString& text) {
             holdAllButLast(real.form->txtFindUserName, text);
             typeLastCharacter(real.form->txtFindUserName, text);
@@ -386,6 +425,7 @@ int memoryProbe(bool ours, int records)
             search(targets[size_t(k)].siteName);
         real.form->optUserName->click();
         QCoreApplication::processEvents();
+        rs.findsReady(Recordset::fieldIndex(QStringLiteral("UserName")), true);
 
         for (const QString& user : kProbeUsers)
             search(user);
@@ -517,6 +557,8 @@ KESTRINE_WINDOW_PAIR(Keystroke, 100000, 32);
 KESTRINE_WINDOW_PAIR(Keystroke, 1000000, 16);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 100000, 8);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 1000000, 4);
+KESTRINE_WINDOW(BM_FirstKeystroke_Ours, 100000, 8);
+KESTRINE_WINDOW(BM_FirstKeystroke_Ours, 1000000, 4);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
 KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)
@@ -542,7 +584,12 @@ KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record 
                        .microsAtMost(100000, 16000)
                        .microsAtMost(1000000, 50000)
                        .order(10));
-KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file").order(15));
+KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file")
+                       .microsAtMost(1000000, 50000)
+                       .order(15));
+KESTRINE_TABLE_ROW(benchtable::Describe("FirstKeystroke", "first keystroke typed with the option")
+                       .microsAtMost(1000000, 50000)
+                       .order(16));
 KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
 KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted")
                        .floorCounter("floor_us")
