@@ -25,6 +25,7 @@
 #include "WindowFixtures.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "search/SearchPanel.h"
 #include "support/FixtureDatabase.h"
 #include "support/RawSqlite.h"
 
@@ -148,39 +149,51 @@ void BM_SearchOption_Ours(benchmark::State& state)
     }
 }
 
-// The first keystroke typed as "Web Site Name" is chosen on a freshly opened file: the first
-// letter of a site name into the empty box, as a quick typist begins. The key waits for whatever
-// the choice still does, so the time runs from the choice to the found record painted. The
-// record shown must be the one the ready finds show.
-void BM_FirstKeystroke_Ours(benchmark::State& state)
+// The first search typed as "Web Site Name" is chosen on a freshly opened file. The key waits
+// for whatever the choice still does, so the time runs from the choice to the found record
+// painted. The record shown must be the one the ready finds show. `wholeName`: the box holds all
+// of a site name but its last letter (as after a paste), else it is empty and takes the name's
+// first letter, as a quick typist begins.
+void searchWithTheOption(benchmark::State& state, bool wholeName)
 {
     const int records = int(state.range(0));
     const std::vector<SearchTarget>& targets = searchTargets(records);
-    static std::map<int, size_t> next;
+    static std::map<std::pair<int, bool>, size_t> next;
     RealWindow real(recordsFile(records));
     MainForm& ui = *real.form;
     QApplication::setActiveWindow(real.window.get());
     const int siteName = Recordset::fieldIndex(QStringLiteral("WebSiteName"));
     for (auto _ : state) {
         state.PauseTiming();
-        const QString letter = targets[next[records]++ % targets.size()].siteName.left(1);
+        const QString& name = targets[next[{records, wholeName}]++ % targets.size()].siteName;
+        const QString typed = wholeName ? name : name.left(1);
         ui.optBrowse->click();
         ui.Data1->Refresh();  // a new recordset, as after opening the file
         QCoreApplication::processEvents();
+        holdAllButLast(ui.txtFindUserName, typed);
         state.ResumeTiming();
         ui.optSiteName->click();
-        typeLastCharacter(ui.txtFindUserName, letter);
+        typeLastCharacter(ui.txtFindUserName, typed);
         real.window->repaint();
         state.PauseTiming();
         Recordset& rs = *ui.Data1->recordset();
         const int shown = rs.AbsolutePosition();
         if (!rs.findsReady(siteName, true))
             state.SkipWithError("the finds did not get ready");
-        rs.FindFirst(QStringLiteral("[WebSiteName] Like '%1*'").arg(letter));
-        if (ui.txtWebName->text() != rs.field(siteName).toString() || rs.AbsolutePosition() != shown)
-            state.SkipWithError("the first keystroke did not show the record the ready finds show");
+        rs.FindFirst(SearchPanel::criteria(QStringLiteral("WebSiteName"), typed));
+        if (rs.NoMatch() || rs.AbsolutePosition() != shown)
+            state.SkipWithError("the search did not show the record the ready finds show");
         state.ResumeTiming();
     }
+}
+
+void BM_FirstKeystroke_Ours(benchmark::State& state)
+{
+    searchWithTheOption(state, false);
+}
+void BM_FirstName_Ours(benchmark::State& state)
+{
+    searchWithTheOption(state, true);
 }
 
 // Raw SQLite's own LIKE over the same file (for these names the same rule), the found record put
@@ -559,6 +572,7 @@ KESTRINE_WINDOW(BM_SearchOption_Ours, 100000, 8);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 1000000, 4);
 KESTRINE_WINDOW(BM_FirstKeystroke_Ours, 100000, 8);
 KESTRINE_WINDOW(BM_FirstKeystroke_Ours, 1000000, 4);
+KESTRINE_WINDOW(BM_FirstName_Ours, 1000000, 4);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
 KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)
@@ -590,6 +604,7 @@ KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on
 KESTRINE_TABLE_ROW(benchtable::Describe("FirstKeystroke", "first keystroke typed with the option")
                        .microsAtMost(1000000, 50000)
                        .order(16));
+KESTRINE_TABLE_ROW(benchtable::Describe("FirstName", "a whole name typed with the option").order(17));
 KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
 KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted")
                        .floorCounter("floor_us")
