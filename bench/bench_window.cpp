@@ -25,6 +25,7 @@
 #include "WindowFixtures.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "search/SearchPanel.h"
 #include "support/FixtureDatabase.h"
 #include "support/RawSqlite.h"
 
@@ -123,6 +124,7 @@ void BM_Keystroke_Ours(benchmark::State& state)
     QApplication::setActiveWindow(real.window.get());
     ui.optSiteName->click();
     QCoreApplication::processEvents();  // the search box's select-all on focus
+    ui.Data1->recordset()->findsReady(Recordset::fieldIndex(QStringLiteral("WebSiteName")), true);
     keystrokes(
         state, targets, next[records], ui.txtFindUserName, *real.window,
         [&](const SearchTarget& target) {
@@ -145,6 +147,53 @@ void BM_SearchOption_Ours(benchmark::State& state)
         state.ResumeTiming();
         ui.optSiteName->click();
     }
+}
+
+// The first search typed as "Web Site Name" is chosen on a freshly opened file. The key waits
+// for whatever the choice still does, so the time runs from the choice to the found record
+// painted. The record shown must be the one the ready finds show. `wholeName`: the box holds all
+// of a site name but its last letter (as after a paste), else it is empty and takes the name's
+// first letter, as a quick typist begins.
+void searchWithTheOption(benchmark::State& state, bool wholeName)
+{
+    const int records = int(state.range(0));
+    const std::vector<SearchTarget>& targets = searchTargets(records);
+    static std::map<std::pair<int, bool>, size_t> next;
+    RealWindow real(recordsFile(records));
+    MainForm& ui = *real.form;
+    QApplication::setActiveWindow(real.window.get());
+    const int siteName = Recordset::fieldIndex(QStringLiteral("WebSiteName"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString& name = targets[next[{records, wholeName}]++ % targets.size()].siteName;
+        const QString typed = wholeName ? name : name.left(1);
+        ui.optBrowse->click();
+        ui.Data1->Refresh();  // a new recordset, as after opening the file
+        QCoreApplication::processEvents();
+        holdAllButLast(ui.txtFindUserName, typed);
+        state.ResumeTiming();
+        ui.optSiteName->click();
+        typeLastCharacter(ui.txtFindUserName, typed);
+        real.window->repaint();
+        state.PauseTiming();
+        Recordset& rs = *ui.Data1->recordset();
+        const int shown = rs.AbsolutePosition();
+        if (!rs.findsReady(siteName, true))
+            state.SkipWithError("the finds did not get ready");
+        rs.FindFirst(SearchPanel::criteria(QStringLiteral("WebSiteName"), typed));
+        if (rs.NoMatch() || rs.AbsolutePosition() != shown)
+            state.SkipWithError("the search did not show the record the ready finds show");
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstKeystroke_Ours(benchmark::State& state)
+{
+    searchWithTheOption(state, false);
+}
+void BM_FirstName_Ours(benchmark::State& state)
+{
+    searchWithTheOption(state, true);
 }
 
 // Raw SQLite's own LIKE over the same file (for these names the same rule), the found record put
@@ -375,8 +424,11 @@ int memoryProbe(bool ours, int records)
     if (ours) {
         RealWindow real(recordsFile(records));
         QApplication::setActiveWindow(real.window.get());
+        // Measured with the finds ready, as after a person's first keystrokes.
+        Recordset& rs = *real.form->Data1->recordset();
         real.form->optSiteName->click();
         QCoreApplication::processEvents();
+        rs.findsReady(Recordset::fieldIndex(QStringLiteral("WebSiteName")), true);
         const auto search = [&](const QString& text) {
             holdAllButLast(real.form->txtFindUserName, text);
             typeLastCharacter(real.form->txtFindUserName, text);
@@ -386,6 +438,7 @@ int memoryProbe(bool ours, int records)
             search(targets[size_t(k)].siteName);
         real.form->optUserName->click();
         QCoreApplication::processEvents();
+        rs.findsReady(Recordset::fieldIndex(QStringLiteral("UserName")), true);
 
         for (const QString& user : kProbeUsers)
             search(user);
@@ -517,6 +570,9 @@ KESTRINE_WINDOW_PAIR(Keystroke, 100000, 32);
 KESTRINE_WINDOW_PAIR(Keystroke, 1000000, 16);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 100000, 8);
 KESTRINE_WINDOW(BM_SearchOption_Ours, 1000000, 4);
+KESTRINE_WINDOW(BM_FirstKeystroke_Ours, 100000, 8);
+KESTRINE_WINDOW(BM_FirstKeystroke_Ours, 1000000, 4);
+KESTRINE_WINDOW(BM_FirstName_Ours, 1000000, 4);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 1000, 2000);
 KESTRINE_WINDOW_PAIR(NavigatorMove, 100000, 2000);
 KESTRINE_MEASURED(BENCHMARK(BM_Start_Ours)
@@ -542,7 +598,13 @@ KESTRINE_TABLE_ROW(benchtable::Describe("Keystroke", "keystroke to found record 
                        .microsAtMost(100000, 16000)
                        .microsAtMost(1000000, 50000)
                        .order(10));
-KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file").order(15));
+KESTRINE_TABLE_ROW(benchtable::Describe("SearchOption", "search option chosen on a new file")
+                       .microsAtMost(1000000, 50000)
+                       .order(15));
+KESTRINE_TABLE_ROW(benchtable::Describe("FirstKeystroke", "first keystroke typed with the option")
+                       .microsAtMost(1000000, 50000)
+                       .order(16));
+KESTRINE_TABLE_ROW(benchtable::Describe("FirstName", "a whole name typed with the option").order(17));
 KESTRINE_TABLE_ROW(benchtable::Describe("NavigatorMove", "navigator next arrow, deciphered").order(20));
 KESTRINE_TABLE_ROW(benchtable::Describe("Start", "main window built, loaded, painted")
                        .floorCounter("floor_us")

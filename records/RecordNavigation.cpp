@@ -155,29 +155,29 @@ void RecordNavigation::step(bool towardEnd, Switches switches)
     });
 }
 
-void RecordNavigation::menuMove(void (RecordNavigation::*move)(Switches))
+void RecordNavigation::countedMove(const std::function<void()>& move)
 {
     if (held_)
         return;
     ignoreError([&] { showRecordCount(); });
-    (this->*move)(Switches::MenuAndToolbar);
+    move();
 }
 
 void RecordNavigation::mnuBOF_Click()
 {
-    menuMove(&RecordNavigation::moveFirst);
+    countedMove([this] { moveFirst(Switches::MenuAndToolbar); });
 }
 void RecordNavigation::mnuPreviousRecord_Click()
 {
-    menuMove(&RecordNavigation::movePrevious);
+    countedMove([this] { movePrevious(Switches::MenuAndToolbar); });
 }
 void RecordNavigation::mnuNextRecord_Click()
 {
-    menuMove(&RecordNavigation::moveNext);
+    countedMove([this] { moveNext(Switches::MenuAndToolbar); });
 }
 void RecordNavigation::mnuEOF_Click()
 {
-    menuMove(&RecordNavigation::moveLast);
+    countedMove([this] { moveLast(Switches::MenuAndToolbar); });
 }
 
 void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)

@@ -3,6 +3,7 @@
 // press, and the record count in status panel 1.
 #include <QList>
 #include <Qt>
+#include <functional>
 
 class QAction;
 
@@ -44,6 +45,9 @@ public:
 
     // "Number of records:  " and the count, read before a move.
     void showRecordCount();
+    // A move chosen from the menu or the toolbar: the count shown, then `move`; none while
+    // editing holds the record.
+    void countedMove(const std::function<void()>& move);
 
     // The bound recordset; throws the engine's "object required" error while unbound.
     Recordset& recordset() const;
@@ -62,8 +66,6 @@ public:
 
 private:
     void step(bool towardEnd, Switches switches);
-    // A move chosen from the menu: none while editing holds the record.
-    void menuMove(void (RecordNavigation::*move)(Switches));
 
     QList<QAction*> commands() const;
 

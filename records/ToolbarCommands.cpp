@@ -26,12 +26,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     using Switches = RecordNavigation::Switches;
     RecordNavigation& nav = navigation_;
     RecordEditing& edit = editing_;
-    const auto withCount = [&](auto move) {
-        if (nav.held())
-            return;
-        ignoreError([&] { nav.showRecordCount(); });
-        move();
-    };
+    const auto withCount = [&](auto move) { nav.countedMove(move); };
 
     if (key == QLatin1String("close"))
         ignoreError([&] { shell_.mnuexit_Click(); });

@@ -4,16 +4,56 @@
 #include "platform/db/LikePattern.h"
 #include "platform/db/SqliteUtil.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
 #endif
 
 namespace kestrine {
 
 using detail::ResetGuard;
 using detail::Statement;
+
+namespace detail {
+
+namespace {
+// From here on a block is mapped on its own (glibc's own first threshold).
+constexpr size_t kOwnPages = size_t(128) * 1024;
+}  // namespace
+
+void* allocateBlock(size_t bytes)
+{
+#ifdef Q_OS_UNIX
+    if (bytes >= kOwnPages) {
+        void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        return block;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void freeBlock(void* block, size_t bytes) noexcept
+{
+#ifdef Q_OS_UNIX
+    if (bytes >= kOwnPages) {
+        ::munmap(block, bytes);
+        return;
+    }
+#endif
+    ::operator delete(block);
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -34,84 +74,92 @@ std::uint64_t leadingBytes(const char* text, size_t size)
     return key;
 }
 
-}  // namespace
-
-FindIndex::FindIndex(sqlite3* db, int fieldIndex, const KeySet& keys) : db_(db), field_(fieldIndex)
-{
-    const QByteArray name = Database::fieldNames()[fieldIndex].toLatin1();
-    read_ = std::make_unique<Statement>(db_, ("SELECT " + name + " FROM Data WHERE rowid = ?1").constData(),
-                                        kSource);
-    version_ = std::make_unique<Statement>(db_, "PRAGMA data_version", kSource);
-    dataVersion_ = readDataVersion();
-    ourChanges_ = sqlite3_total_changes64(db_);
-
-    if (!buildFew(name, keys))
-        buildSorted(name, keys);
-}
-
 // Calls `row` with the position and the folded text of every row of the key set that is not
-// Null, in rowid order; stops early when `row` returns false.
+// Null, in rowid order, `slice` rows a run of the statement (0: all in one); stops early when
+// `row` returns false or `stop` is set.
 template <typename Row>
-void FindIndex::readAll(const QByteArray& name, const KeySet& keys, Row&& row)
+void readAll(sqlite3* db, const QByteArray& name, const KeySet& keys, int slice,
+             const std::atomic<bool>* stop, Row&& row)
 {
-    Statement all(db_, ("SELECT rowid, " + name + " FROM Data ORDER BY rowid").constData(), kSource);
+    Statement all(
+        db, ("SELECT rowid, " + name + " FROM Data WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2").constData(),
+        kSource);
     const qsizetype n = qsizetype(keys.size());
     qsizetype j = 0;
-    int rc;
-    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-        const qint64 r = sqlite3_column_int64(all.get(), 0);
-        while (j < n && keys[size_t(j)] < r)
-            ++j;
-        if (j == n)
+    qint64 from = std::numeric_limits<qint64>::min();
+    bool last = false;  // the largest rowid there can be was read: nothing follows it
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed))
             return;
-        if (keys[size_t(j)] != r)
-            continue;  // added by another program: not in our key set
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
-        if (!text)
-            continue;  // Null never matches
-        if (!row(j, LikePattern::foldedUtf8(text, sqlite3_column_bytes(all.get(), 1))))
+        ResetGuard reset(all.get());  // ends the slice's read transaction
+        sqlite3_bind_int64(all.get(), 1, from);
+        sqlite3_bind_int64(all.get(), 2, slice > 0 ? slice : -1);
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+            ++rows;
+            const qint64 r = sqlite3_column_int64(all.get(), 0);
+            while (j < n && keys[size_t(j)] < r)
+                ++j;
+            if (j == n)
+                return;
+            if (r == std::numeric_limits<qint64>::max())
+                last = true;
+            else
+                from = r + 1;
+            if (keys[size_t(j)] != r)
+                continue;  // added by another program: not in our key set
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
+            if (!text)
+                continue;  // Null never matches
+            if (!row(j, LikePattern::foldedUtf8(text, sqlite3_column_bytes(all.get(), 1))))
+                return;
+        }
+        if (rc != SQLITE_DONE)
+            engineError(db, rc);
+        if (slice <= 0 || rows < slice || last)
             return;
     }
-    if (rc != SQLITE_DONE)
-        engineError(db_, rc);
 }
 
-bool FindIndex::buildFew(const QByteArray& name, const KeySet& keys)
+}  // namespace
+
+FindIndex::Entries FindIndex::build(sqlite3* db, const QByteArray& name, const KeySet& keys, int slice,
+                                    const std::atomic<bool>* stop)
 {
-    few_ = true;
-    ids_.assign(keys.size(), kNoValue);
-    bool few = true;
-    readAll(name, keys, [&](qsizetype position, std::string folded) {
-        const std::uint8_t id = idOf(folded);
+    // Few different texts: numbered, one byte a row.
+    Entries few;
+    few.few = true;
+    few.ids.assign(keys.size(), kNoValue);
+    bool fits = true;
+    readAll(db, name, keys, slice, stop, [&](qsizetype position, const std::string& folded) {
+        const std::uint8_t id = idOf(few.values, folded);
         if (id == kNoValue)
-            return few = false;
-        ids_[size_t(position)] = id;
+            return fits = false;
+        few.ids[size_t(position)] = id;
         return true;
     });
-    if (!few) {
-        few_ = false;
-        std::vector<std::uint8_t>().swap(ids_);
-        std::vector<std::string>().swap(values_);
-    }
-    return few;
-}
+    if (fits)
+        return few;
+    few = Entries();
 
-void FindIndex::buildSorted(const QByteArray& name, const KeySet& keys)
-{
-    // All folded texts in one buffer, sorted through small entries; both go when the build ends.
+    // Many: all folded texts in one buffer, sorted through small entries; both go when the
+    // build ends.
     struct Entry {
         std::uint64_t lead;
         std::uint32_t offset, size, position;
     };
-    std::string texts;
-    std::vector<Entry> entries;
+    detail::BlockVector<char> texts;
+    detail::BlockVector<Entry> entries;
     entries.reserve(keys.size());
-    readAll(name, keys, [&](qsizetype position, const std::string& folded) {
+    readAll(db, name, keys, slice, stop, [&](qsizetype position, const std::string& folded) {
         entries.push_back({leadingBytes(folded.data(), folded.size()), std::uint32_t(texts.size()),
                            std::uint32_t(folded.size()), std::uint32_t(position)});
-        texts += folded;
+        texts.insert(texts.end(), folded.begin(), folded.end());
         return true;
     });
+    if (stop && stop->load(std::memory_order_relaxed))
+        return Entries();  // nobody waits for it: skip the sort
     std::sort(entries.begin(), entries.end(), [&texts](const Entry& a, const Entry& b) {
         if (a.lead != b.lead)
             return a.lead < b.lead;
@@ -121,26 +169,57 @@ void FindIndex::buildSorted(const QByteArray& name, const KeySet& keys)
                                   std::min(a.size, b.size) - 8);
         return c != 0 ? c < 0 : a.size < b.size;
     });
-    sorted_.resize(entries.size());
+    Entries many;
+    many.sorted.resize(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
-        sorted_[i] = entries[i].position;
-    std::vector<Entry>().swap(entries);
-    std::string().swap(texts);
+        many.sorted[i] = entries[i].position;
+    // The scratch blocks go back to the system as they are freed; the heap churned through a
+    // text for every row, so give back what it now holds free too.
+    detail::BlockVector<Entry>().swap(entries);
+    detail::BlockVector<char>().swap(texts);
 #ifdef __GLIBC__
-    // The build's scratch space was large; give it back rather than keep it for the heap.
     malloc_trim(0);
 #endif
+    return many;
 }
 
-std::uint8_t FindIndex::idOf(const std::string& folded)
+FindIndex::FindIndex(sqlite3* db, int fieldIndex, const KeySet& keys) : db_(db), field_(fieldIndex)
 {
-    for (size_t id = 0; id < values_.size(); ++id)
-        if (values_[id] == folded)
+    prepare();
+    dataVersion_ = readDataVersion();
+    ourChanges_ = sqlite3_total_changes64(db_);
+    Entries entries = build(db_, Database::fieldNames()[fieldIndex].toLatin1(), keys, 0, nullptr);
+    few_ = entries.few;
+    ids_ = std::move(entries.ids);
+    values_ = std::move(entries.values);
+    sorted_ = std::move(entries.sorted);
+}
+
+FindIndex::FindIndex(sqlite3* db, int fieldIndex, Entries entries, qint64 dataVersion, qint64 ourChanges)
+    : db_(db), field_(fieldIndex), few_(entries.few), ids_(std::move(entries.ids)),
+      values_(std::move(entries.values)), sorted_(std::move(entries.sorted)), dataVersion_(dataVersion),
+      ourChanges_(ourChanges)
+{
+    prepare();
+}
+
+void FindIndex::prepare()
+{
+    const QByteArray name = Database::fieldNames()[field_].toLatin1();
+    read_ = std::make_unique<Statement>(db_, ("SELECT " + name + " FROM Data WHERE rowid = ?1").constData(),
+                                        kSource);
+    version_ = std::make_unique<Statement>(db_, "PRAGMA data_version", kSource);
+}
+
+std::uint8_t FindIndex::idOf(std::vector<std::string>& values, const std::string& folded)
+{
+    for (size_t id = 0; id < values.size(); ++id)
+        if (values[id] == folded)
             return std::uint8_t(id);
-    if (values_.size() >= kNoValue)
+    if (values.size() >= kNoValue)
         return kNoValue;
-    values_.push_back(folded);
-    return std::uint8_t(values_.size() - 1);
+    values.push_back(folded);
+    return std::uint8_t(values.size() - 1);
 }
 
 FindIndex::~FindIndex() = default;
@@ -276,7 +355,7 @@ void FindIndex::insert(qsizetype position, const KeySet& keys)
         if (size_t(position) >= ids_.size())
             ids_.resize(size_t(position) + 1, kNoValue);
         if (folded) {
-            ids_[size_t(position)] = idOf(*folded);
+            ids_[size_t(position)] = idOf(values_, *folded);
             if (ids_[size_t(position)] == kNoValue)
                 valid_ = false;  // one text too many for this form: built again as sorted
         }
@@ -296,6 +375,120 @@ void FindIndex::insert(qsizetype position, const KeySet& keys)
             hi = mid;
     }
     sorted_.insert(sorted_.begin() + qsizetype(lo), std::uint32_t(position));
+}
+
+// ---- the build on a thread of its own ---------------------------------------------------
+
+namespace {
+
+// About ten milliseconds of reading: the longest that the thread keeps a writer waiting.
+constexpr int kSliceRows = 32768;
+
+// The same wait for a lock as the engine's own connections, and then some: the thread is in
+// nobody's way while it waits.
+constexpr int kBuildBusyTimeoutMs = 5000;
+
+bool sameKeys(const KeySet& a, const KeySet& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Whether the file at the connection's path is no longer the one it has open.
+bool fileMoved(sqlite3* db)
+{
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+}  // namespace
+
+FindIndexBuild::FindIndexBuild(sqlite3* db, const QString& path, int fieldIndex, const KeySet& keys)
+    : field_(fieldIndex)
+{
+    // Noted before the thread reads anything: whatever changes the file after this shows at take().
+    {
+        Statement version(db, "PRAGMA data_version", kSource);
+        const int rc = sqlite3_step(version.get());
+        if (rc != SQLITE_ROW)
+            engineError(db, rc);
+        dataVersion_ = sqlite3_column_int64(version.get(), 0);
+    }
+    ourChanges_ = sqlite3_total_changes64(db);
+    state_.keys = keys;
+    const QByteArray name = Database::fieldNames()[fieldIndex].toLatin1();
+    thread_ = std::thread([this, path, name] { run(path, name); });
+}
+
+FindIndexBuild::~FindIndexBuild()
+{
+    state_.stop.store(true, std::memory_order_relaxed);
+    wait();
+}
+
+void FindIndexBuild::wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void FindIndexBuild::run(const QString& path, const QByteArray& name)
+{
+    sqlite3* db = nullptr;
+    try {
+        // Opened as the engine opens its files, but only for reading.
+        const int rc = path.isEmpty() ? SQLITE_CANTOPEN
+                                      : sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            state_.failed = true;
+        } else {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_busy_timeout(db, kBuildBusyTimeoutMs);
+            // Each page is read once: a cache would only stay behind on this thread's heap.
+            sqlite3_exec(db, "PRAGMA cache_size = -128", nullptr, nullptr, nullptr);
+            state_.entries = FindIndex::build(db, name, state_.keys, kSliceRows, &state_.stop);
+            state_.moved = fileMoved(db);
+        }
+    } catch (...) {
+        state_.failed = true;
+    }
+    sqlite3_close_v2(db);
+#ifdef __GLIBC__
+    // The connection's page cache went too, on this thread's own heap.
+    malloc_trim(0);
+#endif
+    state_.done.store(true, std::memory_order_release);
+}
+
+std::unique_ptr<FindIndex> FindIndexBuild::take(sqlite3* db, const KeySet& keys, Outcome& outcome)
+{
+    wait();
+    // A file put in place of the one `db` has open is all that a connection of our own can
+    // read: only `db` can read its file then.
+    outcome = Outcome::Failed;
+    if (state_.failed || fileMoved(db))
+        return nullptr;
+    outcome = Outcome::Changed;
+    const bool sameRows = sameKeys(state_.keys, keys);
+    state_.keys = KeySet();  // not needed any more: its memory goes back now
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    if (state_.moved || !sameRows)
+        return nullptr;
+    std::unique_ptr<FindIndex> index(
+        new FindIndex(db, field_, std::move(state_.entries), dataVersion_, ourChanges_));
+    if (!index->valid())
+        return nullptr;  // another program wrote, or we did, since the thread started
+    outcome = Outcome::Built;
+    return index;
 }
 
 }  // namespace kestrine

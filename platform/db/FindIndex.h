@@ -10,13 +10,19 @@
 // The index is a copy of what the file held: it follows our own writes through insert/remove,
 // and tells by valid() when anything else may have changed the file since (another connection,
 // or another recordset on ours); the recordset then builds it again.
+//
+// At a million records the build takes a few tenths of a second; FindIndexBuild (below) does it
+// on a thread of its own so that the window goes on meanwhile.
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include "platform/db/KeySet.h"
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -25,7 +31,30 @@ namespace kestrine {
 
 namespace detail {
 class Statement;
-}
+
+// Large blocks straight from the system, small ones from the heap. A large block goes back to
+// the system when it is freed, whichever thread made it: the build's thread would otherwise
+// leave it resident in a heap of its own that nothing trims.
+void* allocateBlock(size_t bytes);
+void freeBlock(void* block, size_t bytes) noexcept;
+template <typename T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept
+    { }
+    T* allocate(size_t n) { return static_cast<T*>(allocateBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { freeBlock(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const BlockAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+template <typename T>
+using BlockVector = std::vector<T, BlockAllocator<T>>;
+}  // namespace detail
 
 class FindIndex {
 public:
@@ -55,12 +84,27 @@ public:
     void writtenByUs();
 
 private:
+    friend class FindIndexBuild;
     static constexpr std::uint8_t kNoValue = 255;  // a row without a text: Null, or gone
-    template <typename Row>
-    void readAll(const QByteArray& name, const KeySet& keys, Row&& row);
-    bool buildFew(const QByteArray& name, const KeySet& keys);  // false when there are too many texts
-    void buildSorted(const QByteArray& name, const KeySet& keys);
-    std::uint8_t idOf(const std::string& folded);  // kNoValue when the list is full
+
+    // What a build reads from the file: the entries of one form or the other.
+    struct Entries {
+        bool few = false;
+        detail::BlockVector<std::uint8_t> ids;
+        std::vector<std::string> values;
+        detail::BlockVector<std::uint32_t> sorted;
+    };
+    // Reads the field of every row in `keys` from `db`, `slice` rows a read transaction (0: all in
+    // one); gives up when `stop` is set (the entries are then incomplete).
+    static Entries build(sqlite3* db, const QByteArray& name, const KeySet& keys, int slice,
+                         const std::atomic<bool>* stop);
+    // An index from entries read elsewhere, as the file was when `db` said `dataVersion` and had
+    // made `ourChanges`.
+    FindIndex(sqlite3* db, int fieldIndex, Entries entries, qint64 dataVersion, qint64 ourChanges);
+    void prepare();
+
+    // The number of `folded` in `values`, added when new; kNoValue when the list is full.
+    static std::uint8_t idOf(std::vector<std::string>& values, const std::string& folded);
 
     // <0, 0 or >0 as the row's folded text sorts before `prefix`, starts with it, or after it.
     int comparePrefix(qsizetype entry, const std::string& prefix, const KeySet& keys);
@@ -72,9 +116,9 @@ private:
     sqlite3* db_;
     int field_;
     bool few_ = false;
-    std::vector<std::uint8_t> ids_;  // few: by position, the number of its text in values_
+    detail::BlockVector<std::uint8_t> ids_;  // few: by position, the number of its text in values_
     std::vector<std::string> values_;  // few: the folded texts
-    std::vector<std::uint32_t> sorted_;  // many: positions into the key set, by folded text
+    detail::BlockVector<std::uint32_t> sorted_;  // many: positions into the key set, by folded text
     std::unique_ptr<detail::Statement> read_;
     std::unique_ptr<detail::Statement> version_;
     qint64 dataVersion_ = 0;
@@ -82,6 +126,49 @@ private:
     bool valid_ = true;
 
     qint64 readDataVersion();
+};
+
+// A FindIndex built on a thread of its own, from a read-only connection of its own to the file:
+// a connection is never used by two threads, and the recordset's goes on serving the window.
+// The thread reads in slices, each its own short read transaction, so our writes and other
+// programs' wait at most for one slice. What it read is taken only while the file and the key
+// set are still as they were when it started; otherwise the caller builds again.
+class FindIndexBuild {
+public:
+    // Notes, on `db` (the recordset's connection, on this thread), what the file holds now, and
+    // starts the thread on a copy of `keys`.
+    FindIndexBuild(sqlite3* db, const QString& path, int fieldIndex, const KeySet& keys);
+    ~FindIndexBuild();  // stops the thread at its next slice and waits for it
+    FindIndexBuild(const FindIndexBuild&) = delete;
+    FindIndexBuild& operator=(const FindIndexBuild&) = delete;
+
+    bool finished() const { return state_.done.load(std::memory_order_acquire); }
+    void wait();
+
+    enum class Outcome {
+        Built,  // the index describes the file as it is now
+        Changed,  // the file or the key set changed meanwhile: build again
+        Failed,  // the thread could not read the file: build on `db` instead
+    };
+    // Once finished: the index on `db` for `keys` when the outcome is Built, else null.
+    std::unique_ptr<FindIndex> take(sqlite3* db, const KeySet& keys, Outcome& outcome);
+
+private:
+    struct State {
+        std::atomic<bool> stop {false};
+        std::atomic<bool> done {false};
+        bool failed = false;
+        bool moved = false;  // the file at the path was replaced while the thread read it
+        KeySet keys;
+        FindIndex::Entries entries;
+    };
+    void run(const QString& path, const QByteArray& name);
+
+    int field_;
+    qint64 dataVersion_ = 0;
+    qint64 ourChanges_ = 0;
+    State state_;
+    std::thread thread_;
 };
 
 }  // namespace kestrine

@@ -559,19 +559,47 @@ void Recordset::prepareFinds(int fieldIndex) noexcept
     usableIndex(fieldIndex);
 }
 
+bool Recordset::findsReady(int fieldIndex, bool wait) noexcept
+{
+    if (!conn_ || fieldIndex < 0 || fieldIndex >= kFieldCount)
+        return false;
+    // A file that changes while every build reads it gets a few more tries, not an endless wait.
+    for (int tries = 0;; ++tries) {
+        if (usableIndex(fieldIndex))
+            return true;
+        FindIndexBuild* build = builds_[size_t(fieldIndex)].get();
+        if (!wait || !build || tries == 3)
+            return false;
+        build->wait();
+    }
+}
+
+// The index when it is ready; else null, and the build under way (or started now) readies it
+// for a later find.
 FindIndex* Recordset::usableIndex(int fieldIndex)
 {
     auto& index = indexes_[size_t(fieldIndex)];
+    auto& build = builds_[size_t(fieldIndex)];
     if (!indexWanted_[size_t(fieldIndex)] || !sorted_
         || keys_.size() >= std::numeric_limits<std::uint32_t>::max()) {
         index.reset();
+        build.reset();
         return nullptr;
     }
     try {
         if (index && !index->valid())
             index.reset();
-        if (!index)
+        if (!index && build && build->finished()) {
+            FindIndexBuild::Outcome outcome;
+            index = build->take(db_, keys_, outcome);
+            build.reset();
+            if (outcome == FindIndexBuild::Outcome::Failed)
+                buildHere_[size_t(fieldIndex)] = true;
+        }
+        if (!index && buildHere_[size_t(fieldIndex)])
             index = std::make_unique<FindIndex>(db_, fieldIndex, keys_);
+        else if (!index && !build)
+            build = std::make_unique<FindIndexBuild>(db_, conn_->path, fieldIndex, keys_);
         return index.get();
     } catch (...) {
         // Only slower: the finds read the file instead, and report what fails there.
@@ -611,6 +639,8 @@ void Recordset::dropIndexes()
 {
     for (auto& index : indexes_)
         index.reset();
+    for (auto& build : builds_)
+        build.reset();
 }
 
 Statement& Recordset::findStatement(int fieldIndex, bool forward)
@@ -695,6 +725,7 @@ void Recordset::Close()
     discardPending();
     dropIndexes();
     indexWanted_.fill(false);
+    buildHere_.fill(false);
     for (auto& st : findStmts_)
         st.reset();
     updateStmts_.clear();

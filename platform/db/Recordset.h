@@ -25,6 +25,7 @@ class Statement;
 class Recordset;
 class LikePattern;
 class FindIndex;
+class FindIndexBuild;
 
 class RecordsetListener {
 public:
@@ -98,9 +99,14 @@ public:
     void FindPrevious(QStringView criteria);
     bool NoMatch() const { return noMatch_; }
     // Readies fast finds on one field for patterns such as the search box's "text*": the rows'
-    // order by that field is read once now and kept in step with every write from then on.
-    // Finds give the same results with or without it; a failure here only leaves them slower.
+    // order by that field is read once, on a thread of its own, and kept in step with every
+    // write from then on. It returns at once; until the read is done, finds read the file as
+    // they do without it. Finds give the same results with or without it; a failure here only
+    // leaves them slower.
     void prepareFinds(int fieldIndex) noexcept;
+    // Whether the fast finds on the field are ready now; with `wait`, once they are (false only
+    // when they cannot be had).
+    bool findsReady(int fieldIndex, bool wait = false) noexcept;
 
     bool isOpen() const { return conn_ != nullptr; }
     void Close();
@@ -157,9 +163,12 @@ private:
     std::array<std::unique_ptr<detail::Statement>, kFieldCount * 2> findStmts_;
 
     // Fast finds: an index for each field that prepareFinds asked for, built again when the file
-    // changed under it; the key-set changes below keep it in step with our own writes.
+    // changed under it; the key-set changes below keep it in step with our own writes. It is
+    // built on a thread of its own, or here where that thread could not read the file.
     std::array<std::unique_ptr<FindIndex>, kFieldCount> indexes_;
+    std::array<std::unique_ptr<FindIndexBuild>, kFieldCount> builds_;
     std::array<bool, kFieldCount> indexWanted_ {};
+    std::array<bool, kFieldCount> buildHere_ {};
     FindIndex* usableIndex(int fieldIndex);
     void indexRowWritten(qsizetype position, unsigned fields);
     void indexRowErased(qsizetype position);

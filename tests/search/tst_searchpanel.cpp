@@ -14,7 +14,9 @@
 #include "platform/db/DataControl.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "platform/db/Recordset.h"
 #include "support/MainWindowHarness.h"
+#include "support/NumberedDatabase.h"
 
 using namespace kestrine;
 
@@ -55,6 +57,9 @@ QList<FixtureRecord> nullSites()
     return {fixture::clear("Ann", "", "a", "p1"), fixture::clear("Bob", "", "b", "p2"),
             fixture::clear("Cy", "", "c", "p3")};
 }
+
+// Enough records that the finds take a while to get ready.
+constexpr int kManyRecords = 20000;
 
 const QStringList kAbe {"abe", "Chess Club", "abe.c"};
 const QStringList kAbby {"Abby", "Forum Place", "abby.f"};
@@ -442,6 +447,68 @@ private slots:
         QVERIFY(ui().optUserName->isChecked());
         QCOMPARE(panel(), QStringLiteral("Finding Users that = ab"));
         QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("ab"));
+    }
+
+    // Typed right after the option was chosen, while the finds still get ready, a name shows the
+    // record that the ready finds show.
+    void typingBeforeTheFindsAreReady_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("record");
+        QTest::newRow("site, late in the file")
+            << "optSiteName"
+            << "site number 19999" << QStringList {"User 19999", "Site number 19999", "login19999"};
+        QTest::newRow("site, early") << "optSiteName"
+                                     << "site number 12"
+                                     << QStringList {"User 12", "Site number 12", "login12"};
+        QTest::newRow("user") << "optUserName"
+                              << "user 1888" << QStringList {"User 1888", "Site number 1888", "login1888"};
+    }
+    void typingBeforeTheFindsAreReady()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, typed);
+        fixture::writeNumbered(h->dbPath(), kManyRecords);
+        QVERIFY(QTest::qWaitForWindowActive(&h->start()));
+        choose(option);
+        type(typed);
+        QTEST(shown(), "record");
+        const int field = option == QLatin1String("optSiteName") ? 1 : 0;
+        QVERIFY(ui().Data1->recordset()->findsReady(field, true));
+        ui().txtFindUserName->clear();
+        type(typed);
+        QTEST(shown(), "record");
+        QCOMPARE(messages(), QStringList());
+    }
+
+    // A record saved while the finds still get ready is found by what it says now.
+    void recordEditedBeforeTheFindsAreReady()
+    {
+        fixture::writeNumbered(h->dbPath(), kManyRecords);
+        QVERIFY(QTest::qWaitForWindowActive(&h->start()));
+        choose(QStringLiteral("optSiteName"));
+        type(QStringLiteral("site number 19998"));
+        ui().mnuEditRecords->trigger();
+        typeOver(ui().txtWebName, QStringLiteral("Aardvark Zoo"));
+        ui().mnuSave->trigger();
+        QCOMPARE(fixture::read(h->dbPath())[19997].WebSiteName.toString(), QStringLiteral("Aardvark Zoo"));
+        for (bool ready : {false, true}) {
+            if (ready)
+                QVERIFY(ui().Data1->recordset()->findsReady(1, true));
+            ui().txtFindUserName->clear();
+            type(QStringLiteral("aardvark"));
+            QCOMPARE(shown(), (QStringList {"User 19998", "Aardvark Zoo", "login19998"}));
+            QCOMPARE(ui().Data1->recordset()->AbsolutePosition(), 19997);
+            ui().txtFindUserName->clear();
+            type(QStringLiteral("site number 1999"));
+            QCOMPARE(shown(), (QStringList {"User 1999", "Site number 1999", "login1999"}));
+            press(QStringLiteral("cmdEOF"));
+            QCOMPARE(shown(), (QStringList {"User 19999", "Site number 19999", "login19999"}));
+            press(QStringLiteral("cmdFindPre"));  // the edited record no longer matches
+            QCOMPARE(shown(), (QStringList {"User 19997", "Site number 19997", "login19997"}));
+        }
+        QCOMPARE(messages(), QStringList());
     }
 
     void framesHiddenWhileEditing()

@@ -189,6 +189,7 @@ private slots:
         Database db = Database::open(path);
         auto fast = db.openRecordset();
         fast->prepareFinds(field);
+        QVERIFY(fast->findsReady(field, true));
         auto plain = db.openRecordset();
         const QString criteria = criteriaFor(field, pattern);
         QCOMPARE(allForward(*fast, criteria), expected);
@@ -203,6 +204,8 @@ private slots:
         auto rs = db.openRecordset();
         rs->prepareFinds(0);
         rs->prepareFinds(1);
+        QVERIFY(rs->findsReady(0, true));
+        QVERIFY(rs->findsReady(1, true));
         std::set<qint64> ours = keySet(path);
         const auto check = [&](const char* step) {
             for (int field : {0, 1})
@@ -271,6 +274,7 @@ private slots:
         Database db = Database::open(file);
         auto rs = db.openRecordset();
         rs->prepareFinds(0);
+        QVERIFY(rs->findsReady(0, true));
         for (const char* user : {"Zed", "user 25", "Aaron"}) {
             rs->AddNew();
             rs->setField("UserName", QString::fromLatin1(user));
@@ -284,7 +288,136 @@ private slots:
         }
     }
 
+    // Finds right after prepareFinds, while the index is still being read, find what the ready
+    // index finds.
+    void findsBeforeTheIndexIsReady()
+    {
+        const QString file = largeFile();
+        const QStringList patterns {"a*", "zoë*", "q site 9*", "z site 99*", "o'*", "xyz*", "[ab]*"};
+        QList<QList<qint64>> before;
+        {
+            Database db = Database::open(file);
+            auto rs = db.openRecordset();
+            rs->prepareFinds(1);
+            for (const QString& pattern : patterns)
+                before << allForward(*rs, criteriaFor(1, pattern));
+            QVERIFY(rs->findsReady(1, true));
+            for (qsizetype i = 0; i < patterns.size(); ++i) {
+                QCOMPARE(allForward(*rs, criteriaFor(1, patterns[i])), before[i]);
+                QCOMPARE(allBackward(*rs, criteriaFor(1, patterns[i])), before[i]);
+            }
+        }
+        for (qsizetype i = 0; i < patterns.size(); ++i)
+            QCOMPARE(before[i], expectedMatches(file, 1, patterns[i], keySet(file)));
+    }
+
+    // A write made while the index is read (after prepareFinds, before it is ready): what it
+    // read before the write is not taken, and the finds after it see the write.
+    void writeWhileTheIndexBuilds_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char* write :
+             {"AddNew", "Edit", "Edit to Null", "Delete", "another program's update",
+              "another program's insert", "another program's delete", "another recordset's edit"})
+            QTest::newRow(write) << QString::fromLatin1(write);
+    }
+    void writeWhileTheIndexBuilds()
+    {
+        QFETCH(QString, write);
+        const QString file = largeFile();
+        Database db = Database::open(file);
+        auto rs = db.openRecordset();
+        const auto edit = [&](Recordset& on, const QString& from, const QVariant& to) {
+            on.FindFirst(criteriaFor(1, from));
+            QVERIFY(!on.NoMatch());
+            on.Edit();
+            on.setField("WebSiteName", to);
+            on.Update();
+        };
+        auto second = db.openRecordset();
+        rs->prepareFinds(1);
+        if (write == "AddNew") {
+            rs->AddNew();
+            rs->setField("UserName", "Aaron");
+            rs->setField("WebSiteName", "Aardvark Zoo");
+            rs->Update();
+        } else if (write == "Edit") {
+            edit(*rs, "amazon*", "Aardvark Zoo");
+        } else if (write == "Edit to Null") {
+            edit(*rs, "a site 1*", QVariant());
+        } else if (write == "Delete") {
+            rs->FindFirst(criteriaFor(1, "a site 1*"));
+            rs->Delete();
+        } else if (write == "another recordset's edit") {
+            edit(*second, "amazon*", "Aardvark Zoo");
+        } else {
+            rawsql::Connection other(file);
+            sqlite3_busy_timeout(other.db, 5000);  // as a program that shares the file waits for readers
+            if (write == "another program's update")
+                other.mustExec("UPDATE Data SET WebSiteName = 'Aardvark Zoo' WHERE WebSiteName = 'Amazon'");
+            else if (write == "another program's insert")
+                other.mustExec("INSERT INTO Data (UserName, WebSiteName) VALUES ('Ann', 'Aardvark Zoo')");
+            else
+                other.mustExec("DELETE FROM Data WHERE WebSiteName LIKE 'a site 1%'");
+        }
+        QVERIFY(rs->findsReady(1, true));
+        // Rows another program added are not in our key set; rows it deleted are not in the file.
+        std::set<qint64> ours;
+        for (qsizetype i = 0; i < rs->RecordCount(); ++i) {
+            rs->setAbsolutePosition(int(i));
+            ours.insert(rs->rowId());
+        }
+        for (const QString& pattern : {QStringLiteral("aardvark*"), QStringLiteral("amazon*"),
+                                       QStringLiteral("a site 1*"), QStringLiteral("aa*")}) {
+            const QList<qint64> expected = expectedMatches(file, 1, pattern, ours);
+            QCOMPARE(allForward(*rs, criteriaFor(1, pattern)), expected);
+            QCOMPARE(allBackward(*rs, criteriaFor(1, pattern)), expected);
+        }
+    }
+
+    // Another file put in place of ours while it is open: a connection of the index's own would
+    // read that file, so the index is read through ours.
+    void fileReplacedWhileOpen()
+    {
+        const QString file = largeFile();
+        const QString other = dir.filePath(QStringLiteral("other-%1.mdb").arg(++files));
+        rawsql::writeData(other, {QVariantList {"Ann", "Amazon other", "l", "p", "w", "t", "c"},
+                                  QVariantList {"Bob", "Zebra", "l", "p", "w", "t", "c"}});
+        const QList<qint64> expected = expectedMatches(file, 1, "a*", keySet(file));
+        Database db = Database::open(file);
+        auto rs = db.openRecordset();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(other, file));
+        rs->prepareFinds(1);
+        QVERIFY(rs->findsReady(1, true));
+        QCOMPARE(allForward(*rs, criteriaFor(1, "a*")), expected);
+        QCOMPARE(allBackward(*rs, criteriaFor(1, "a*")), expected);
+    }
+
 private:
+    // The tricky rows and many more after them, so that reading the index takes a while.
+    QString largeFile()
+    {
+        if (large.isEmpty()) {
+            large = dir.filePath(QStringLiteral("large.mdb"));
+            QList<QVariantList> rows = kRows;
+            for (int i = 0; i < 20000; ++i)
+                rows << QVariantList {QStringLiteral("User %1").arg(i % 5),
+                                      QStringLiteral("%1 Site %2").arg(QChar(u'A' + i * 7 % 26)).arg(i),
+                                      "l",
+                                      "p",
+                                      "w",
+                                      "t",
+                                      "c"};
+            rawsql::writeData(large, rows);
+        }
+        const QString copy = dir.filePath(QStringLiteral("large-%1.mdb").arg(++files));
+        if (!QFile::copy(large, copy))
+            qFatal("cannot copy the large file");
+        return copy;
+    }
+
+    QString large;
     QTemporaryDir dir;
     QString original;
     QString path;
