@@ -68,6 +68,15 @@ QString quoted(const QString& name)
            + QLatin1Char('"');
 }
 
+// The columns as a list for SQL text: "a", "b", ...
+QString quotedList(const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << quoted(c);
+    return names.join(QStringLiteral(", "));
+}
+
 struct TableShape {
     QString createSql;  // as the damaged file's schema holds it
     qint64 rootPage = 0;  // where its b-tree starts
@@ -134,11 +143,7 @@ void createTable(sqlite3* db, const TableShape& shape, const QString& path)
         if (single && rc == SQLITE_DONE)
             return;
     }
-    QStringList columns;
-    for (const QString& c : shape.columns)
-        columns << quoted(c);
-    const QByteArray plain =
-        QStringLiteral("CREATE TABLE Data (%1)").arg(columns.join(QStringLiteral(", "))).toUtf8();
+    const QByteArray plain = QStringLiteral("CREATE TABLE Data (%1)").arg(quotedList(shape.columns)).toUtf8();
     execWork(db, plain.constData(), QStringLiteral("rebuild the database"), path);
 }
 
@@ -148,21 +153,14 @@ void createTable(sqlite3* db, const TableShape& shape, const QString& path)
 // and go into Data in rowid order once all are in.
 void createSalvaged(sqlite3* db, const QStringList& columns, const QString& path)
 {
-    QStringList names;
-    for (const QString& c : columns)
-        names << quoted(c);
-    const QByteArray sql =
-        QStringLiteral("CREATE TEMP TABLE Salvaged (%1)").arg(names.join(QStringLiteral(", "))).toUtf8();
+    const QByteArray sql = QStringLiteral("CREATE TEMP TABLE Salvaged (%1)").arg(quotedList(columns)).toUtf8();
     execWork(db, sql.constData(), QStringLiteral("rebuild the database"), path);
 }
 
 // Returns the rows that table Data took; a damaged value the table refuses is lost.
 qint64 keepInOrder(sqlite3* db, const QStringList& columns, const QString& path)
 {
-    QStringList names;
-    for (const QString& c : columns)
-        names << quoted(c);
-    const QString list = names.join(QStringLiteral(", "));
+    const QString list = quotedList(columns);
     const QByteArray sql = QStringLiteral("INSERT OR IGNORE INTO main.Data (rowid, %1) SELECT rowid, %1 FROM "
                                           "temp.Salvaged ORDER BY rowid; DROP TABLE temp.Salvaged")
                                .arg(list)
@@ -176,18 +174,17 @@ public:
     Salvage(sqlite3* from, sqlite3* to, const QStringList& columns, ProgressPacer& pacer)
         : from_(from), to_(to), pacer_(pacer)
     {
-        QStringList names, marks;
-        for (int i = 0; i < columns.size(); ++i) {
-            names << quoted(columns[i]);
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?%1").arg(i + 2);
-        }
+        const QString names = quotedList(columns);
         const QString select =
             QStringLiteral("SELECT rowid, %1 FROM main.Data WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid")
-                .arg(names.join(QStringLiteral(", ")));
+                .arg(names);
         forward_ = Statement(from, select.toUtf8().constData(), kEngineSource);
         backward_ = Statement(from, (select + QStringLiteral(" DESC")).toUtf8().constData(), kEngineSource);
         const QString insert = QStringLiteral("INSERT INTO temp.Salvaged (rowid, %1) VALUES (?1, %2)")
-                                   .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                                   .arg(names, marks.join(QStringLiteral(", ")));
         insert_ = Statement(to, insert.toUtf8().constData(), kEngineSource);
         columnCount_ = int(columns.size());
     }
