@@ -64,7 +64,7 @@ struct AppState {
     qint16 ReminderLeadDays = 0;
     qint16 ViewSize = 0;  // 1 compact, 2 full
 
-    // Backup schedule (filled by the schedule when it lands)
+    // Backup schedule: the next backup, as computeNextBackup() (maintenance/) works it out
     QString NextBackupText;
     qint16 DaysUntilBackup = 0;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The start-up sequence: from keeping secrets out of dumps and the single-copy check to the shown
-// main window, each step that fails skipped silently. Steps that belong to later windows are seams with default behaviour.
+// main window, each step that fails skipped silently. The steps that open other windows (backup
+// reminder, login, maintenance, splash) are seams: ProgramSeams shows the program's own windows;
+// by default a seam shows nothing and the login lets the program go on.
 #include <QDate>
 #include <QString>
 #include <memory>

@@ -12,8 +12,8 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
-#include "platform/Prompts.h"
 #include "support/MainForm.h"
+#include "support/ScriptedPrompts.h"
 
 class QPlainTextEdit;
 namespace Ui {

@@ -6,12 +6,12 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
-#include "platform/Prompts.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/PlainTextBox.h"
 #include "support/MainForm.h"
 #include "support/RawSqlite.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,12 @@
 #pragma once
 // What the program and the browser plug-in know of each other. The program includes only this
 // header, so the page engine's libraries come into the process with the plug-in and not before.
+#include <QMetaObject>
 #include <QString>
 #include <QtPlugin>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 namespace kestrine {
@@ -18,13 +21,15 @@ struct BrowserPages {
     QString searchPage;  // the Search button's page
 };
 
-// One browser window. It is a top-level widget that deletes itself when closed. Its "&Close"
-// emits the signal putMainWindowOnTop() before the window closes (its close box does not); the
-// owner connects to it by name, as the window's class is the plug-in's own.
+// One browser window. It is a top-level widget that deletes itself when closed.
 class BrowserWindow {
 public:
     virtual ~BrowserWindow() = default;
     virtual QWidget* widget() = 0;
+    // Its "&Close" runs `handler` before the window closes (its close box does not), for as long
+    // as `context` lives. The window's class is the plug-in's own, so its signal is reached here.
+    virtual QMetaObject::Connection connectPutMainWindowOnTop(QObject* context,
+                                                              std::function<void()> handler) = 0;
     // The address shown when the window loads; read only by the load.
     virtual void setStartingAddress(const QString& address) = 0;
     // Titles the window, shows it and navigates to the starting address.
@@ -40,5 +45,5 @@ public:
 
 }  // namespace kestrine
 
-#define KESTRINE_BROWSER_FACTORY_IID "org.pellucor.Kestrine.BrowserFactory/1.0"
+#define KESTRINE_BROWSER_FACTORY_IID "com.pellucor.Kestrine.BrowserFactory/1.0"
 Q_DECLARE_INTERFACE(kestrine::BrowserFactory, KESTRINE_BROWSER_FACTORY_IID)

@@ -11,7 +11,8 @@
 #include "platform/Errors.h"
 #include "platform/embed/ControlLoader.h"
 
-// Qt's own setter of the context that all its OpenGL contexts share; exported, not public.
+// Qt's own setter of the context that all its OpenGL contexts share; exported, not public (Qt
+// offers no public way to set it once the application exists).
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 QT_END_NAMESPACE
@@ -22,10 +23,11 @@ namespace {
 
 BrowserFactory* loadedFactory = nullptr;
 
-// The page engine draws through a context shared with Qt's. The application would make that
-// context at start-up if asked to, but at the cost of loading the OpenGL driver into every run;
-// made here, it costs only the runs that open the browser. Without OpenGL (a headless screen)
-// the context is not valid and the engine draws without it.
+// The page engine draws through a context shared with Qt's; loaded without one, Qt 6.4's engine
+// crashes on X11. The application would make that context at start-up if asked to
+// (Qt::AA_ShareOpenGLContexts), but that loads the OpenGL driver into every run, which makes a
+// start on X11 with Mesa some 70% slower; made here, it costs only the runs that open the browser.
+// Without OpenGL (a headless screen) the context is not valid and the engine draws without it.
 void provideSharedContext()
 {
     if (QOpenGLContext::globalShareContext())

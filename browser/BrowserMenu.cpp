@@ -73,7 +73,7 @@ void BrowserMenu::showBrowser(const QString& address)
     }
     window_ = window;
     widget_ = window->widget();
-    connect(widget_, SIGNAL(putMainWindowOnTop()), this, SLOT(putMainWindowOnTop()));
+    window_->connectPutMainWindowOnTop(this, [this] { putMainWindowOnTop(); });
     window_->setStartingAddress(address);
     // Over the main window that opened it, not at the screen's corner.
     CentreOn(widget_, mainWindow_);

@@ -24,7 +24,6 @@ public:
     void mnuLogInWeb_Click();
     void mnuFaqSite_Click();
 
-public slots:
     // The browser's "&Close": the main window goes back on top unless it is minimised.
     void putMainWindowOnTop();
 

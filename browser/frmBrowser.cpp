@@ -205,6 +205,11 @@ void frmBrowser::mnusnipwell_Click()
     showPage(pages_.productPage);
 }
 
+QMetaObject::Connection frmBrowser::connectPutMainWindowOnTop(QObject* context, std::function<void()> handler)
+{
+    return connect(this, &frmBrowser::putMainWindowOnTop, context, std::move(handler));
+}
+
 void frmBrowser::mnuclose_Click()
 {
     emit putMainWindowOnTop();

@@ -26,6 +26,7 @@ public:
 
     QWidget* widget() override { return this; }
     void setStartingAddress(const QString& address) override { StartingAddress = address; }
+    QMetaObject::Connection connectPutMainWindowOnTop(QObject* context, std::function<void()> handler) override;
 
     void Form_Load() override;
     void Form_Resize();

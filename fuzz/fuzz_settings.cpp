@@ -2,7 +2,7 @@
 // a crash, each value taken or skipped.
 #include "app/AppState.h"
 #include "app/ProgramValues.h"
-#include "platform/Prompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QDate>

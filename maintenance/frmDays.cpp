@@ -12,12 +12,14 @@
 #include "platform/ContextHelpPress.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
+#include "ui_frmDays.h"
 
 namespace kestrine {
 
-frmDays::frmDays(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmDays::frmDays(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmDays>())
 {
-    ui_.setupUi(this);
+    ui_->setupUi(this);
 
     optdays_ = new QButtonGroup(this);
     for (const qint16 days : kScheduleDays)
@@ -28,31 +30,33 @@ frmDays::frmDays(AppState& state, QWidget* parent) : QDialog(parent), state_(sta
     });
 
     // The red frame lies round the box, under it, and never takes a click.
-    shape1_ = new QFrame(ui_.reminderCell);
+    shape1_ = new QFrame(ui_->reminderCell);
     shape1_->setObjectName(QStringLiteral("Shape1"));
     shape1_->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 2px solid rgb(255, 0, 0); }"));
     shape1_->setAttribute(Qt::WA_TransparentForMouseEvents);
     shape1_->setAccessibleName(QStringLiteral("Entry rejected"));
     shape1_->lower();
     shape1_->hide();
-    ui_.reminderCell->installEventFilter(this);
+    ui_->reminderCell->installEventFilter(this);
 
     // The label is as wide as its sentence, so the hint after the run of blanks wraps onto a
     // second line of its own.
-    const QString label = ui_.Label2->text();
+    const QString label = ui_->Label2->text();
     const QString sentence = label.section(QStringLiteral("   "), 0, 0);
-    ui_.Label2->setFixedWidth(ui_.Label2->fontMetrics().horizontalAdvance(sentence) + 6);
-    ui_.txtReminderDays->setAccessibleName(label.simplified());
+    ui_->Label2->setFixedWidth(ui_->Label2->fontMetrics().horizontalAdvance(sentence) + 6);
+    ui_->txtReminderDays->setAccessibleName(label.simplified());
 
-    ui_.txtReminderDays->installEventFilter(this);
-    connect(ui_.txtReminderDays, &QLineEdit::textEdited, this, [this] { entryRejected_ = false; });
+    ui_->txtReminderDays->installEventFilter(this);
+    connect(ui_->txtReminderDays, &QLineEdit::textEdited, this, [this] { entryRejected_ = false; });
     // The right button explains these instead of opening the box's own menu or moving the focus.
     auto* rightPress = new ContextHelpPress(this);
-    rightPress->watch({ui_.Frame1, ui_.txtReminderDays});
+    rightPress->watch({ui_->Frame1, ui_->txtReminderDays});
     connect(rightPress, &ContextHelpPress::requested, this, &frmDays::contextHelpRequested);
-    connect(ui_.cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(ui_->cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
+
+frmDays::~frmDays() = default;
 
 QRadioButton* frmDays::optdays(int index) const
 {
@@ -67,7 +71,7 @@ void frmDays::Form_Load()
     const QString storedDays = settings.GetSetting(kSettings, QStringLiteral("DaysToBackUp"));
     if (const auto lead = textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("ReminderDays"))))
         state_.ReminderLeadDays = *lead;
-    ui_.txtReminderDays->setText(QString::number(state_.ReminderLeadDays));
+    ui_->txtReminderDays->setText(QString::number(state_.ReminderLeadDays));
     if (const auto days = scheduleOptionFor(storedDays))
         optdays(*days)->setChecked(true);  // runs its click step
     daysAtOpening_ = state_.DaysBetweenBackups;
@@ -81,12 +85,12 @@ void frmDays::optdays_Click(int index)
 void frmDays::txtReminderDays_GotFocus()
 {
     // After the click that brought the focus has placed the cursor.
-    QTimer::singleShot(0, ui_.txtReminderDays, [box = ui_.txtReminderDays] { box->selectAll(); });
+    QTimer::singleShot(0, ui_->txtReminderDays, [box = ui_->txtReminderDays] { box->selectAll(); });
 }
 
 bool frmDays::txtReminderDays_LostFocus()
 {
-    QLineEdit* box = ui_.txtReminderDays;
+    QLineEdit* box = ui_->txtReminderDays;
     if (box->text().isEmpty())
         box->setText(QStringLiteral("1"));
     entryRejected_ = !reminderLeadDays(box->text());
@@ -111,11 +115,11 @@ void frmDays::cmdSave_Click()
     // for the corrected entry; a Save pressed without leaving the box checks it first.
     if (entryRejected_)
         return;
-    if (ui_.txtReminderDays->hasFocus() && !txtReminderDays_LostFocus())
+    if (ui_->txtReminderDays->hasFocus() && !txtReminderDays_LostFocus())
         return;
     state_.settings.SaveSetting(kSettings, QStringLiteral("DaysToBackUp"),
                                 QString::number(state_.DaysBetweenBackups));
-    state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"), ui_.txtReminderDays->text());
+    state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"), ui_->txtReminderDays->text());
     computeNextBackup(state_, QDate::currentDate());
     done(Accepted);
 }
@@ -140,11 +144,11 @@ void frmDays::done(int result)
 
 bool frmDays::eventFilter(QObject* watched, QEvent* event)
 {
-    QLineEdit* box = ui_.txtReminderDays;
+    QLineEdit* box = ui_->txtReminderDays;
     switch (event->type()) {
     case QEvent::Resize:
-        if (watched == ui_.reminderCell)
-            shape1_->setGeometry(ui_.reminderCell->rect());
+        if (watched == ui_->reminderCell)
+            shape1_->setGeometry(ui_->reminderCell->rect());
         break;
     case QEvent::FocusIn:
         if (watched == box)

@@ -2,8 +2,11 @@
 // The backup schedule window: days between backups, reminder lead days, Save and Cancel.
 // Modal, created for each opening; it tells its owner of help requests by signal.
 #include <QDialog>
+#include <memory>
 
-#include "ui_frmDays.h"
+namespace Ui {
+class frmDays;
+}
 
 class QButtonGroup;
 class QFrame;
@@ -17,6 +20,7 @@ class frmDays : public QDialog {
     Q_OBJECT
 public:
     explicit frmDays(AppState& state, QWidget* parent = nullptr);
+    ~frmDays() override;
 
     void Form_Load();
     void optdays_Click(int index);
@@ -26,7 +30,6 @@ public:
     void cmdSave_Click();
     void cmdCancel_Click();
 
-    Ui::frmDays& ui() { return ui_; }
     QRadioButton* optdays(int index) const;
     QFrame* Shape1() const { return shape1_; }
 
@@ -41,7 +44,7 @@ protected:
 
 private:
     AppState& state_;
-    Ui::frmDays ui_;
+    std::unique_ptr<Ui::frmDays> ui_;
     QButtonGroup* optdays_;
     QFrame* shape1_;
     qint16 daysAtOpening_ = 0;

@@ -10,7 +10,7 @@ public:
     virtual ~MainWindowShell() = default;
     virtual void mnuexit_Click() = 0;
     virtual void mnuContents_Click() = 0;
-    // The right-click explanation of a control (a popup of its own, when it lands).
+    // The right-click explanation of a control, shown in the main window's popup.
     virtual void showContextHelp(QWidget* control) = 0;
 };
 

@@ -1,9 +1,7 @@
 #pragma once
 // Every message box and file dialog goes through this interface, so tests can answer them. The
 // real dialogs are QtPrompts, beside the widgets.
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace kestrine {
 
@@ -53,32 +51,6 @@ public:
 
 private:
     HelpViewer* helpViewer_ = nullptr;
-};
-
-// Test stand-in: records every prompt and answers from a script (then the default button).
-class ScriptedPrompts : public Prompts {
-public:
-    struct Record {
-        enum Kind { Message, OpenFile, SaveFile } kind;
-        MessageRequest message;
-        FileRequest file;
-    };
-
-    Answer message(const MessageRequest& request) override;
-    QString openFile(const FileRequest& request) override;
-    QString saveFile(const FileRequest& request) override;
-
-    void answerNext(Answer answer) { answers_.append(answer); }
-    void answerNextFile(const QString& path) { files_.append(path); }
-
-    QList<Record> records;
-    QStringList messageTexts() const;
-    const MessageRequest& lastMessage() const;
-    void clear() { records.clear(); }
-
-private:
-    QList<Answer> answers_;
-    QStringList files_;
 };
 
 }  // namespace kestrine

@@ -47,7 +47,7 @@ void PasswordMenu::mnuAddNewPassword_Click()
         [&] { SetTopmost(main_, HWND_NOTOPMOST); },
         [&] { window = createWindow(); },
         [&] { w().setWindowTitle(QStringLiteral("Add New Password")); },
-        [&] { w().ui().txtNewPassword->setEnabled(true); },
+        [&] { w().openForNewPassword(); },
         [&] { w().exec(); },
     });
 }
@@ -58,9 +58,7 @@ void PasswordMenu::mnuChangeDeletePass_Click()
         SetTopmost(main_, HWND_NOTOPMOST);
         const std::unique_ptr<frmNewPassword> window = createWindow();
         window->setWindowTitle(QStringLiteral("Change or Delete Password"));
-        window->ui().txtOldPassword->setEnabled(true);
-        // The first box of the tab order is still locked; the old password comes first.
-        window->ui().txtOldPassword->setFocus();
+        window->openForChange();
         window->exec();
     });
 }

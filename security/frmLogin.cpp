@@ -5,23 +5,27 @@
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/MasterPasswordStore.h"
+#include "ui_frmLogin.h"
 
 namespace kestrine {
 
 frmLogin::frmLogin(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), check_(new LoginCheck(state, this))
+    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmLogin>()),
+      check_(new LoginCheck(state, this))
 {
-    ui_.setupUi(this);
+    ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    makePasswordEntry(ui_.txtPassword);
-    connect(ui_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    makePasswordEntry(ui_->txtPassword);
+    connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(check_, &LoginCheck::finished, this, [this](bool accepted) { checked(accepted); });
 }
 
+frmLogin::~frmLogin() = default;
+
 void frmLogin::Form_Load()
 {
-    ui_.Label1->setText(state_.productName);
+    ui_->Label1->setText(state_.productName);
 }
 
 void frmLogin::cmdOK_Click()
@@ -34,7 +38,7 @@ void frmLogin::cmdOK_Click()
         return;
     }
     setChecking(true);
-    check_->start(ui_.txtPassword->text());
+    check_->start(ui_->txtPassword->text());
 }
 
 void frmLogin::checked(bool accepted)
@@ -42,7 +46,7 @@ void frmLogin::checked(bool accepted)
     setChecking(false);
     if (accepted) {
         OK = true;
-        ui_.txtPassword->clear();
+        ui_->txtPassword->clear();
         accept();
         return;
     }
@@ -57,9 +61,9 @@ void frmLogin::setChecking(bool checking)
 {
     // One check at a time: with the box and both buttons off, neither Enter nor a click can
     // submit again. Escape and the close box still end the program.
-    ui_.txtPassword->setEnabled(!checking);
-    ui_.cmdOK->setEnabled(!checking);
-    ui_.cmdCancel->setEnabled(!checking);
+    ui_->txtPassword->setEnabled(!checking);
+    ui_->cmdOK->setEnabled(!checking);
+    ui_->cmdCancel->setEnabled(!checking);
     if (checking)
         busy_.emplace();
     else
@@ -87,7 +91,7 @@ void frmLogin::tellDamaged()
 void frmLogin::selectTyped()
 {
     // The next typing replaces what was typed.
-    QLineEdit* box = ui_.txtPassword;
+    QLineEdit* box = ui_->txtPassword;
     box->setSelection(0, int(box->text().length()));
     box->setFocus();
 }

@@ -2,10 +2,14 @@
 // The login window of the start-up: the program goes on only when the master password is given.
 // Every way of closing it other than a correct "OK" ends the program.
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 #include "platform/Hourglass.h"
-#include "ui_frmLogin.h"
+
+namespace Ui {
+class frmLogin;
+}
 
 namespace kestrine {
 
@@ -16,6 +20,7 @@ class frmLogin : public QDialog {
     Q_OBJECT
 public:
     explicit frmLogin(AppState& state, QWidget* parent = nullptr);
+    ~frmLogin() override;
 
     void Form_Load();
     // Starts checking the typed password; the answer comes once the check is done, while the
@@ -25,8 +30,6 @@ public:
 
     // False until a correct password has been given.
     bool OK = false;
-
-    Ui::frmLogin& ui() { return ui_; }
 
 protected:
     void reject() override;  // Escape, the close box and the system menu: as "Cancel"
@@ -38,7 +41,7 @@ private:
     void selectTyped();
 
     AppState& state_;
-    Ui::frmLogin ui_;
+    std::unique_ptr<Ui::frmLogin> ui_;
     LoginCheck* check_;
     std::optional<Hourglass> busy_;
 };

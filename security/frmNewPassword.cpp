@@ -14,6 +14,7 @@
 #include "platform/Prompts.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/MasterPasswordStore.h"
+#include "ui_frmNewPassword.h"
 
 namespace kestrine {
 
@@ -30,46 +31,61 @@ void keepPlaceWhenHidden(QWidget* widget)
 
 }  // namespace
 
-frmNewPassword::frmNewPassword(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmNewPassword::frmNewPassword(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmNewPassword>())
 {
-    ui_.setupUi(this);
+    ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setForeColour(ui_.lblNoPass, kRed);
-    keepPlaceWhenHidden(ui_.lblNoPass);
-    keepPlaceWhenHidden(ui_.cmdSaveSecond);
-    for (QLineEdit* box : {ui_.txtOldPassword, ui_.txtNewPassword, ui_.txtConfirmedPassword}) {
+    setForeColour(ui_->lblNoPass, kRed);
+    keepPlaceWhenHidden(ui_->lblNoPass);
+    keepPlaceWhenHidden(ui_->cmdSaveSecond);
+    for (QLineEdit* box : {ui_->txtOldPassword, ui_->txtNewPassword, ui_->txtConfirmedPassword}) {
         makePasswordEntry(box);
         box->installEventFilter(this);
     }
-    ui_.cmdCancel->installEventFilter(this);
+    ui_->cmdCancel->installEventFilter(this);
     // Checking the box from code runs its click step too, as a click does.
-    connect(ui_.chkNoPassWord, &QCheckBox::toggled, this, [this] { chkNoPassWord_Click(); });
-    connect(ui_.cmdSaveSecond, &QPushButton::clicked, this, [this] { cmdSaveSecond_Click(); });
-    connect(ui_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(ui_->chkNoPassWord, &QCheckBox::toggled, this, [this] { chkNoPassWord_Click(); });
+    connect(ui_->cmdSaveSecond, &QPushButton::clicked, this, [this] { cmdSaveSecond_Click(); });
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // The right button explains these; it neither checks the box nor moves the focus.
     auto* rightPress = new ContextHelpPress(this);
-    rightPress->watch({ui_.chkNoPassWord, ui_.Label1, ui_.Label2, ui_.Label3});
+    rightPress->watch({ui_->chkNoPassWord, ui_->Label1, ui_->Label2, ui_->Label3});
     connect(rightPress, &ContextHelpPress::requested, this, &frmNewPassword::contextHelpRequested);
 }
+
+frmNewPassword::~frmNewPassword() = default;
 
 void frmNewPassword::Form_Load()
 {
     trapCommon(state_.errors, [&] {
         if (!MasterPasswordStore(state_).isSet()) {
-            ui_.chkNoPassWord->setChecked(true);
-            ui_.txtNewPassword->setEnabled(true);
-            ui_.chkNoPassWord->setEnabled(true);
+            ui_->chkNoPassWord->setChecked(true);
+            ui_->txtNewPassword->setEnabled(true);
+            ui_->chkNoPassWord->setEnabled(true);
         } else {
-            ui_.chkNoPassWord->setChecked(false);
+            ui_->chkNoPassWord->setChecked(false);
         }
     });
+}
+
+void frmNewPassword::openForNewPassword()
+{
+    ui_->txtNewPassword->setEnabled(true);
+}
+
+void frmNewPassword::openForChange()
+{
+    ui_->txtOldPassword->setEnabled(true);
+    // The first box of the tab order is still locked; the old password comes first.
+    ui_->txtOldPassword->setFocus();
 }
 
 void frmNewPassword::chkNoPassWord_Click()
 {
     trapCommon(state_.errors, [&] {
-        ui_.lblNoPass->setVisible(ui_.chkNoPassWord->isChecked());
-        ui_.cmdSaveSecond->setVisible(true);
+        ui_->lblNoPass->setVisible(ui_->chkNoPassWord->isChecked());
+        ui_->cmdSaveSecond->setVisible(true);
     });
 }
 
@@ -81,45 +97,45 @@ void frmNewPassword::txtOldPassword_LostFocus()
         bool right = false;
         {
             Hourglass hourglass;
-            right = MasterPasswordStore(state_).matches(ui_.txtOldPassword->text());
+            right = MasterPasswordStore(state_).matches(ui_->txtOldPassword->text());
         }
         if (right) {
-            ui_.txtNewPassword->setEnabled(true);
-            ui_.chkNoPassWord->setEnabled(true);
+            ui_->txtNewPassword->setEnabled(true);
+            ui_->chkNoPassWord->setEnabled(true);
             return;
         }
         state_.prompts.inform(QStringLiteral("Incorrect password, try again"), state_.productName);
-        ui_.txtOldPassword->clear();
-        ui_.txtOldPassword->setFocus();
+        ui_->txtOldPassword->clear();
+        ui_->txtOldPassword->setFocus();
     });
 }
 
 void frmNewPassword::txtNewPassword_LostFocus()
 {
     trapCommon(state_.errors, [&] {
-        if (!ui_.txtNewPassword->text().isEmpty()) {
-            ui_.txtConfirmedPassword->setEnabled(true);
-            ui_.lblNoPass->setVisible(false);
-            ui_.chkNoPassWord->setChecked(false);
+        if (!ui_->txtNewPassword->text().isEmpty()) {
+            ui_->txtConfirmedPassword->setEnabled(true);
+            ui_->lblNoPass->setVisible(false);
+            ui_->chkNoPassWord->setChecked(false);
         } else {
-            ui_.chkNoPassWord->setChecked(true);
-            ui_.lblNoPass->setVisible(true);
+            ui_->chkNoPassWord->setChecked(true);
+            ui_->lblNoPass->setVisible(true);
         }
-        ui_.cmdSaveSecond->setVisible(true);
+        ui_->cmdSaveSecond->setVisible(true);
     });
 }
 
 void frmNewPassword::cmdSaveSecond_Click()
 {
-    const QString confirmed = ui_.txtConfirmedPassword->text();
+    const QString confirmed = ui_->txtConfirmedPassword->text();
     MasterPasswordStore store(state_);
-    if (!confirmed.isEmpty() && confirmed != ui_.txtNewPassword->text()) {
+    if (!confirmed.isEmpty() && confirmed != ui_->txtNewPassword->text()) {
         state_.prompts.inform(QStringLiteral("New and Confirmed entries do not match,\r\n"
                                              "Please try again."),
                               state_.productName);
-        ui_.txtNewPassword->clear();
-        ui_.txtConfirmedPassword->clear();
-        ui_.txtNewPassword->setFocus();
+        ui_->txtNewPassword->clear();
+        ui_->txtConfirmedPassword->clear();
+        ui_->txtNewPassword->setFocus();
         return;
     }
     if (!confirmed.isEmpty()) {
@@ -131,8 +147,8 @@ void frmNewPassword::cmdSaveSecond_Click()
         if (!saved)
             return saveFailed(QStringLiteral("saved"));
         state_.prompts.inform(QStringLiteral("Password Saved"), state_.productName);
-        ui_.txtNewPassword->clear();
-        ui_.txtConfirmedPassword->clear();
+        ui_->txtNewPassword->clear();
+        ui_->txtConfirmedPassword->clear();
         done(QDialog::Accepted);
         emit passwordSaved();
         return;
@@ -140,9 +156,9 @@ void frmNewPassword::cmdSaveSecond_Click()
     if (!store.remove())
         return saveFailed(QStringLiteral("removed"));
     state_.prompts.inform(QStringLiteral("No Password Protection"), state_.productName);
-    ui_.txtOldPassword->clear();
-    ui_.txtNewPassword->clear();
-    ui_.txtConfirmedPassword->clear();
+    ui_->txtOldPassword->clear();
+    ui_->txtNewPassword->clear();
+    ui_->txtConfirmedPassword->clear();
     done(QDialog::Accepted);
     emit passwordRemoved();
 }
@@ -191,7 +207,7 @@ bool frmNewPassword::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (watched == ui_.cmdCancel)
+        if (watched == ui_->cmdCancel)
             cmdCancel_MouseDown();
         break;
     case QEvent::FocusOut: {
@@ -199,9 +215,9 @@ bool frmNewPassword::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
-        if (watched == ui_.txtOldPassword)
+        if (watched == ui_->txtOldPassword)
             afterLeaving(&frmNewPassword::txtOldPassword_LostFocus);
-        else if (watched == ui_.txtNewPassword)
+        else if (watched == ui_->txtNewPassword)
             afterLeaving(&frmNewPassword::txtNewPassword_LostFocus);
         break;
     }

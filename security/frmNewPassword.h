@@ -3,8 +3,11 @@
 // afresh by each Security menu command and closed (not hidden) by Save and Cancel; it tells its
 // owner the outcome by signal.
 #include <QDialog>
+#include <memory>
 
-#include "ui_frmNewPassword.h"
+namespace Ui {
+class frmNewPassword;
+}
 
 namespace kestrine {
 
@@ -14,8 +17,13 @@ class frmNewPassword : public QDialog {
     Q_OBJECT
 public:
     explicit frmNewPassword(AppState& state, QWidget* parent = nullptr);
+    ~frmNewPassword() override;
 
     void Form_Load();
+    // How the window opens: with the New box open for a first password, or with the Old box
+    // open and focused, as the old password has to come first.
+    void openForNewPassword();
+    void openForChange();
     void chkNoPassWord_Click();
     void txtOldPassword_LostFocus();
     void txtNewPassword_LostFocus();
@@ -26,8 +34,6 @@ public:
     // Set while the mouse button is pressed on Cancel, so that leaving the Old box towards
     // Cancel does not check the old password.
     bool CancelPressed = false;
-
-    Ui::frmNewPassword& ui() { return ui_; }
 
 signals:
     void passwordSaved();
@@ -47,7 +53,7 @@ private:
     void saveFailed(const QString& what);
 
     AppState& state_;
-    Ui::frmNewPassword ui_;
+    std::unique_ptr<Ui::frmNewPassword> ui_;
 };
 
 }  // namespace kestrine

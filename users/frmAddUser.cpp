@@ -7,22 +7,26 @@
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/WindowStacking.h"
+#include "ui_frmAddUser.h"
 
 namespace kestrine {
 
-frmAddUser::frmAddUser(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
+frmAddUser::frmAddUser(AppState& state, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmAddUser>())
 {
-    ui_.setupUi(this);
+    ui_->setupUi(this);
     for (QLineEdit* box : boxes())
         box->installEventFilter(this);
-    connect(ui_.cmdAddUser, &QPushButton::clicked, this, [this] { cmdAddUser_Click(); });
-    connect(ui_.Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(ui_->cmdAddUser, &QPushButton::clicked, this, [this] { cmdAddUser_Click(); });
+    connect(ui_->Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
+
+frmAddUser::~frmAddUser() = default;
 
 std::array<QLineEdit*, 8> frmAddUser::boxes() const
 {
-    return {ui_.txtUser1, ui_.txtUser2, ui_.txtUser3, ui_.txtUser4,
-            ui_.txtUser5, ui_.txtUser6, ui_.txtUser7, ui_.txtUser8};
+    return {ui_->txtUser1, ui_->txtUser2, ui_->txtUser3, ui_->txtUser4,
+            ui_->txtUser5, ui_->txtUser6, ui_->txtUser7, ui_->txtUser8};
 }
 
 void frmAddUser::Form_Load()

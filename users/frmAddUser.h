@@ -3,8 +3,13 @@
 // hidden and shown, so typed names survive a Close within the run.
 #include <QDialog>
 #include <array>
+#include <memory>
 
-#include "ui_frmAddUser.h"
+class QLineEdit;
+
+namespace Ui {
+class frmAddUser;
+}
 
 namespace kestrine {
 
@@ -14,13 +19,11 @@ class frmAddUser : public QDialog {
     Q_OBJECT
 public:
     explicit frmAddUser(AppState& state, QWidget* parent = nullptr);
+    ~frmAddUser() override;
 
     void Form_Load();
     void cmdAddUser_Click();
     void Command2_Click();
-
-    std::array<QLineEdit*, 8> boxes() const;
-    Ui::frmAddUser& ui() { return ui_; }
 
 signals:
     // The eight names have been stored and are the program's user names now.
@@ -33,8 +36,10 @@ protected:
     void reject() override;  // Escape and the close box: as "Close"
 
 private:
+    std::array<QLineEdit*, 8> boxes() const;
+
     AppState& state_;
-    Ui::frmAddUser ui_;
+    std::unique_ptr<Ui::frmAddUser> ui_;
 };
 
 }  // namespace kestrine

@@ -19,7 +19,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowStacking.h"
 #include "platform/widgets/StatusPanels.h"
-#include "security/frmNewPassword.h"
+#include "support/DialogForms.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -472,15 +472,15 @@ private slots:
         bool focusKept = false, stillChecked = false, noPassShown = false;
         int shown = 0;
         QVERIFY(p.at(Where::PasswordWindow, State::Browsing, [&](QWidget* window) {
-            auto* w = static_cast<frmNewPassword*>(window);
-            w->ui().txtNewPassword->setFocus();
-            QTest::keyClicks(w->ui().txtNewPassword, QStringLiteral("abc"));
+            const NewPasswordForm w(*window);
+            w.txtNewPassword->setFocus();
+            QTest::keyClicks(w.txtNewPassword, QStringLiteral("abc"));
             // Leaving the New box would uncheck the box and hide "No Password Entered".
-            shown = press(w->ui().chkNoPassWord, Qt::RightButton, p.main()).count;
+            shown = press(w.chkNoPassWord, Qt::RightButton, p.main()).count;
             settle();
-            focusKept = w->focusWidget() == w->ui().txtNewPassword;
-            stillChecked = w->ui().chkNoPassWord->isChecked();
-            noPassShown = w->ui().lblNoPass->isVisible();
+            focusKept = window->focusWidget() == w.txtNewPassword;
+            stillChecked = w.chkNoPassWord->isChecked();
+            noPassShown = w.lblNoPass->isVisible();
         }));
         QCOMPARE(shown, 1);
         QVERIFY(focusKept);

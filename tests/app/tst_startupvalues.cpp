@@ -3,8 +3,8 @@
 
 #include "app/AppState.h"
 #include "app/ProgramValues.h"
-#include "platform/Prompts.h"
 #include "platform/TextConvert.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SettingsSandbox.h"
 
 using namespace kestrine;

@@ -3,6 +3,7 @@
 // the top-most band in its own way; so do the browser's "&Close" and its close box.
 #include <QComboBox>
 #include <QFile>
+#include <QPluginLoader>
 #include <QtTest>
 
 #include "browser/BrowserPages.h"
@@ -317,6 +318,17 @@ private slots:
         // The browser's own FAQ item follows the same setting.
         BrowserForm(browser).mnuwebfaq->trigger();
         QVERIFY(waitInEventLoop([&] { return web.hits(QStringLiteral("/faq")) == 2; }));
+    }
+
+    // Both plug-ins as built name their interfaces in one scheme, read from their files as the
+    // loaders read them.
+    void bothPlugInsNameTheirInterfacesAlike()
+    {
+        const auto iid = [](const char* file) {
+            return QPluginLoader(QString::fromLocal8Bit(file)).metaData().value(QLatin1String("IID")).toString();
+        };
+        QCOMPARE(iid(KESTRINE_BROWSER_PLUGIN), QStringLiteral("com.pellucor.Kestrine.BrowserFactory/1.0"));
+        QCOMPARE(iid(KESTRINE_CREDITS_PLUGIN), QStringLiteral("com.pellucor.Kestrine.ControlFactory/1.0"));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "maintenance/frmDays.h"
 #include "platform/TextConvert.h"
 #include "platform/WindowStacking.h"
+#include "support/DialogForms.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -198,7 +199,7 @@ private slots:
         Run run;
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
-        Ui::frmDays& ui = w->ui();
+        const DaysForm ui(*w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Kestrine"));
         QCOMPARE(ui.Label1->text(),
                  QStringLiteral("Please select the number of days between scheduled backups"));
@@ -282,7 +283,7 @@ private slots:
         for (const qint16 days : kScheduleDays)
             QCOMPARE(w->optdays(days)->isChecked(), days == checked);
         QCOMPARE(int(run.state.DaysBetweenBackups), daysBetween);
-        QCOMPARE(w->ui().txtReminderDays->text(), box);
+        QCOMPARE(DaysForm(*w).txtReminderDays->text(), box);
     }
 
     void entryCheck_data()
@@ -313,7 +314,7 @@ private slots:
         Run run;
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
-        QLineEdit* box = w->ui().txtReminderDays;
+        QLineEdit* box = DaysForm(*w).txtReminderDays;
         typeInto(box, typed);
         QTest::keyClick(box, Qt::Key_Tab);
 
@@ -321,7 +322,7 @@ private slots:
         QCOMPARE(w->Shape1()->isVisible(), rejected);
         if (!rejected) {
             QVERIFY(run.prompts.records.isEmpty());
-            QVERIFY(w->ui().cmdSave->hasFocus());
+            QVERIFY(DaysForm(*w).cmdSave->hasFocus());
             return;
         }
         QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
@@ -360,8 +361,8 @@ private slots:
         choose(w->optdays(14));
         QCOMPARE(int(run.state.DaysBetweenBackups), 14);  // at once, before any Save
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("7"));
-        typeInto(w->ui().txtReminderDays, QStringLiteral("1.5"));
-        QTest::mouseClick(w->ui().cmdSave, Qt::LeftButton);
+        typeInto(DaysForm(*w).txtReminderDays, QStringLiteral("1.5"));
+        QTest::mouseClick(DaysForm(*w).cmdSave, Qt::LeftButton);
 
         QVERIFY(run.prompts.records.isEmpty());
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("14"));
@@ -375,7 +376,7 @@ private slots:
         // The next opening shows what was saved.
         auto again = loadWindow(run);
         QVERIFY(again->optdays(14)->isChecked());
-        QCOMPARE(again->ui().txtReminderDays->text(), QStringLiteral("2"));
+        QCOMPARE(DaysForm(*again).txtReminderDays->text(), QStringLiteral("2"));
     }
 
     void saveByShortcutWaitsForACorrectedEntry()
@@ -385,7 +386,7 @@ private slots:
         QVERIFY(showActive(w.get()));
         choose(w->optdays(2));
         QCOMPARE(int(run.state.DaysBetweenBackups), 2);
-        QLineEdit* box = w->ui().txtReminderDays;
+        QLineEdit* box = DaysForm(*w).txtReminderDays;
         typeInto(box, QStringLiteral("16"));
         QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(run.prompts.messageTexts(), QStringList {kRejected});
@@ -418,7 +419,7 @@ private slots:
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
         choose(w->optdays(7));
-        QLineEdit* box = w->ui().txtReminderDays;
+        QLineEdit* box = DaysForm(*w).txtReminderDays;
         typeInto(box, QStringLiteral("0"));
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(run.prompts.messageTexts(), QStringList {kRejected});
@@ -426,7 +427,7 @@ private slots:
         QVERIFY(box->text().isEmpty());
 
         if (how == "mouse")
-            QTest::mouseClick(w->ui().cmdSave, Qt::LeftButton);
+            QTest::mouseClick(DaysForm(*w).cmdSave, Qt::LeftButton);
         else if (how == "Alt+S")
             QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
         else
@@ -459,11 +460,11 @@ private slots:
         QVERIFY(showActive(w.get()));
         choose(w->optdays(30));
         QCOMPARE(int(run.state.DaysBetweenBackups), 30);
-        typeInto(w->ui().txtReminderDays, QStringLiteral("9"));
+        typeInto(DaysForm(*w).txtReminderDays, QStringLiteral("9"));
         if (how == "Cancel")
-            QTest::mouseClick(w->ui().cmdCancel, Qt::LeftButton);
+            QTest::mouseClick(DaysForm(*w).cmdCancel, Qt::LeftButton);
         else if (how == "Escape")
-            QTest::keyClick(w->ui().txtReminderDays, Qt::Key_Escape);
+            QTest::keyClick(DaysForm(*w).txtReminderDays, Qt::Key_Escape);
         else
             w->close();
 
@@ -478,7 +479,7 @@ private slots:
             QVERIFY(!again->optdays(days)->isChecked());
         QVERIFY(again->isHidden());
         QVERIFY(showActive(again.get()));
-        QTest::mouseClick(again->ui().cmdSave, Qt::LeftButton);
+        QTest::mouseClick(DaysForm(*again).cmdSave, Qt::LeftButton);
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("0"));
     }
 
@@ -488,15 +489,15 @@ private slots:
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
         QSignalSpy asked(w.get(), &frmDays::contextHelpRequested);
-        QGroupBox* frame = w->ui().Frame1;
+        QGroupBox* frame = DaysForm(*w).Frame1;
         const QPoint frameEdge(frame->width() - 3, frame->height() - 3);
         QTest::mouseClick(frame, Qt::LeftButton, {}, frameEdge);
         QCOMPARE(asked.size(), 0);
         QTest::mouseClick(frame, Qt::RightButton, {}, frameEdge);
-        QTest::mouseClick(w->ui().txtReminderDays, Qt::RightButton);
+        QTest::mouseClick(DaysForm(*w).txtReminderDays, Qt::RightButton);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked[0][0].value<QWidget*>(), frame);
-        QCOMPARE(asked[1][0].value<QWidget*>(), static_cast<QWidget*>(w->ui().txtReminderDays));
+        QCOMPARE(asked[1][0].value<QWidget*>(), static_cast<QWidget*>(DaysForm(*w).txtReminderDays));
         QVERIFY(!QApplication::activePopupWidget());
     }
 
@@ -523,9 +524,9 @@ private slots:
             opened = days->windowTitle() == QLatin1String("Kestrine");
             outOfBand = !isTopmost(h.window.get());
             if (how == "Save")
-                QTest::mouseClick(days->ui().cmdSave, Qt::LeftButton);
+                QTest::mouseClick(DaysForm(*days).cmdSave, Qt::LeftButton);
             else if (how == "Cancel")
-                QTest::mouseClick(days->ui().cmdCancel, Qt::LeftButton);
+                QTest::mouseClick(DaysForm(*days).cmdCancel, Qt::LeftButton);
             else
                 QTest::keyClick(days, Qt::Key_Escape);
         });

@@ -6,10 +6,10 @@
 
 #include "platform/Errors.h"
 #include "platform/Pause.h"
-#include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/Twips.h"
 #include "platform/WindowStacking.h"
+#include "support/ScriptedPrompts.h"
 
 using namespace kestrine;
 

@@ -7,11 +7,11 @@
 
 #include "app/AppState.h"
 #include "app/ProgramValues.h"
-#include "platform/Prompts.h"
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "security/masterpassword/PasswordHash.h"
 #include "support/FileBytes.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SettingsSandbox.h"
 
 using namespace kestrine;

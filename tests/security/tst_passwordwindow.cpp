@@ -17,6 +17,7 @@
 #include "security/frmNewPassword.h"
 #include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/PasswordHash.h"
+#include "support/DialogForms.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -67,7 +68,7 @@ bool withWindow(QAction* item, const std::function<void(frmNewPassword&)>& steps
         else
             QTest::qFail("password window not active", __FILE__, __LINE__);
         if (w->isVisible())
-            w->ui().cmdCancel->click();
+            NewPasswordForm(*w).cmdCancel->click();
     });
     timer.start(0);
     item->trigger();
@@ -98,8 +99,8 @@ void typeAndLeave(QLineEdit* box, const QString& text)
 // Passes the Old box with the right password (Change mode).
 void passOld(frmNewPassword& w)
 {
-    typeAndLeave(w.ui().txtOldPassword, kOld);
-    QVERIFY(w.ui().txtNewPassword->isEnabled());
+    typeAndLeave(NewPasswordForm(w).txtOldPassword, kOld);
+    QVERIFY(NewPasswordForm(w).txtNewPassword->isEnabled());
 }
 
 QString accessibleName(QWidget* w)
@@ -142,7 +143,7 @@ private slots:
         QVERIFY(isTopmost(h.window.get()));
 
         const bool ran = withWindow(menuItem(h, mode), [&](frmNewPassword& w) {
-            auto& ui = w.ui();
+            const NewPasswordForm ui(w);
             QCOMPARE(w.windowTitle(),
                      add ? QStringLiteral("Add New Password") : QStringLiteral("Change or Delete Password"));
             QVERIFY(!isTopmost(h.window.get()));
@@ -166,7 +167,7 @@ private slots:
         MainWindowHarness h;
         startWith(h);
         QVERIFY(withWindow(h.ui().mnuAddNewPassword, [&](frmNewPassword& w) {
-            auto& ui = w.ui();
+            const NewPasswordForm ui(w);
             QCOMPARE(ui.Label3->text(), QStringLiteral("Old Password"));
             QCOMPARE(ui.Label1->text(), QStringLiteral("New Password"));
             QCOMPARE(ui.Label2->text(), QStringLiteral("Confirm Password"));
@@ -222,7 +223,7 @@ private slots:
         MainWindowHarness h;
         startWith(h, kOld);
         QVERIFY(withWindow(h.ui().mnuChangeDeletePass, [&](frmNewPassword& w) {
-            auto& ui = w.ui();
+            const NewPasswordForm ui(w);
             // Typed into Old, then past the check into New and Confirm.
             QTest::keyClicks(ui.txtOldPassword, QStringLiteral("Secret1xy"));
             QCOMPARE(ui.txtOldPassword->text(), QStringLiteral("Secret1x"));
@@ -284,7 +285,7 @@ private slots:
         const bool mismatch = message == kMismatch;
 
         QVERIFY(withWindow(menuItem(h, mode), [&](frmNewPassword& w) {
-            auto& ui = w.ui();
+            const NewPasswordForm ui(w);
             if (!add)
                 passOld(w);
             typeAndLeave(ui.txtNewPassword, newText);
@@ -339,23 +340,23 @@ private slots:
         startWith(h, kOld);
         QVERIFY(withWindow(h.ui().mnuChangeDeletePass, [&](frmNewPassword& w) {
             passOld(w);
-            typeAndLeave(w.ui().txtNewPassword, QStringLiteral("Next22"));
-            QTest::mouseClick(w.ui().txtConfirmedPassword, Qt::LeftButton);
-            QTest::keyClicks(w.ui().txtConfirmedPassword, QStringLiteral("Next22"));
-            QTest::mouseClick(w.ui().cmdSaveSecond, Qt::LeftButton);
+            typeAndLeave(NewPasswordForm(w).txtNewPassword, QStringLiteral("Next22"));
+            QTest::mouseClick(NewPasswordForm(w).txtConfirmedPassword, Qt::LeftButton);
+            QTest::keyClicks(NewPasswordForm(w).txtConfirmedPassword, QStringLiteral("Next22"));
+            QTest::mouseClick(NewPasswordForm(w).cmdSaveSecond, Qt::LeftButton);
         }));
         h.prompts.clear();
         // Opened afresh: the earlier password is refused, the new one unlocks the boxes.
         QVERIFY(withWindow(h.ui().mnuChangeDeletePass, [&](frmNewPassword& w) {
-            QVERIFY(w.ui().txtOldPassword->text().isEmpty());
-            QVERIFY(!w.ui().txtNewPassword->isEnabled());
-            typeAndLeave(w.ui().txtOldPassword, kOld);
+            QVERIFY(NewPasswordForm(w).txtOldPassword->text().isEmpty());
+            QVERIFY(!NewPasswordForm(w).txtNewPassword->isEnabled());
+            typeAndLeave(NewPasswordForm(w).txtOldPassword, kOld);
             QCOMPARE(h.prompts.messageTexts(), QStringList {kIncorrect});
-            QVERIFY(!w.ui().txtNewPassword->isEnabled());
-            typeAndLeave(w.ui().txtOldPassword, QStringLiteral("Next22"));
+            QVERIFY(!NewPasswordForm(w).txtNewPassword->isEnabled());
+            typeAndLeave(NewPasswordForm(w).txtOldPassword, QStringLiteral("Next22"));
             QCOMPARE(h.prompts.messageTexts(), QStringList {kIncorrect});
-            QVERIFY(w.ui().txtNewPassword->isEnabled());
-            QVERIFY(w.ui().chkNoPassWord->isEnabled());
+            QVERIFY(NewPasswordForm(w).txtNewPassword->isEnabled());
+            QVERIFY(NewPasswordForm(w).chkNoPassWord->isEnabled());
         }));
     }
 
@@ -380,7 +381,7 @@ private slots:
         MainWindowHarness h;
         startWith(h, kOld);
         QVERIFY(withWindow(h.ui().mnuChangeDeletePass, [&](frmNewPassword& w) {
-            auto& ui = w.ui();
+            const NewPasswordForm ui(w);
             h.prompts.clear();
             QTest::keyClicks(ui.txtOldPassword, typed);
             QTest::keyClick(ui.txtOldPassword, Qt::Key(leaveBy));
@@ -423,13 +424,13 @@ private slots:
         const QString before = storedLogin(h);
         bool closed = false;
         QVERIFY(withWindow(h.ui().mnuChangeDeletePass, [&](frmNewPassword& w) {
-            QTest::keyClicks(w.ui().txtOldPassword, QStringLiteral("wrong"));
+            QTest::keyClicks(NewPasswordForm(w).txtOldPassword, QStringLiteral("wrong"));
             QVERIFY(!isTopmost(h.window.get()));
             h.prompts.clear();
             if (how == QLatin1String("mouse"))
-                QTest::mouseClick(w.ui().cmdCancel, Qt::LeftButton);
+                QTest::mouseClick(NewPasswordForm(w).cmdCancel, Qt::LeftButton);
             else if (how == QLatin1String("escape"))
-                QTest::keyClick(w.ui().txtOldPassword, Qt::Key_Escape);
+                QTest::keyClick(NewPasswordForm(w).txtOldPassword, Qt::Key_Escape);
             else
                 w.windowHandle()->close();
             settle();
@@ -448,7 +449,7 @@ private slots:
         MainWindowHarness h;
         startWith(h);
         QVERIFY(withWindow(h.ui().mnuAddNewPassword, [&](frmNewPassword& w) {
-            auto& ui = w.ui();
+            const NewPasswordForm ui(w);
             QTest::keyClicks(ui.txtNewPassword, QStringLiteral("abc"));
             QTest::keyClick(ui.txtNewPassword, Qt::Key_Return);
             settle();
@@ -476,17 +477,17 @@ private slots:
         QVERIFY(QFile::remove(h.settings.filePath()));
         QVERIFY(QDir().mkpath(h.settings.filePath()));
         QVERIFY(withWindow(h.ui().mnuAddNewPassword, [&](frmNewPassword& w) {
-            typeAndLeave(w.ui().txtNewPassword, QStringLiteral("Abc123"));
-            QTest::mouseClick(w.ui().txtConfirmedPassword, Qt::LeftButton);
-            QTest::keyClicks(w.ui().txtConfirmedPassword, QStringLiteral("Abc123"));
+            typeAndLeave(NewPasswordForm(w).txtNewPassword, QStringLiteral("Abc123"));
+            QTest::mouseClick(NewPasswordForm(w).txtConfirmedPassword, Qt::LeftButton);
+            QTest::keyClicks(NewPasswordForm(w).txtConfirmedPassword, QStringLiteral("Abc123"));
             h.prompts.clear();
-            QTest::mouseClick(w.ui().cmdSaveSecond, Qt::LeftButton);
+            QTest::mouseClick(NewPasswordForm(w).cmdSaveSecond, Qt::LeftButton);
             QCOMPARE(h.prompts.messageTexts(),
                      QStringList {QStringLiteral("The master password could not be saved: the settings "
                                                  "could not be written.\r\nNothing has changed.")});
             QCOMPARE(h.prompts.lastMessage().icon, Icon::Exclamation);
             QVERIFY(w.isVisible());
-            QCOMPARE(w.ui().txtConfirmedPassword->text(), QStringLiteral("Abc123"));
+            QCOMPARE(NewPasswordForm(w).txtConfirmedPassword->text(), QStringLiteral("Abc123"));
         }));
         QVERIFY(h.state.MasterPassword.isEmpty());
         QVERIFY(h.ui().mnuAddNewPassword->isEnabled());
@@ -500,7 +501,7 @@ private slots:
         AppState state(prompts);
         frmLogin login(state);
         login.Form_Load();
-        auto& ui = login.ui();
+        const LoginForm ui(login);
         QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
         QCOMPARE(ui.Label1->text(), QStringLiteral("Kestrine"));
         QCOMPARE(ui.lblLabels->text(), QStringLiteral("&Password:"));
@@ -527,7 +528,7 @@ private slots:
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
-        auto& ui = login.ui();
+        const LoginForm ui(login);
 
         QTest::keyClicks(ui.txtPassword, QStringLiteral("Wrong12"));
         QTest::keyClick(ui.txtPassword, Qt::Key_Return);
@@ -565,7 +566,7 @@ private slots:
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
-        auto& ui = login.ui();
+        const LoginForm ui(login);
 
         QTest::keyClicks(ui.txtPassword, kOld);
         QTest::mouseClick(ui.cmdOK, Qt::LeftButton);

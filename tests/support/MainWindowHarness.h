@@ -11,9 +11,9 @@
 #include "app/Startup.h"
 #include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"
-#include "platform/Prompts.h"
 #include "support/FixtureDatabase.h"
 #include "support/MainForm.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SettingsSandbox.h"
 #include "support/UiDrivers.h"
 

@@ -3,7 +3,7 @@
 // text, buttons and icon, file dialogs with their title.
 #include <QStringList>
 
-#include "platform/Prompts.h"
+#include "support/ScriptedPrompts.h"
 
 inline QString buttonsName(kestrine::Buttons b)
 {

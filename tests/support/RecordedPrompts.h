@@ -4,9 +4,9 @@
 // given in order, then the default button or no file).
 //   {"event":"prompt","kind":"message","text":...,"title":...,"icon":...}
 //   {"event":"prompt","kind":"open"|"save","text":<the title>,"title":...}
-#include "platform/Prompts.h"
 #include "support/JsonLines.h"
 #include "support/PromptTranscript.h"
+#include "support/ScriptedPrompts.h"
 
 class RecordedPrompts : public kestrine::ScriptedPrompts {
 public:
