@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "app/SingleInstance.h"
 #include "app/StartFolder.h"
 #include "app/frmMainLogin.h"

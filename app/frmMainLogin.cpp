@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "about/AboutMenu.h"
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/ContextHelp.h"
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"

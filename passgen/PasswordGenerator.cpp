@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/MenuItems.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "passgen/PasswordLogic.h"
+#include "records/PasswordFiller.h"
 
 class QAbstractButton;
 class QAction;
@@ -16,7 +17,7 @@ struct AppState;
 class Clipboard;
 class StatusPanels;
 
-class PasswordGenerator : public QObject {
+class PasswordGenerator : public QObject, public PasswordFiller {
     Q_OBJECT
 public:
     struct Widgets {
@@ -40,7 +41,7 @@ public:
     PasswordLogic& logic() { return *logic_; }
 
     void cmdRequestPass_Click();
-    void AutoFillPassword();
+    void AutoFillPassword() override;
     void mnuAllLetters_Click();
     void mnuAllNumbers_Click();
     void mnuBothLettNum_Click();

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QWidget>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
@@ -12,12 +12,12 @@
 #include "platform/widgets/KeyedToolbar.h"
 #include "records/RecordEditing.h"
 #include "records/RecordNavigation.h"
-#include "users/UserList.h"
+#include "records/UserListWindow.h"
 
 namespace kestrine {
 
 ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                                 RecordNavigation& navigation, RecordEditing& editing, UserList& users)
+                                 RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users)
     : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users)
 { }
 

@@ -12,7 +12,7 @@ class KeyedToolbar;
 class MainWindowShell;
 class RecordEditing;
 class RecordNavigation;
-class UserList;
+class UserListWindow;
 
 class ToolbarCommands {
 public:
@@ -22,7 +22,7 @@ public:
         QComboBox* cmbUsers;
     };
     ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                    RecordNavigation& navigation, RecordEditing& editing, UserList& users);
+                    RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users);
 
     void Toolbar1_ButtonClick(const QString& key);
     void compactView();
@@ -38,7 +38,7 @@ private:
     MainWindowShell& shell_;
     RecordNavigation& navigation_;
     RecordEditing& editing_;
-    UserList& users_;
+    UserListWindow& users_;
 };
 
 }  // namespace kestrine

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "security/masterpassword/PasswordHash.h"
 
 namespace kestrine {

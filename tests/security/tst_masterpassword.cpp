@@ -5,8 +5,8 @@
 #include <QDir>
 #include <sodium.h>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "platform/Prompts.h"
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/MasterPasswordStore.h"

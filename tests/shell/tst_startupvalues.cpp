@@ -1,8 +1,8 @@
 // First-start defaults and the start-up read of every setting.
 #include <QtTest>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "support/SettingsSandbox.h"

@@ -1,8 +1,8 @@
-#include "app/ProgramValues.h"
+#include "shell/ProgramValues.h"
 
 #include <QDir>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/TextConvert.h"
 
 namespace kestrine {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 #include "platform/Errors.h"
 #include "records/cipher/FieldCipher.h"
 
