@@ -233,6 +233,11 @@ PasswordGenerator& frmMainLogin::generator()
     return subsystems_->generator;
 }
 
+const ToolbarCommands& frmMainLogin::toolbarCommands() const
+{
+    return subsystems_->toolbar;
+}
+
 // The menu items, the toolbar and the record navigator, each to the subsystem that handles it.
 // The subsystems connect the widgets handed to them themselves.
 void frmMainLogin::connectSubsystems()
@@ -307,7 +312,7 @@ void frmMainLogin::Form_Load()
         },
         [&] { SetTopmost(this, HWND_TOPMOST); },
         [&] {
-            const bool compact = state_.ViewSize == 1;
+            const bool compact = subsystems_->toolbar.viewSize() == 1;
             toolbar.button(QStringLiteral("Min"))->setEnabled(!compact);
             toolbar.button(QStringLiteral("Max"))->setEnabled(compact);
         },
@@ -390,7 +395,7 @@ void frmMainLogin::saveSettingsAtExit()
     };
     add("RequestMaint", ui_->mnuRequestMaintaince->isChecked());
     add("BackupReminder", ui_->mnuBackupReminder->isChecked());
-    values.append({QStringLiteral("WinSize"), QString::number(state_.ViewSize)});
+    values.append({QStringLiteral("WinSize"), QString::number(subsystems_->toolbar.viewSize())});
     add("LetterPass", ui_->mnuAllLetters->isChecked());
     add("NumberPass", ui_->mnuAllNumbers->isChecked());
     add("BothPass", ui_->mnuBothLettNum->isChecked());

@@ -62,7 +62,6 @@ struct AppState {
     qint16 DaysBetweenBackups = 0;
     QString DaysBetweenBackupsText;
     qint16 ReminderLeadDays = 0;
-    qint16 ViewSize = 0;  // 1 compact, 2 full
 
     // Backup schedule (filled by the schedule when it lands)
     QString NextBackupText;

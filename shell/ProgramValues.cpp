@@ -115,7 +115,6 @@ void readSettings(AppState& state)
     state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
     readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);
     readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
-    readInto(state.ViewSize, get(QStringLiteral("WinSize"), QStringLiteral("2")), textToSmallInt);
     if (state.LastBackupDate.isValid())
         state.LastBackupDateText = toDisplayDate(state.LastBackupDate);
 

@@ -5,6 +5,7 @@
 #include "shell/ProgramValues.h"
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
+#include "records/ToolbarCommands.h"
 #include "support/SettingsSandbox.h"
 
 using namespace kestrine;
@@ -65,7 +66,7 @@ private slots:
         initProgramValues(state, QStringLiteral("/home/ann"), QDate(2026, 12, 31));
         writeFirstStartValues(state.settings, state.today);
         readSettings(state);
-        QCOMPARE(state.ViewSize, qint16(2));
+        QCOMPARE(ToolbarCommands::storedViewSize(state.settings), qint16(2));
         QCOMPARE(state.ErrorMessagesOn, false);
         QCOMPARE(state.AutoGenerate, true);
         QCOMPARE(state.ClearClipboardSeconds, qint16(30));
@@ -163,7 +164,7 @@ private slots:
         name(state.settings);
         readSettings(state);
         const QMap<QString, QString> actual = {
-            {"WinSize", QString::number(state.ViewSize)},
+            {"WinSize", QString::number(ToolbarCommands::storedViewSize(state.settings))},
             {"ShowErrors", state.ErrorMessagesOn ? "true" : "false"},
             {"AutoGenPass", state.AutoGenerate ? "true" : "false"},
             {"BothPass", state.BothPass},
