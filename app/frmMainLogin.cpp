@@ -351,14 +351,15 @@ void frmMainLogin::applyCheckMarks()
         if (const auto value = textToBoolean(text))
             item->setChecked(*value);
     };
-    mark(ui_->mnuAllNumbers, state_.NumberPass);
-    mark(ui_->mnuAllLetters, state_.LetterPass);
-    mark(ui_->mnuBothLettNum, state_.BothPass);
-    mark(ui_->mnuCharFour, state_.FourCharacters);
-    mark(ui_->mnuCharSix, state_.SixCharacters);
-    mark(ui_->mnuCharTen, state_.TenCharacters);
-    mark(ui_->mnuCharTwelve, state_.TwelveCharacters);
-    ui_->mnuAutoGenerateOnNew->setChecked(state_.AutoGenerate);
+    const PasswordGenerator::Choices& generator = subsystems_->generator.choices();
+    mark(ui_->mnuAllNumbers, generator.NumberPass);
+    mark(ui_->mnuAllLetters, generator.LetterPass);
+    mark(ui_->mnuBothLettNum, generator.BothPass);
+    mark(ui_->mnuCharFour, generator.FourCharacters);
+    mark(ui_->mnuCharSix, generator.SixCharacters);
+    mark(ui_->mnuCharTen, generator.TenCharacters);
+    mark(ui_->mnuCharTwelve, generator.TwelveCharacters);
+    ui_->mnuAutoGenerateOnNew->setChecked(generator.AutoGenerate);
     ui_->mnuBackupReminder->setChecked(state_.BackupReminderOn);
 }
 

@@ -6,6 +6,8 @@ namespace kestrine {
 class PasswordFiller {
 public:
     virtual ~PasswordFiller() = default;
+    // Whether the user asked for a generated password on every new record.
+    virtual bool autoGenerate() const = 0;
     virtual void AutoFillPassword() = 0;
 };
 

@@ -107,7 +107,7 @@ void RecordEditing::mnuAddNew_Click()
             w_.status->setPanelText(1, QStringLiteral("Adding New Record"));
             UnlockAll();
             DBAddNew();
-            if (state_.AutoGenerate)
+            if (generator_.autoGenerate())
                 generator_.AutoFillPassword();
         } else {
             state_.prompts.inform(QStringLiteral("You need to enter User information"),

@@ -51,10 +51,7 @@ struct AppState {
     bool MasterPasswordPlainText = true;
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
-    bool AutoGenerate = false;
     qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay
-    QString LetterPass, NumberPass, BothPass;
-    QString SixCharacters, FourCharacters, TenCharacters, TwelveCharacters;
     bool BackupReminderOn = false;
     QDate LastBackupDate;
     QString LastBackupDateText;  // "mm/dd/yyyy"

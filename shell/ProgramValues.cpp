@@ -62,12 +62,6 @@ void readInto(T& target, const QString& text, Convert convert)
         target = *value;
 }
 
-void readBooleanText(QString& target, const QString& text)
-{
-    if (const auto value = textToBoolean(text))
-        target = booleanText(*value);
-}
-
 }  // namespace
 
 void readSettings(AppState& state)
@@ -92,20 +86,11 @@ void readSettings(AppState& state)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 
     state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
-    readInto(state.AutoGenerate, get(QStringLiteral("AutoGenPass")), textToBoolean);
     state.ClearClipboardSeconds = kDefaultClearClipboardSeconds;
     readInto(state.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")), [](const QString& text) {
         const auto seconds = textToSmallInt(text);
         return seconds && *seconds >= 0 ? seconds : std::nullopt;
     });
-
-    state.LetterPass = get(QStringLiteral("LetterPass"));
-    state.NumberPass = get(QStringLiteral("NumberPass"));
-    readBooleanText(state.BothPass, get(QStringLiteral("BothPass")));
-    state.SixCharacters = get(QStringLiteral("SixCharacters"));
-    state.FourCharacters = get(QStringLiteral("FourCharacters"));
-    state.TenCharacters = get(QStringLiteral("TenCharacters"));
-    readBooleanText(state.TwelveCharacters, get(QStringLiteral("TwelveCharacters")));
 
     readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
     state.LastBackupDateStored = get(QStringLiteral("BackDate"));

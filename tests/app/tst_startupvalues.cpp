@@ -4,6 +4,7 @@
 #include "shell/AppState.h"
 #include "shell/ProgramValues.h"
 #include "platform/Prompts.h"
+#include "passgen/PasswordGenerator.h"
 #include "platform/TextConvert.h"
 #include "records/ToolbarCommands.h"
 #include "support/SettingsSandbox.h"
@@ -68,9 +69,9 @@ private slots:
         readSettings(state);
         QCOMPARE(ToolbarCommands::storedViewSize(state.settings), qint16(2));
         QCOMPARE(state.ErrorMessagesOn, false);
-        QCOMPARE(state.AutoGenerate, true);
+        QCOMPARE(PasswordGenerator::readChoices(state.settings).AutoGenerate, true);
         QCOMPARE(state.ClearClipboardSeconds, qint16(30));
-        QCOMPARE(state.SixCharacters, QStringLiteral("True"));
+        QCOMPARE(PasswordGenerator::readChoices(state.settings).SixCharacters, QStringLiteral("True"));
         QCOMPARE(state.LastBackupDate, QDate(2026, 12, 31));
         QCOMPARE(state.LastBackupDateText, QStringLiteral("12/31/2026"));
         QCOMPARE(state.DefaultDatabasePath, QStringLiteral("/home/ann/Travik.mdb"));
@@ -163,11 +164,12 @@ private slots:
         AppState state(prompts);
         name(state.settings);
         readSettings(state);
+        const PasswordGenerator::Choices generator = PasswordGenerator::readChoices(state.settings);
         const QMap<QString, QString> actual = {
             {"WinSize", QString::number(ToolbarCommands::storedViewSize(state.settings))},
             {"ShowErrors", state.ErrorMessagesOn ? "true" : "false"},
-            {"AutoGenPass", state.AutoGenerate ? "true" : "false"},
-            {"BothPass", state.BothPass},
+            {"AutoGenPass", generator.AutoGenerate ? "true" : "false"},
+            {"BothPass", generator.BothPass},
             {"DaysToBackUp", QString::number(state.DaysBetweenBackups)},
             {"BackDate", state.LastBackupDateText},
             {"ClearClipboardSeconds", QString::number(state.ClearClipboardSeconds)},
