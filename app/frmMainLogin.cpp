@@ -326,7 +326,7 @@ void frmMainLogin::Form_Load()
             status.setPanelToolTip(4, QLocale().toString(state_.today, QStringLiteral("dddd")));
         },
         [&] {
-            if (!state_.LoginStored.isEmpty())
+            if (state_.masterPassword.isSet())
                 ui_->mnuChangeDeletePass->setEnabled(true);
             else
                 ui_->mnuAddNewPassword->setEnabled(true);

@@ -78,9 +78,7 @@ void readSettings(AppState& state)
     // asks for the login, whether or not it can be read; one that the store cannot read as a text
     // is taken as it stands in the file.
     const auto login = s.GetWrittenSetting(kSettings, QStringLiteral("Login"));
-    state.LoginStored = login ? login->text : QString();
-    state.MasterPassword = state.LoginStored;
-    state.MasterPasswordPlainText = !login || login->plainText;
+    state.masterPassword = {login ? login->text : QString(), !login || login->plainText};
 
     for (int slot = 0; slot < 8; ++slot)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(state.LastBackupDate, QDate(2026, 12, 31));
         QCOMPARE(state.LastBackupDateText, QStringLiteral("12/31/2026"));
         QCOMPARE(state.DefaultDatabasePath, QStringLiteral("/home/ann/Travik.mdb"));
-        QVERIFY(state.MasterPassword.isEmpty());
+        QVERIFY(state.masterPassword.stored.isEmpty());
     }
 
     void readsThatDoNotConvertKeepTheValueBefore_data()

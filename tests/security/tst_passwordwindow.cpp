@@ -327,7 +327,7 @@ private slots:
             QVERIFY(passwordhash::verify(stored, password));
             QVERIFY(!passwordhash::verify(stored, password.toLower()) || password == password.toLower());
         }
-        QCOMPARE(h.state.MasterPassword, stored);
+        QCOMPARE(h.state.masterPassword.stored, stored);
         QCOMPARE(h.ui().mnuAddNewPassword->isEnabled(), !passwordSet);
         QCOMPARE(h.ui().mnuChangeDeletePass->isEnabled(), passwordSet);
         QVERIFY(isTopmost(h.window.get()));
@@ -403,7 +403,7 @@ private slots:
                 QVERIFY(!ui.chkNoPassWord->isEnabled());
             }
         }));
-        QCOMPARE(h.state.MasterPassword, storedLogin(h));
+        QCOMPARE(h.state.masterPassword.stored, storedLogin(h));
         QVERIFY(passwordhash::verify(storedLogin(h), kOld));
     }
 
@@ -488,7 +488,7 @@ private slots:
             QVERIFY(w.isVisible());
             QCOMPARE(w.ui().txtConfirmedPassword->text(), QStringLiteral("Abc123"));
         }));
-        QVERIFY(h.state.MasterPassword.isEmpty());
+        QVERIFY(h.state.masterPassword.stored.isEmpty());
         QVERIFY(h.ui().mnuAddNewPassword->isEnabled());
         QVERIFY(!h.ui().mnuChangeDeletePass->isEnabled());
     }
@@ -522,7 +522,7 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        state.MasterPassword = passwordhash::hash(kOld);
+        state.masterPassword.stored = passwordhash::hash(kOld);
         frmLogin login(state);
         login.Form_Load();
         login.show();
@@ -560,7 +560,7 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        state.MasterPassword = passwordhash::hash(kOld);
+        state.masterPassword.stored = passwordhash::hash(kOld);
         frmLogin login(state);
         login.Form_Load();
         login.show();
