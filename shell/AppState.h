@@ -66,7 +66,7 @@ struct AppState {
     QString DaysBetweenBackupsText;
     qint16 ReminderLeadDays = 0;
 
-    // Backup schedule (filled by the schedule when it lands)
+    // Backup schedule, as the schedule computes it at start-up and after each change
     QString NextBackupText;
     qint16 DaysUntilBackup = 0;
 
