@@ -25,7 +25,8 @@ ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWi
 
 qint16 ToolbarCommands::storedViewSize(const CRegSettings& settings)
 {
-    return textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("WinSize"), QStringLiteral("2"))).value_or(0);
+    return textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("WinSize"), QStringLiteral("2")))
+        .value_or(0);
 }
 
 void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
