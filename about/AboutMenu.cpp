@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "about/frmAbout.h"
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 #include "platform/WindowStacking.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 #include "platform/TextConvert.h"
 #include "platform/Twips.h"
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/Startup.h"
 #include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"

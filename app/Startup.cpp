@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "app/SingleInstance.h"
 #include "app/StartFolder.h"
 #include "app/frmMainLogin.h"
@@ -77,7 +77,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
 
     // 10. Master password: the program ends unless it is given.
     // A login step that fails keeps the program closed.
-    bool loggedIn = state_.MasterPassword.isEmpty();
+    bool loggedIn = !state_.masterPassword.isSet();
     ignoreError([&] {
         if (!loggedIn)
             loggedIn = seams_.login(state_, *window);

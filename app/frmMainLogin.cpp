@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "about/AboutMenu.h"
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/ContextHelp.h"
 #include "app/MainWindowPlacement.h"
 #include "app/icons/ImageList.h"
@@ -233,6 +233,11 @@ PasswordGenerator& frmMainLogin::generator()
     return subsystems_->generator;
 }
 
+const ToolbarCommands& frmMainLogin::toolbarCommands() const
+{
+    return subsystems_->toolbar;
+}
+
 // The menu items, the toolbar and the record navigator, each to the subsystem that handles it.
 // The subsystems connect the widgets handed to them themselves.
 void frmMainLogin::connectSubsystems()
@@ -307,7 +312,7 @@ void frmMainLogin::Form_Load()
         },
         [&] { SetTopmost(this, HWND_TOPMOST); },
         [&] {
-            const bool compact = state_.ViewSize == 1;
+            const bool compact = subsystems_->toolbar.viewSize() == 1;
             toolbar.button(QStringLiteral("Min"))->setEnabled(!compact);
             toolbar.button(QStringLiteral("Max"))->setEnabled(compact);
         },
@@ -321,7 +326,7 @@ void frmMainLogin::Form_Load()
             status.setPanelToolTip(4, QLocale().toString(state_.today, QStringLiteral("dddd")));
         },
         [&] {
-            if (!state_.LoginStored.isEmpty())
+            if (state_.masterPassword.isSet())
                 ui_->mnuChangeDeletePass->setEnabled(true);
             else
                 ui_->mnuAddNewPassword->setEnabled(true);
@@ -346,14 +351,15 @@ void frmMainLogin::applyCheckMarks()
         if (const auto value = textToBoolean(text))
             item->setChecked(*value);
     };
-    mark(ui_->mnuAllNumbers, state_.NumberPass);
-    mark(ui_->mnuAllLetters, state_.LetterPass);
-    mark(ui_->mnuBothLettNum, state_.BothPass);
-    mark(ui_->mnuCharFour, state_.FourCharacters);
-    mark(ui_->mnuCharSix, state_.SixCharacters);
-    mark(ui_->mnuCharTen, state_.TenCharacters);
-    mark(ui_->mnuCharTwelve, state_.TwelveCharacters);
-    ui_->mnuAutoGenerateOnNew->setChecked(state_.AutoGenerate);
+    const PasswordGenerator::Choices& generator = subsystems_->generator.choices();
+    mark(ui_->mnuAllNumbers, generator.NumberPass);
+    mark(ui_->mnuAllLetters, generator.LetterPass);
+    mark(ui_->mnuBothLettNum, generator.BothPass);
+    mark(ui_->mnuCharFour, generator.FourCharacters);
+    mark(ui_->mnuCharSix, generator.SixCharacters);
+    mark(ui_->mnuCharTen, generator.TenCharacters);
+    mark(ui_->mnuCharTwelve, generator.TwelveCharacters);
+    ui_->mnuAutoGenerateOnNew->setChecked(generator.AutoGenerate);
     ui_->mnuBackupReminder->setChecked(state_.BackupReminderOn);
 }
 
@@ -390,7 +396,7 @@ void frmMainLogin::saveSettingsAtExit()
     };
     add("RequestMaint", ui_->mnuRequestMaintaince->isChecked());
     add("BackupReminder", ui_->mnuBackupReminder->isChecked());
-    values.append({QStringLiteral("WinSize"), QString::number(state_.ViewSize)});
+    values.append({QStringLiteral("WinSize"), QString::number(subsystems_->toolbar.viewSize())});
     add("LetterPass", ui_->mnuAllLetters->isChecked());
     add("NumberPass", ui_->mnuAllNumbers->isChecked());
     add("BothPass", ui_->mnuBothLettNum->isChecked());

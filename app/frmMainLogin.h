@@ -21,6 +21,7 @@ class KeyedToolbar;
 class PasswordGenerator;
 class StatusPanels;
 class DatabaseMaintenance;
+class ToolbarCommands;
 
 class frmMainLogin : public QMainWindow, public MainWindowShell {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
 
     // The generator, so that a test can fix its random sequence.
     PasswordGenerator& generator();
+    // The toolbar's commands, owner of the view size.
+    const ToolbarCommands& toolbarCommands() const;
 
     // The database procedures: the Database menu's, the exit prompt's and start-up's.
     DatabaseMaintenance& maintenance();

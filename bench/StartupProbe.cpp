@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/Startup.h"
 #include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"

@@ -17,10 +17,10 @@
 #include <map>
 #include <random>
 
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 #include "app/icons/ImageList.h"
 #include "ui_frmMainLogin.h"
-#include "app/ProgramValues.h"
+#include "shell/ProgramValues.h"
 #include "records/cipher/FieldCipher.h"
 #include "support/RawSqlite.h"
 

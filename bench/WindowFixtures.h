@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
 #include "support/MainForm.h"

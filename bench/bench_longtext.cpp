@@ -3,7 +3,7 @@
 // and 10 MB of one line without blanks; and the plain-text box the Comments box used to be,
 // whose time grows with the square of the line, at sizes it can still manage. Each run starts
 // its window anew and keeps its settings in its own folder.
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
 #include "platform/db/DataControl.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "browser/BrowserLoader.h"
 #include "browser/BrowserPages.h"
 #include "platform/CentreForm.h"

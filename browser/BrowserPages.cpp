@@ -1,6 +1,6 @@
 #include "browser/BrowserPages.h"
 
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 
 namespace kestrine {
 

@@ -1,7 +1,7 @@
 // Reading a settings file: any bytes in the per-user settings file are read at start-up without
 // a crash, each value taken or skipped.
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QWidget>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/frmDays.h"
 #include "platform/Errors.h"

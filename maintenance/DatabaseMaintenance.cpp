@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "maintenance/DatabaseFiles.h"
 #include "maintenance/frmDialogA.h"
 #include "platform/Errors.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
 #include "platform/ContextHelpPress.h"

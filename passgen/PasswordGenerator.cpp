@@ -4,16 +4,18 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/MenuItems.h"
+#include "platform/TextConvert.h"
 #include "platform/widgets/StatusPanels.h"
 
 namespace kestrine {
 
 PasswordGenerator::PasswordGenerator(AppState& state, Clipboard& clipboard, const Widgets& widgets)
-    : state_(state), clipboard_(clipboard), w_(widgets), logic_(std::make_unique<PasswordLogic>())
+    : state_(state), clipboard_(clipboard), w_(widgets), logic_(std::make_unique<PasswordLogic>()),
+      choices_(readChoices(state.settings))
 {
     const Widgets& ui = w_;
     connect(ui.cmdRequestPass, &QAbstractButton::clicked, this, [this] { cmdRequestPass_Click(); });
@@ -28,6 +30,26 @@ PasswordGenerator::PasswordGenerator(AppState& state, Clipboard& clipboard, cons
 }
 
 PasswordGenerator::~PasswordGenerator() = default;
+
+PasswordGenerator::Choices PasswordGenerator::readChoices(const CRegSettings& s)
+{
+    const auto get = [&s](const QString& key) { return s.GetSetting(kSettings, key); };
+    const auto booleanTextOf = [](const QString& text) {
+        const auto value = textToBoolean(text);
+        return value ? booleanText(*value) : QString();
+    };
+    Choices c;
+    if (const auto value = textToBoolean(get(QStringLiteral("AutoGenPass"))))
+        c.AutoGenerate = *value;
+    c.LetterPass = get(QStringLiteral("LetterPass"));
+    c.NumberPass = get(QStringLiteral("NumberPass"));
+    c.BothPass = booleanTextOf(get(QStringLiteral("BothPass")));
+    c.SixCharacters = get(QStringLiteral("SixCharacters"));
+    c.FourCharacters = get(QStringLiteral("FourCharacters"));
+    c.TenCharacters = get(QStringLiteral("TenCharacters"));
+    c.TwelveCharacters = booleanTextOf(get(QStringLiteral("TwelveCharacters")));
+    return c;
+}
 
 void PasswordGenerator::setRandomSource(RandomSource& random)
 {
@@ -109,7 +131,7 @@ void PasswordGenerator::mnuCharTwelve_Click()
 
 void PasswordGenerator::showAutoGenerate()
 {
-    w_.status->setPanelText(2, state_.AutoGenerate ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    w_.status->setPanelText(2, choices_.AutoGenerate ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void PasswordGenerator::mnuAutoGenerateOnNew_Click()
@@ -118,7 +140,7 @@ void PasswordGenerator::mnuAutoGenerateOnNew_Click()
     ignoreErrors({
         [&] {
             item->setChecked(!item->isChecked());
-            state_.AutoGenerate = item->isChecked();
+            choices_.AutoGenerate = item->isChecked();
         },
         [&] { showAutoGenerate(); },
     });

@@ -2,9 +2,11 @@
 // The generator on the main window: the "Generate Password" button, the type and length menus,
 // auto-generation for new records and the status panels that show the choice.
 #include <QObject>
+#include <QString>
 #include <memory>
 
 #include "passgen/PasswordLogic.h"
+#include "records/PasswordFiller.h"
 
 class QAbstractButton;
 class QAction;
@@ -13,12 +15,23 @@ class QLineEdit;
 namespace kestrine {
 
 struct AppState;
+class CRegSettings;
 class Clipboard;
 class StatusPanels;
 
-class PasswordGenerator : public QObject {
+class PasswordGenerator : public QObject, public PasswordFiller {
     Q_OBJECT
 public:
+    // The choices as the settings keep them at start-up: each type and length item a Boolean
+    // text, applied to its check mark only when it converts; and whether new records get one.
+    struct Choices {
+        QString LetterPass, NumberPass, BothPass;
+        QString SixCharacters, FourCharacters, TenCharacters, TwelveCharacters;
+        bool AutoGenerate = false;
+    };
+    // Reads them; a value that does not convert is skipped.
+    static Choices readChoices(const CRegSettings& settings);
+
     struct Widgets {
         QAbstractButton* cmdRequestPass;
         QLineEdit* Text1;  // the password typed for the record
@@ -40,7 +53,10 @@ public:
     PasswordLogic& logic() { return *logic_; }
 
     void cmdRequestPass_Click();
-    void AutoFillPassword();
+    void AutoFillPassword() override;
+    bool autoGenerate() const override { return choices_.AutoGenerate; }
+    // The choices read at start-up; AutoGenerate follows the menu from then on.
+    const Choices& choices() const { return choices_; }
     void mnuAllLetters_Click();
     void mnuAllNumbers_Click();
     void mnuBothLettNum_Click();
@@ -62,6 +78,7 @@ private:
     Clipboard& clipboard_;
     const Widgets w_;
     std::unique_ptr<PasswordLogic> logic_;
+    Choices choices_;
 };
 
 }  // namespace kestrine

@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"

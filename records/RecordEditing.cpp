@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "app/AppState.h"
-#include "passgen/PasswordGenerator.h"
+#include "shell/AppState.h"
+#include "records/PasswordFiller.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/WindowStacking.h"
@@ -20,12 +20,12 @@
 #include "platform/widgets/TextFromStart.h"
 #include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
-#include "users/UserList.h"
+#include "records/UserListWindow.h"
 
 namespace kestrine {
 
 RecordEditing::RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
-                             PasswordGenerator& generator, UserList& users)
+                             PasswordFiller& generator, UserListWindow& users)
     : state_(state), w_(widgets), navigation_(navigation), generator_(generator), users_(users)
 { }
 
@@ -107,7 +107,7 @@ void RecordEditing::mnuAddNew_Click()
             w_.status->setPanelText(1, QStringLiteral("Adding New Record"));
             UnlockAll();
             DBAddNew();
-            if (state_.AutoGenerate)
+            if (generator_.autoGenerate())
                 generator_.AutoFillPassword();
         } else {
             state_.prompts.inform(QStringLiteral("You need to enter User information"),

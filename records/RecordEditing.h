@@ -16,10 +16,10 @@ namespace kestrine {
 
 struct AppState;
 class DataControl;
-class PasswordGenerator;
+class PasswordFiller;
 class RecordNavigation;
 class StatusPanels;
-class UserList;
+class UserListWindow;
 
 // Save with nothing entered or edited: the record commands and the toolbar's Save say it alike.
 inline const QString kEnterOrEditFirst = QStringLiteral("You must enter new data or edit first");
@@ -49,7 +49,7 @@ public:
         StatusPanels* status;
     };
     RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
-                  PasswordGenerator& generator, UserList& users);
+                  PasswordFiller& generator, UserListWindow& users);
 
     void LockAll();
     void UnlockAll();
@@ -77,8 +77,8 @@ private:
     AppState& state_;
     const Widgets w_;
     RecordNavigation& navigation_;
-    PasswordGenerator& generator_;
-    UserList& users_;
+    PasswordFiller& generator_;
+    UserListWindow& users_;
 };
 
 }  // namespace kestrine

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"

@@ -4,22 +4,30 @@
 #include <QComboBox>
 #include <QWidget>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
+#include "platform/TextConvert.h"
 #include "platform/Twips.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "records/RecordEditing.h"
 #include "records/RecordNavigation.h"
-#include "users/UserList.h"
+#include "records/UserListWindow.h"
 
 namespace kestrine {
 
 ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                                 RecordNavigation& navigation, RecordEditing& editing, UserList& users)
-    : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users)
+                                 RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users)
+    : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users),
+      viewSize_(storedViewSize(state.settings))
 { }
+
+qint16 ToolbarCommands::storedViewSize(const CRegSettings& settings)
+{
+    return textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("WinSize"), QStringLiteral("2")))
+        .value_or(0);
+}
 
 void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
 {
@@ -74,7 +82,7 @@ void ToolbarCommands::compactView()
 {
     ignoreErrors({
         [&] { setWindowHeight(w_.window, kCompactHeight); },
-        [&] { state_.ViewSize = 1; },
+        [&] { viewSize_ = 1; },
         [&] { enableSizeButtons(false); },
     });
 }
@@ -83,7 +91,7 @@ void ToolbarCommands::fullView()
 {
     ignoreErrors({
         [&] { setWindowHeight(w_.window, kFullHeight); },
-        [&] { state_.ViewSize = 2; },
+        [&] { viewSize_ = 2; },
         [&] { enableSizeButtons(true); },
         [&] {
             // Move up in 500-twip steps until the bottom is above the screen's. A window that

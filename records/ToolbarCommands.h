@@ -1,6 +1,7 @@
 #pragma once
 // The toolbar's one click handler, dispatching on the exact key, and the compact and full views.
 #include <QString>
+#include <QtGlobal>
 
 class QComboBox;
 class QWidget;
@@ -8,11 +9,12 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+class CRegSettings;
 class KeyedToolbar;
 class MainWindowShell;
 class RecordEditing;
 class RecordNavigation;
-class UserList;
+class UserListWindow;
 
 class ToolbarCommands {
 public:
@@ -22,11 +24,17 @@ public:
         QComboBox* cmbUsers;
     };
     ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                    RecordNavigation& navigation, RecordEditing& editing, UserList& users);
+                    RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users);
 
     void Toolbar1_ButtonClick(const QString& key);
     void compactView();
     void fullView();
+
+    // The view the window shows: 1 compact, 2 full. It starts as the settings keep it (WinSize)
+    // and is written back there at exit.
+    qint16 viewSize() const { return viewSize_; }
+    // WinSize as stored: 2 when it is missing, 0 when it is no number.
+    static qint16 storedViewSize(const CRegSettings& settings);
 
     static constexpr double kCompactHeight = 2760;
     static constexpr double kFullHeight = 5625;
@@ -38,7 +46,8 @@ private:
     MainWindowShell& shell_;
     RecordNavigation& navigation_;
     RecordEditing& editing_;
-    UserList& users_;
+    UserListWindow& users_;
+    qint16 viewSize_;
 };
 
 }  // namespace kestrine

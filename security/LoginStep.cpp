@@ -1,6 +1,6 @@
 #include "security/LoginStep.h"
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "security/frmLogin.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 

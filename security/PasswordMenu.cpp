@@ -3,7 +3,7 @@
 #include <QAction>
 #include <memory>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/WindowStacking.h"
 #include "security/frmNewPassword.h"

@@ -1,6 +1,6 @@
 #include "security/frmLogin.h"
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Prompts.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"

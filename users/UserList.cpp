@@ -8,7 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/WindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "records/UserListWindow.h"
+
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -15,7 +17,7 @@ struct AppState;
 class KeyedToolbar;
 class frmAddUser;
 
-class UserList : public QObject {
+class UserList : public QObject, public UserListWindow {
     Q_OBJECT
 public:
     struct Widgets {
@@ -29,9 +31,9 @@ public:
     UserList(AppState& state, const Widgets& widgets);
     ~UserList() override;
 
-    void mnuAddUser_Click();
+    void mnuAddUser_Click() override;
     // Takes the main window out of the top-most band and shows the list window, not waiting.
-    void showWindow();
+    void showWindow() override;
     // The combo's list: every non-empty slot, in slot order.
     void fillCombo();
     void cmbUsers_Change();

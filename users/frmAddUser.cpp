@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QTimer>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/WindowStacking.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "security/masterpassword/PasswordHash.h"
 
 namespace kestrine {
@@ -26,21 +26,21 @@ MasterPasswordStore::MasterPasswordStore(AppState& state) : state_(state) { }
 
 MasterPasswordStore::Form MasterPasswordStore::form() const
 {
-    const QString& stored = state_.MasterPassword;
+    const QString& stored = state_.masterPassword.stored;
     if (stored.isEmpty())
         return Form::None;
     if (passwordhash::looksLikeHash(stored))
         return passwordhash::isWellFormed(stored) && passwordhash::withinLimits(stored) ? Form::Hash
                                                                                         : Form::Unreadable;
     // Every older value was written as one plain text.
-    if (!state_.MasterPasswordPlainText)
+    if (!state_.masterPassword.plainText)
         return Form::Unreadable;
     return deciphered(stored, state_.cipherKeys) ? Form::Enciphered : Form::Unreadable;
 }
 
 bool MasterPasswordStore::isSet() const
 {
-    return !state_.MasterPassword.isEmpty();
+    return state_.masterPassword.isSet();
 }
 
 bool MasterPasswordStore::matches(const QString& typed) const
@@ -50,7 +50,7 @@ bool MasterPasswordStore::matches(const QString& typed) const
 
 MasterPasswordStore::Snapshot MasterPasswordStore::snapshot() const
 {
-    return {form(), state_.MasterPassword, state_.cipherKeys};
+    return {form(), state_.masterPassword.stored, state_.cipherKeys};
 }
 
 bool MasterPasswordStore::Snapshot::matches(const QString& typed) const
@@ -99,8 +99,7 @@ bool MasterPasswordStore::write(const QString& stored)
 {
     if (!state_.settings.SaveSetting(kSettings, kLoginKey, stored))
         return false;
-    state_.MasterPassword = stored;
-    state_.MasterPasswordPlainText = true;
+    state_.masterPassword = {stored, true};
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The master password as the settings keep it in `Login`, and the program-wide `MasterPassword`
-// that mirrors it for the run: the empty text (no master password), an Argon2id hash string, or
-// an older value enciphered by the field cipher with the password key. The clear password is
-// never kept: every check verifies the typed text against the stored form.
+// The master password as the settings keep it in `Login`, and the program-wide state that
+// mirrors it for the run (AppState::masterPassword): the empty text (no master password), an
+// Argon2id hash string, or an older value enciphered by the field cipher with the password key.
+// The clear password is never kept: every check verifies the typed text against the stored form.
 #include <QString>
 
 #include "records/cipher/FieldCipher.h"

@@ -1,10 +1,12 @@
 // First-start defaults and the start-up read of every setting.
 #include <QtTest>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
-#include "platform/TextConvert.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "support/ScriptedPrompts.h"
+#include "passgen/PasswordGenerator.h"
+#include "platform/TextConvert.h"
+#include "records/ToolbarCommands.h"
 #include "support/SettingsSandbox.h"
 
 using namespace kestrine;
@@ -65,15 +67,15 @@ private slots:
         initProgramValues(state, QStringLiteral("/home/ann"), QDate(2026, 12, 31));
         writeFirstStartValues(state.settings, state.today);
         readSettings(state);
-        QCOMPARE(state.ViewSize, qint16(2));
+        QCOMPARE(ToolbarCommands::storedViewSize(state.settings), qint16(2));
         QCOMPARE(state.ErrorMessagesOn, false);
-        QCOMPARE(state.AutoGenerate, true);
+        QCOMPARE(PasswordGenerator::readChoices(state.settings).AutoGenerate, true);
         QCOMPARE(state.ClearClipboardSeconds, qint16(30));
-        QCOMPARE(state.SixCharacters, QStringLiteral("True"));
+        QCOMPARE(PasswordGenerator::readChoices(state.settings).SixCharacters, QStringLiteral("True"));
         QCOMPARE(state.LastBackupDate, QDate(2026, 12, 31));
         QCOMPARE(state.LastBackupDateText, QStringLiteral("12/31/2026"));
         QCOMPARE(state.DefaultDatabasePath, QStringLiteral("/home/ann/Travik.mdb"));
-        QVERIFY(state.MasterPassword.isEmpty());
+        QVERIFY(state.masterPassword.stored.isEmpty());
     }
 
     void readsThatDoNotConvertKeepTheValueBefore_data()
@@ -162,11 +164,12 @@ private slots:
         AppState state(prompts);
         name(state.settings);
         readSettings(state);
+        const PasswordGenerator::Choices generator = PasswordGenerator::readChoices(state.settings);
         const QMap<QString, QString> actual = {
-            {"WinSize", QString::number(state.ViewSize)},
+            {"WinSize", QString::number(ToolbarCommands::storedViewSize(state.settings))},
             {"ShowErrors", state.ErrorMessagesOn ? "true" : "false"},
-            {"AutoGenPass", state.AutoGenerate ? "true" : "false"},
-            {"BothPass", state.BothPass},
+            {"AutoGenPass", generator.AutoGenerate ? "true" : "false"},
+            {"BothPass", generator.BothPass},
             {"DaysToBackUp", QString::number(state.DaysBetweenBackups)},
             {"BackDate", state.LastBackupDateText},
             {"ClearClipboardSeconds", QString::number(state.ClearClipboardSeconds)},

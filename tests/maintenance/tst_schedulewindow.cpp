@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 
-#include "app/ProgramValues.h"
+#include "shell/ProgramValues.h"
 #include "app/StartupSeams.h"
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/frmDays.h"

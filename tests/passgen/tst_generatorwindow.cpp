@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
-#include "app/ProgramValues.h"
+#include "shell/ProgramValues.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/widgets/StatusPanels.h"
 #include "support/MainWindowHarness.h"

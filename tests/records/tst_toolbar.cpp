@@ -12,6 +12,7 @@
 
 #include "platform/Twips.h"
 #include "platform/db/DataControl.h"
+#include "records/ToolbarCommands.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
 #include "records/ToolbarCommands.h"
@@ -37,7 +38,7 @@ QStringList snapshot(MainWindowHarness& h)
     for (int panel = 1; panel <= 3; ++panel)
         seen << h.ui().status->panelText(panel);
     seen << ui.txtWebName->text() << ui.txtLogEncrypted->text() << QString::number(h.window->height())
-         << QString::number(h.window->pos().y()) << QString::number(h.state.ViewSize)
+         << QString::number(h.window->pos().y()) << QString::number(h.window->toolbarCommands().viewSize())
          << QString::number(ui.cmbUsers->isVisible()) << QString::number(h.window->isVisible());
     KeyedToolbar& bar = *h.ui().toolbar;
     for (int i = 1; i <= bar.buttonCount(); ++i)
@@ -123,7 +124,7 @@ void TestToolbar::compactAndFullView()
         clickToolbar(h, key);
 
     QCOMPARE(h.window->height(), twipsToPixels(height, h.window->screen()));
-    QCOMPARE(int(h.state.ViewSize), viewSize);
+    QCOMPARE(int(h.window->toolbarCommands().viewSize()), viewSize);
     QCOMPARE(toolbarEnabled(h, QStringLiteral("Min")), minEnabled);
     QCOMPARE(toolbarEnabled(h, QStringLiteral("Max")), !minEnabled);
     QVERIFY(h.prompts.records.isEmpty());

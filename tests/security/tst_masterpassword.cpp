@@ -5,8 +5,9 @@
 #include <QDir>
 #include <sodium.h>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
+#include "support/ScriptedPrompts.h"
 #include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "security/masterpassword/PasswordHash.h"
@@ -160,8 +161,7 @@ private slots:
             f.storeLogin(stored);
 
         // Whatever the form, a value that is not empty asks for the login.
-        QCOMPARE(f.state.MasterPassword, stored);
-        QCOMPARE(f.state.LoginStored, stored);
+        QCOMPARE(f.state.masterPassword.stored, stored);
         MasterPasswordStore store(f.state);
         QVERIFY(store.isSet());
         QCOMPARE(store.form(), form);
@@ -221,7 +221,7 @@ private slots:
         const QString now = f.fileLogin();
         QVERIFY(now.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(passwordhash::verify(now, QStringLiteral("Secret1")));
-        QCOMPARE(f.state.MasterPassword, now);
+        QCOMPARE(f.state.masterPassword.stored, now);
 
         // The next start reads the hash, and the same password still opens.
         readSettings(f.state);
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(store.save(QStringLiteral("Abc12345")));
         const QString stored = f.fileLogin();
         QVERIFY(passwordhash::verify(stored, QStringLiteral("Abc12345")));
-        QCOMPARE(f.state.MasterPassword, stored);
+        QCOMPARE(f.state.masterPassword.stored, stored);
         QFile file(f.sandbox.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -256,15 +256,15 @@ private slots:
         Fixture f;
         MasterPasswordStore store(f.state);
         QVERIFY(store.save(QStringLiteral("first")));
-        const QString before = f.state.MasterPassword;
+        const QString before = f.state.masterPassword.stored;
         // A folder where the settings file should be: nothing can be written there.
         QVERIFY(QFile::remove(f.sandbox.filePath()));
         QVERIFY(QDir().mkpath(f.sandbox.filePath()));
 
         QVERIFY(!store.save(QStringLiteral("second")));
-        QCOMPARE(f.state.MasterPassword, before);
+        QCOMPARE(f.state.masterPassword.stored, before);
         QVERIFY(!store.remove());
-        QCOMPARE(f.state.MasterPassword, before);
+        QCOMPARE(f.state.masterPassword.stored, before);
         QVERIFY(store.matches(QStringLiteral("first")));
     }
 };

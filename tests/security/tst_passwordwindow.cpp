@@ -328,7 +328,7 @@ private slots:
             QVERIFY(passwordhash::verify(stored, password));
             QVERIFY(!passwordhash::verify(stored, password.toLower()) || password == password.toLower());
         }
-        QCOMPARE(h.state.MasterPassword, stored);
+        QCOMPARE(h.state.masterPassword.stored, stored);
         QCOMPARE(h.ui().mnuAddNewPassword->isEnabled(), !passwordSet);
         QCOMPARE(h.ui().mnuChangeDeletePass->isEnabled(), passwordSet);
         QVERIFY(isTopmost(h.window.get()));
@@ -404,7 +404,7 @@ private slots:
                 QVERIFY(!ui.chkNoPassWord->isEnabled());
             }
         }));
-        QCOMPARE(h.state.MasterPassword, storedLogin(h));
+        QCOMPARE(h.state.masterPassword.stored, storedLogin(h));
         QVERIFY(passwordhash::verify(storedLogin(h), kOld));
     }
 
@@ -489,7 +489,7 @@ private slots:
             QVERIFY(w.isVisible());
             QCOMPARE(NewPasswordForm(w).txtConfirmedPassword->text(), QStringLiteral("Abc123"));
         }));
-        QVERIFY(h.state.MasterPassword.isEmpty());
+        QVERIFY(h.state.masterPassword.stored.isEmpty());
         QVERIFY(h.ui().mnuAddNewPassword->isEnabled());
         QVERIFY(!h.ui().mnuChangeDeletePass->isEnabled());
     }
@@ -523,7 +523,7 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        state.MasterPassword = passwordhash::hash(kOld);
+        state.masterPassword.stored = passwordhash::hash(kOld);
         frmLogin login(state);
         login.Form_Load();
         login.show();
@@ -561,7 +561,7 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        state.MasterPassword = passwordhash::hash(kOld);
+        state.masterPassword.stored = passwordhash::hash(kOld);
         frmLogin login(state);
         login.Form_Load();
         login.show();

@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/ProgramValues.h"
+#include "shell/AppState.h"
+#include "shell/ProgramValues.h"
 #include "app/Startup.h"
 #include "app/StartupSeams.h"
 #include "app/frmMainLogin.h"

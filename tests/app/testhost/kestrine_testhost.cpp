@@ -34,7 +34,7 @@
 #include <sys/prctl.h>
 #endif
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/ProgramMain.h"
 #include "app/Startup.h"
 #include "app/StartupSeams.h"

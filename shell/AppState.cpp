@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "shell/AppState.h"
 
 namespace kestrine {
 

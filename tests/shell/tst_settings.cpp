@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 #include "support/FileBytes.h"
 #include "support/SettingsSandbox.h"
 

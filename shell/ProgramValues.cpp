@@ -1,8 +1,8 @@
-#include "app/ProgramValues.h"
+#include "shell/ProgramValues.h"
 
 #include <QDir>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "platform/TextConvert.h"
 
 namespace kestrine {
@@ -62,12 +62,6 @@ void readInto(T& target, const QString& text, Convert convert)
         target = *value;
 }
 
-void readBooleanText(QString& target, const QString& text)
-{
-    if (const auto value = textToBoolean(text))
-        target = booleanText(*value);
-}
-
 }  // namespace
 
 void readSettings(AppState& state)
@@ -84,28 +78,17 @@ void readSettings(AppState& state)
     // asks for the login, whether or not it can be read; one that the store cannot read as a text
     // is taken as it stands in the file.
     const auto login = s.GetWrittenSetting(kSettings, QStringLiteral("Login"));
-    state.LoginStored = login ? login->text : QString();
-    state.MasterPassword = state.LoginStored;
-    state.MasterPasswordPlainText = !login || login->plainText;
+    state.masterPassword = {login ? login->text : QString(), !login || login->plainText};
 
     for (int slot = 0; slot < 8; ++slot)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 
     state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
-    readInto(state.AutoGenerate, get(QStringLiteral("AutoGenPass")), textToBoolean);
     state.ClearClipboardSeconds = kDefaultClearClipboardSeconds;
     readInto(state.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")), [](const QString& text) {
         const auto seconds = textToSmallInt(text);
         return seconds && *seconds >= 0 ? seconds : std::nullopt;
     });
-
-    state.LetterPass = get(QStringLiteral("LetterPass"));
-    state.NumberPass = get(QStringLiteral("NumberPass"));
-    readBooleanText(state.BothPass, get(QStringLiteral("BothPass")));
-    state.SixCharacters = get(QStringLiteral("SixCharacters"));
-    state.FourCharacters = get(QStringLiteral("FourCharacters"));
-    state.TenCharacters = get(QStringLiteral("TenCharacters"));
-    readBooleanText(state.TwelveCharacters, get(QStringLiteral("TwelveCharacters")));
 
     readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
     state.LastBackupDateStored = get(QStringLiteral("BackDate"));
@@ -115,7 +98,6 @@ void readSettings(AppState& state)
     state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
     readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);
     readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
-    readInto(state.ViewSize, get(QStringLiteral("WinSize"), QStringLiteral("2")), textToSmallInt);
     if (state.LastBackupDate.isValid())
         state.LastBackupDateText = toDisplayDate(state.LastBackupDate);
 

@@ -1,4 +1,4 @@
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 
 #include <QFile>
 #include <QSettings>

@@ -4,13 +4,23 @@
 #include <QString>
 #include <array>
 
-#include "app/CRegSettings.h"
+#include "shell/CRegSettings.h"
 #include "platform/Errors.h"
 #include "records/cipher/FieldCipher.h"
 
 namespace kestrine {
 
 class Prompts;
+
+// The master password as the settings keep it in Login, for the run: read at start-up, changed
+// only when the master-password store writes Login.
+struct MasterPasswordState {
+    QString stored;  // its stored form: an Argon2id hash or an older enciphered text; empty: none
+    // False when Login held something other than one plain text (an unquoted hash reads as a
+    // list): stored is then its text as written in the file, and only a hash counts.
+    bool plainText = true;
+    bool isSet() const { return !stored.isEmpty(); }
+};
 
 // Seconds before a copied login name or password leaves the clipboard, when the setting
 // ClearClipboardSeconds is missing, negative or does not convert.
@@ -44,17 +54,10 @@ struct AppState {
     CipherKeys cipherKeys;  // the field cipher's constants, from the settings
 
     // Read from the settings at start-up
-    QString LoginStored;  // the master password's stored form as read
-    QString MasterPassword;  // its stored form now; empty: none set
-    // False when Login held something other than one plain text (an unquoted hash reads as a
-    // list): the two above are then its text as written in the file, and only a hash counts.
-    bool MasterPasswordPlainText = true;
+    MasterPasswordState masterPassword;
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
-    bool AutoGenerate = false;
     qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay
-    QString LetterPass, NumberPass, BothPass;
-    QString SixCharacters, FourCharacters, TenCharacters, TwelveCharacters;
     bool BackupReminderOn = false;
     QDate LastBackupDate;
     QString LastBackupDateText;  // "mm/dd/yyyy"
@@ -62,9 +65,8 @@ struct AppState {
     qint16 DaysBetweenBackups = 0;
     QString DaysBetweenBackupsText;
     qint16 ReminderLeadDays = 0;
-    qint16 ViewSize = 0;  // 1 compact, 2 full
 
-    // Backup schedule: the next backup, as computeNextBackup() (maintenance/) works it out
+    // Backup schedule, as the schedule computes it at start-up and after each change
     QString NextBackupText;
     qint16 DaysUntilBackup = 0;
 
