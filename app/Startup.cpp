@@ -21,8 +21,8 @@
 
 namespace kestrine {
 
-Startup::Startup(AppState& state, StartupSeams& seams, StartupOptions options)
-    : state_(state), seams_(seams), options_(std::move(options))
+Startup::Startup(AppState& state, SubsystemValues& values, StartupSeams& seams, StartupOptions options)
+    : state_(state), values_(values), seams_(seams), options_(std::move(options))
 { }
 
 Startup::~Startup() = default;
@@ -67,12 +67,15 @@ std::unique_ptr<frmMainLogin> Startup::run()
             Hourglass busy;  // the settings logic has no pointer of its own to change
             writeFirstStartValues(state_.settings, state_.today);
         },
-        [&] { readSettings(state_); },
-        [&] { seams_.backupReminder(state_); },
+        [&] {
+            readSettings(state_);
+            values_.backupSchedule = readBackupSchedule(state_.settings, state_.today);
+        },
+        [&] { seams_.backupReminder(state_, values_.backupSchedule); },
     });
 
     // 9. The main window, loaded hidden.
-    auto window = std::make_unique<frmMainLogin>(state_);
+    auto window = std::make_unique<frmMainLogin>(state_, values_);
     ignoreError([&] { window->Form_Load(); });
 
     // 10. Master password: the program ends unless it is given.

@@ -7,16 +7,24 @@
 #include <QString>
 #include <memory>
 
+#include "maintenance/BackupSchedule.h"
+
 namespace kestrine {
 
 struct AppState;
 class frmMainLogin;
 class SingleInstance;
 
+// The values read at start-up that one subsystem each owns and changes: held for the run by
+// whoever runs the start-up (the program, or a test) and handed by it to their owners.
+struct SubsystemValues {
+    BackupScheduleState backupSchedule;  // the backup schedule's
+};
+
 class StartupSeams {
 public:
     virtual ~StartupSeams() = default;
-    virtual void backupReminder(AppState&) { }
+    virtual void backupReminder(AppState&, BackupScheduleState&) { }
     // False ends the program.
     virtual bool login(AppState&, frmMainLogin&) { return true; }
     virtual void maintenance(AppState&, frmMainLogin&) { }
@@ -31,7 +39,7 @@ struct StartupOptions {
 
 class Startup {
 public:
-    Startup(AppState& state, StartupSeams& seams, StartupOptions options = {});
+    Startup(AppState& state, SubsystemValues& values, StartupSeams& seams, StartupOptions options = {});
     ~Startup();
 
     // Runs every step; returns the shown main window, or nothing when the program must end.
@@ -41,6 +49,7 @@ private:
     void openDefaultDatabase(frmMainLogin& window);
 
     AppState& state_;
+    SubsystemValues& values_;
     StartupSeams& seams_;
     StartupOptions options_;
     std::unique_ptr<SingleInstance> instance_;

@@ -11,7 +11,10 @@ namespace kestrine {
 
 class ProgramSeams : public StartupSeams {
 public:
-    void backupReminder(AppState& state) override { startupBackupReminder(state); }
+    void backupReminder(AppState& state, BackupScheduleState& schedule) override
+    {
+        startupBackupReminder(state, schedule);
+    }
     bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
     void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }

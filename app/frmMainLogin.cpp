@@ -46,8 +46,8 @@ namespace kestrine {
 // Every subsystem of the window, built lowest first. The search panel holds navigation by
 // reference before navigation exists; it calls it only from its handlers.
 struct frmMainLogin::Subsystems {
-    Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, KeyedToolbar& toolbar,
-               StatusPanels& status, Clipboard& clipboard)
+    Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, SubsystemValues& values,
+               KeyedToolbar& toolbar, StatusPanels& status, Clipboard& clipboard)
         : generator(state, clipboard,
                     {.cmdRequestPass = ui.cmdRequestPass,
                      .Text1 = ui.Text1,
@@ -129,14 +129,15 @@ struct frmMainLogin::Subsystems {
           toolbar(state, {.window = &window, .toolbar = &toolbar, .cmbUsers = ui.cmbUsers}, window,
                   navigation, editing, users),
           passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
-          schedule(state, &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
+          schedule(state, values.backupSchedule, &window,
+                   {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
           about(state, &window, ui.mnuAbout), transfer(state,
                                                        {.window = &window,
                                                         .Data1 = ui.Data1,
                                                         .mnuImportRecords = ui.mnuImportRecords,
                                                         .mnuExportRecords = ui.mnuExportRecords},
                                                        navigation),
-          maintenance(state, *ui.Data1, &window),
+          maintenance(state, values.backupSchedule, *ui.Data1, &window),
           browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite), contextHelp(&window),
           help(state.prompts, &window)
     { }
@@ -157,8 +158,8 @@ struct frmMainLogin::Subsystems {
     BookViewer help;
 };
 
-frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
-    : QMainWindow(parent), state_(state), ui_(std::make_unique<Ui::frmMainLogin>())
+frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent)
+    : QMainWindow(parent), state_(state), values_(values), ui_(std::make_unique<Ui::frmMainLogin>())
 {
     Ui::frmMainLogin& ui = *ui_;
     ui.setupUi(this);
@@ -194,7 +195,7 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
     });
     connect(clipboard_, &Clipboard::countdownEnded, status_, [status = status_] { status->endNotice(1); });
 
-    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, *toolbar_, *status_, *clipboard_);
+    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, values_, *toolbar_, *status_, *clipboard_);
 
     ui.Data1->bind(ui.txtUserName, QStringLiteral("UserName"));
     ui.Data1->bind(ui.txtWebName, QStringLiteral("WebSiteName"));
@@ -360,18 +361,19 @@ void frmMainLogin::applyCheckMarks()
     mark(ui_->mnuCharTen, generator.TenCharacters);
     mark(ui_->mnuCharTwelve, generator.TwelveCharacters);
     ui_->mnuAutoGenerateOnNew->setChecked(generator.AutoGenerate);
-    ui_->mnuBackupReminder->setChecked(state_.BackupReminderOn);
+    ui_->mnuBackupReminder->setChecked(values_.backupSchedule.BackupReminderOn);
 }
 
 void frmMainLogin::Form_QueryUnload()
 {
     ignoreError([&] {
-        if (!isExitBackupDue(state_.BackupReminderOn, state_.DaysUntilBackup))
+        const BackupScheduleState& schedule = values_.backupSchedule;
+        if (!isExitBackupDue(schedule.BackupReminderOn, schedule.DaysUntilBackup))
             return;
         const QString text = QStringLiteral("Do you want to Backup your Database before closing?\r\n\r\n"
                                             "Your database was last backed up on ")
-                             + state_.LastBackupDateText + QStringLiteral("\r\nNext scheduled backup is on ")
-                             + state_.NextBackupText
+                             + schedule.LastBackupDateText
+                             + QStringLiteral("\r\nNext scheduled backup is on ") + schedule.NextBackupText
                              + QStringLiteral(
                                  "\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
         if (state_.prompts.askYesNo(text, QStringLiteral("Back up Database?"), Icon::Question, Answer::No)

@@ -16,6 +16,7 @@ class frmMainLogin;
 namespace kestrine {
 
 struct AppState;
+struct SubsystemValues;
 class Clipboard;
 class KeyedToolbar;
 class PasswordGenerator;
@@ -26,7 +27,8 @@ class ToolbarCommands;
 class frmMainLogin : public QMainWindow, public MainWindowShell {
     Q_OBJECT
 public:
-    explicit frmMainLogin(AppState& state, QWidget* parent = nullptr);
+    // `values` are the subsystems' own values read at start-up, handed on to their owners.
+    frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent = nullptr);
     ~frmMainLogin() override;
 
     void Form_Load();
@@ -65,6 +67,7 @@ private:
     void backupDatabase();
 
     AppState& state_;
+    SubsystemValues& values_;
     std::unique_ptr<Ui::frmMainLogin> ui_;
     KeyedToolbar* toolbar_ = nullptr;
     StatusPanels* status_ = nullptr;

@@ -58,17 +58,6 @@ struct AppState {
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
     qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay
-    bool BackupReminderOn = false;
-    QDate LastBackupDate;
-    QString LastBackupDateText;  // "mm/dd/yyyy"
-    QString LastBackupDateStored;  // BackDate as stored (the user's short date form), readable or not
-    qint16 DaysBetweenBackups = 0;
-    QString DaysBetweenBackupsText;
-    qint16 ReminderLeadDays = 0;
-
-    // Backup schedule, as the schedule computes it at start-up and after each change
-    QString NextBackupText;
-    qint16 DaysUntilBackup = 0;
 
     // Search
     bool Searching = false;

@@ -90,16 +90,7 @@ void readSettings(AppState& state)
         return seconds && *seconds >= 0 ? seconds : std::nullopt;
     });
 
-    readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
-    state.LastBackupDateStored = get(QStringLiteral("BackDate"));
-    readInto(state.LastBackupDate, state.LastBackupDateStored,
-             [&state](const QString& text) { return fromShortDate(text, state.today); });
-    readInto(state.DaysBetweenBackups, get(QStringLiteral("DaysToBackUp")), textToSmallInt);
-    state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
-    readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);
     readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
-    if (state.LastBackupDate.isValid())
-        state.LastBackupDateText = toDisplayDate(state.LastBackupDate);
 
     state.DefaultDatabasePath = get(QStringLiteral("DefaultDataFile"));
     if (state.DefaultDatabasePath.isEmpty())

@@ -603,7 +603,8 @@ private slots:
         StartupOptions options;
         options.currentDirectory = folder.path();
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
-        Startup startup(state, seams, options);
+        SubsystemValues values;
+        Startup startup(state, values, seams, options);
         QVERIFY(!startup.run());
         QVERIFY(!QFile::exists(folder.path() + QStringLiteral("/Travik.mdb")));
     }
