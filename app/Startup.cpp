@@ -70,6 +70,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
         [&] {
             readSettings(state_);
             values_.backupSchedule = readBackupSchedule(state_.settings, state_.today);
+            values_.masterPassword = readMasterPasswordState(state_.settings);
         },
         [&] { seams_.backupReminder(state_, values_.backupSchedule); },
     });
@@ -80,10 +81,12 @@ std::unique_ptr<frmMainLogin> Startup::run()
 
     // 10. Master password: the program ends unless it is given.
     // A login step that fails keeps the program closed.
-    bool loggedIn = !state_.masterPassword.isSet();
+    bool loggedIn = !values_.masterPassword.isSet();
     ignoreError([&] {
         if (!loggedIn)
-            loggedIn = seams_.login(state_, *window);
+            loggedIn = seams_.login(
+                state_, MasterPasswordStore(state_.settings, values_.masterPassword, state_.cipherKeys),
+                *window);
     });
     if (!loggedIn) {
         window->unloadQuietly();

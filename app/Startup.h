@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "maintenance/BackupSchedule.h"
+#include "security/masterpassword/MasterPasswordStore.h"
 
 namespace kestrine {
 
@@ -19,6 +20,7 @@ class SingleInstance;
 // whoever runs the start-up (the program, or a test) and handed by it to their owners.
 struct SubsystemValues {
     BackupScheduleState backupSchedule;  // the backup schedule's
+    MasterPasswordState masterPassword;  // security's: only its master-password store changes it
 };
 
 class StartupSeams {
@@ -26,7 +28,7 @@ public:
     virtual ~StartupSeams() = default;
     virtual void backupReminder(AppState&, BackupScheduleState&) { }
     // False ends the program.
-    virtual bool login(AppState&, frmMainLogin&) { return true; }
+    virtual bool login(AppState&, const MasterPasswordStore&, frmMainLogin&) { return true; }
     virtual void maintenance(AppState&, frmMainLogin&) { }
     virtual void splash(AppState&, frmMainLogin&) { }
 };

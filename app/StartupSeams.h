@@ -15,7 +15,10 @@ public:
     {
         startupBackupReminder(state, schedule);
     }
-    bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
+    bool login(AppState& state, const MasterPasswordStore& store, frmMainLogin&) override
+    {
+        return askForMasterPassword(state, store);
+    }
     void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }
 };

@@ -128,7 +128,8 @@ struct frmMainLogin::Subsystems {
                   navigation, generator, users),
           toolbar(state, {.window = &window, .toolbar = &toolbar, .cmbUsers = ui.cmbUsers}, window,
                   navigation, editing, users),
-          passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
+          passwords(state, MasterPasswordStore(state.settings, values.masterPassword, state.cipherKeys),
+                    &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
           schedule(state, values.backupSchedule, &window,
                    {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
           about(state, &window, ui.mnuAbout), transfer(state,
@@ -327,7 +328,7 @@ void frmMainLogin::Form_Load()
             status.setPanelToolTip(4, QLocale().toString(state_.today, QStringLiteral("dddd")));
         },
         [&] {
-            if (state_.masterPassword.isSet())
+            if (values_.masterPassword.isSet())
                 ui_->mnuChangeDeletePass->setEnabled(true);
             else
                 ui_->mnuAddNewPassword->setEnabled(true);

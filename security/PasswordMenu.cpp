@@ -10,9 +10,10 @@
 
 namespace kestrine {
 
-PasswordMenu::PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAddNewPassword,
-                           QAction* mnuChangeDeletePass)
-    : state_(state), main_(mainWindow), addItem_(mnuAddNewPassword), changeItem_(mnuChangeDeletePass)
+PasswordMenu::PasswordMenu(AppState& state, MasterPasswordStore store, QWidget* mainWindow,
+                           QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass)
+    : state_(state), store_(store), main_(mainWindow), addItem_(mnuAddNewPassword),
+      changeItem_(mnuChangeDeletePass)
 {
     connect(addItem_, &QAction::triggered, this, [this] { mnuAddNewPassword_Click(); });
     connect(changeItem_, &QAction::triggered, this, [this] { mnuChangeDeletePass_Click(); });
@@ -20,7 +21,7 @@ PasswordMenu::PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAdd
 
 std::unique_ptr<frmNewPassword> PasswordMenu::createWindow()
 {
-    auto window = std::make_unique<frmNewPassword>(state_, main_);
+    auto window = std::make_unique<frmNewPassword>(state_, store_, main_);
     connect(window.get(), &frmNewPassword::passwordSaved, this, [this] {
         setItems(true);
         restoreMainOnTop();

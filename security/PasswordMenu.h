@@ -5,6 +5,8 @@
 #include <QObject>
 #include <memory>
 
+#include "security/masterpassword/MasterPasswordStore.h"
+
 class QAction;
 class QWidget;
 
@@ -16,7 +18,7 @@ class frmNewPassword;
 class PasswordMenu : public QObject {
     Q_OBJECT
 public:
-    PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAddNewPassword,
+    PasswordMenu(AppState& state, MasterPasswordStore store, QWidget* mainWindow, QAction* mnuAddNewPassword,
                  QAction* mnuChangeDeletePass);
 
     void mnuAddNewPassword_Click();
@@ -33,6 +35,7 @@ private:
     void restoreMainOnTop();
 
     AppState& state_;
+    MasterPasswordStore store_;
     QWidget* main_;
     QAction* addItem_;
     QAction* changeItem_;

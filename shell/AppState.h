@@ -12,16 +12,6 @@ namespace kestrine {
 
 class Prompts;
 
-// The master password as the settings keep it in Login, for the run: read at start-up, changed
-// only when the master-password store writes Login.
-struct MasterPasswordState {
-    QString stored;  // its stored form: an Argon2id hash or an older enciphered text; empty: none
-    // False when Login held something other than one plain text (an unquoted hash reads as a
-    // list): stored is then its text as written in the file, and only a hash counts.
-    bool plainText = true;
-    bool isSet() const { return !stored.isEmpty(); }
-};
-
 // Seconds before a copied login name or password leaves the clipboard, when the setting
 // ClearClipboardSeconds is missing, negative or does not convert.
 inline constexpr qint16 kDefaultClearClipboardSeconds = 30;
@@ -54,7 +44,6 @@ struct AppState {
     CipherKeys cipherKeys;  // the field cipher's constants, from the settings
 
     // Read from the settings at start-up
-    MasterPasswordState masterPassword;
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
     qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay

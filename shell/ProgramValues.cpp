@@ -74,12 +74,6 @@ void readSettings(AppState& state)
     state.cipherKeys = CipherKeys::fromSettingsTexts(get(QStringLiteral("LoginNameKey")),
                                                      get(QStringLiteral("PasswordKey")),
                                                      get(QStringLiteral("MaskBase")));
-    // Kept in its stored form: a hash, or an older enciphered text. Any value that is not empty
-    // asks for the login, whether or not it can be read; one that the store cannot read as a text
-    // is taken as it stands in the file.
-    const auto login = s.GetWrittenSetting(kSettings, QStringLiteral("Login"));
-    state.masterPassword = {login ? login->text : QString(), !login || login->plainText};
-
     for (int slot = 0; slot < 8; ++slot)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 

@@ -4,6 +4,7 @@
 #include "shell/AppState.h"
 #include "shell/ProgramValues.h"
 #include "maintenance/BackupSchedule.h"
+#include "security/masterpassword/MasterPasswordStore.h"
 #include "support/ScriptedPrompts.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/TextConvert.h"
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(schedule.LastBackupDate, QDate(2026, 12, 31));
         QCOMPARE(schedule.LastBackupDateText, QStringLiteral("12/31/2026"));
         QCOMPARE(state.DefaultDatabasePath, QStringLiteral("/home/ann/Travik.mdb"));
-        QVERIFY(state.masterPassword.stored.isEmpty());
+        QVERIFY(readMasterPasswordState(state.settings).stored.isEmpty());
     }
 
     void readsThatDoNotConvertKeepTheValueBefore_data()
