@@ -70,6 +70,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
         [&] {
             readSettings(state_);
             values_.backupSchedule = readBackupSchedule(state_.settings, state_.today);
+            values_.cipherKeys = readCipherKeys(state_.settings);
             values_.masterPassword = readMasterPasswordState(state_.settings);
         },
         [&] { seams_.backupReminder(state_, values_.backupSchedule); },
@@ -85,7 +86,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
     ignoreError([&] {
         if (!loggedIn)
             loggedIn = seams_.login(
-                state_, MasterPasswordStore(state_.settings, values_.masterPassword, state_.cipherKeys),
+                state_, MasterPasswordStore(state_.settings, values_.masterPassword, values_.cipherKeys),
                 *window);
     });
     if (!loggedIn) {

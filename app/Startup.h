@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "maintenance/BackupSchedule.h"
+#include "records/cipher/FieldCipher.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 
 namespace kestrine {
@@ -19,6 +20,7 @@ class SingleInstance;
 // The values read at start-up that one subsystem each owns and changes: held for the run by
 // whoever runs the start-up (the program, or a test) and handed by it to their owners.
 struct SubsystemValues {
+    CipherKeys cipherKeys;  // the record cipher's constants
     BackupScheduleState backupSchedule;  // the backup schedule's
     MasterPasswordState masterPassword;  // security's: only its master-password store changes it
 };

@@ -18,6 +18,7 @@
 #include "platform/Prompts.h"
 #include "platform/SvgIcon.h"
 #include "platform/widgets/TextFromStart.h"
+#include "records/cipher/FieldCipher.h"
 
 namespace kestrine {
 
@@ -26,8 +27,8 @@ const QString kOnlyInEditMode = QStringLiteral("This data can only be changed wh
 const QString kShowPassword = QStringLiteral("Show the password");
 }  // namespace
 
-CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& widgets)
-    : state_(state), clipboard_(clipboard), w_(widgets)
+CipherBoxes::CipherBoxes(AppState& state, const CipherKeys& keys, Clipboard& clipboard, const Widgets& widgets)
+    : state_(state), keys_(keys), clipboard_(clipboard), w_(widgets)
 {
     const Widgets& ui = w_;
     connect(ui.txtLoginName, &QLineEdit::textChanged, this, [this] { txtLoginName_Change(); });
@@ -68,7 +69,7 @@ void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool login
     // Shown whether or not error messages are on. A failed decipher leaves the display box empty,
     // so another record's value can never be taken for this one's.
     const bool ok = trapAlwaysShow(state_.errors, [&] {
-        const FieldCipher cipher(state_.cipherKeys);
+        const FieldCipher cipher(keys_);
         const quint8 key = loginName ? cipher.keys().LoginNameKey : cipher.keys().PasswordKey;
         setTextFromStart(display, cipher.DecryptField(key, stored->text()));
     });

@@ -15,6 +15,7 @@ class QPoint;
 namespace kestrine {
 
 struct AppState;
+struct CipherKeys;
 
 class CipherBoxes : public QObject {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
         QAbstractButton* cmdCopyPass;
         QAbstractButton* cmdCopyWebAdd;
     };
-    CipherBoxes(AppState& state, Clipboard& clipboard, const Widgets& widgets);
+    CipherBoxes(AppState& state, const CipherKeys& keys, Clipboard& clipboard, const Widgets& widgets);
 
     void txtLoginName_Change();
     void txtPassword_Change();
@@ -56,6 +57,7 @@ private:
     void showContextMenu(QLineEdit* box, Clipboard::Kind kind, const QPoint& at);
 
     AppState& state_;
+    const CipherKeys& keys_;
     Clipboard& clipboard_;
     const Widgets w_;
 };

@@ -21,12 +21,13 @@
 #include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 #include "records/UserListWindow.h"
+#include "records/cipher/FieldCipher.h"
 
 namespace kestrine {
 
-RecordEditing::RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
-                             PasswordFiller& generator, UserListWindow& users)
-    : state_(state), w_(widgets), navigation_(navigation), generator_(generator), users_(users)
+RecordEditing::RecordEditing(AppState& state, const CipherKeys& keys, const Widgets& widgets,
+                             RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users)
+    : state_(state), keys_(keys), w_(widgets), navigation_(navigation), generator_(generator), users_(users)
 { }
 
 void RecordEditing::LockAll()
@@ -134,7 +135,7 @@ void RecordEditing::DBAddNew()
 
 bool RecordEditing::checkEncipherable(const QString& field, quint8 key, const QString& text)
 {
-    const auto reason = FieldCipher(state_.cipherKeys).whyNotEncipherable(key, text);
+    const auto reason = FieldCipher(keys_).whyNotEncipherable(key, text);
     if (!reason)
         return true;
     MessageRequest box;
@@ -156,7 +157,7 @@ void RecordEditing::mnuSave_Click()
         }
         w_.status->setPanelText(1, kBrowseText);
         // Both values are checked before either is written, so a refused save changes nothing.
-        const CipherKeys& keys = state_.cipherKeys;
+        const CipherKeys& keys = keys_;
         if (!checkEncipherable(QStringLiteral("password"), keys.PasswordKey, ui.Text1->text())
             || !checkEncipherable(QStringLiteral("login name"), keys.LoginNameKey, ui.txtLogEnter->text()))
             return;

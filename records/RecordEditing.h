@@ -15,6 +15,7 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+struct CipherKeys;
 class DataControl;
 class PasswordFiller;
 class RecordNavigation;
@@ -48,8 +49,8 @@ public:
         QAction* mnuSave;
         StatusPanels* status;
     };
-    RecordEditing(AppState& state, const Widgets& widgets, RecordNavigation& navigation,
-                  PasswordFiller& generator, UserListWindow& users);
+    RecordEditing(AppState& state, const CipherKeys& keys, const Widgets& widgets,
+                  RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users);
 
     void LockAll();
     void UnlockAll();
@@ -75,6 +76,7 @@ private:
     bool checkEncipherable(const QString& field, quint8 key, const QString& text);
 
     AppState& state_;
+    const CipherKeys& keys_;
     const Widgets w_;
     RecordNavigation& navigation_;
     PasswordFiller& generator_;

@@ -6,7 +6,6 @@
 
 #include "shell/CRegSettings.h"
 #include "platform/Errors.h"
-#include "records/cipher/FieldCipher.h"
 
 namespace kestrine {
 
@@ -40,8 +39,6 @@ struct AppState {
     int colourRed = 255;
     int colourBlack = 0;
     QString colourBlue = QStringLiteral("16711680");
-
-    CipherKeys cipherKeys;  // the field cipher's constants, from the settings
 
     // Read from the settings at start-up
     std::array<QString, 8> UserNames;

@@ -71,9 +71,6 @@ void readSettings(AppState& state)
         return s.GetSetting(kSettings, key, def);
     };
 
-    state.cipherKeys = CipherKeys::fromSettingsTexts(get(QStringLiteral("LoginNameKey")),
-                                                     get(QStringLiteral("PasswordKey")),
-                                                     get(QStringLiteral("MaskBase")));
     for (int slot = 0; slot < 8; ++slot)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 

@@ -42,8 +42,9 @@ private:
 
 }  // namespace
 
-RecordTransfer::RecordTransfer(AppState& state, const Widgets& widgets, RecordNavigation& navigation)
-    : state_(state), w_(widgets), navigation_(navigation)
+RecordTransfer::RecordTransfer(AppState& state, const CipherKeys& keys, const Widgets& widgets,
+                               RecordNavigation& navigation)
+    : state_(state), keys_(keys), w_(widgets), navigation_(navigation)
 {
     connect(w_.mnuImportRecords, &QAction::triggered, this, [this] { mnuImportRecords_Click(); });
     connect(w_.mnuExportRecords, &QAction::triggered, this, [this] { mnuExportRecords_Click(); });
@@ -154,7 +155,7 @@ bool RecordTransfer::readPlan(const QString& path, ImportPlan& plan)
     file.close();
     try {
         Hourglass hourglass;
-        plan = planImport(path, FieldCipher(state_.cipherKeys));
+        plan = planImport(path, FieldCipher(keys_));
     } catch (const AppError& error) {
         return refuse(error.description);
     }
@@ -220,7 +221,7 @@ void RecordTransfer::mnuExportRecords_Click()
         ExportResult result;
         try {
             Hourglass hourglass;
-            result = exportRecords(*db, FieldCipher(state_.cipherKeys), path);
+            result = exportRecords(*db, FieldCipher(keys_), path);
         } catch (const AppError& error) {
             warn(QStringLiteral("The records could not be exported.\r\n") + error.description);
             return;

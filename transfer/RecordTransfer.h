@@ -10,6 +10,7 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+struct CipherKeys;
 struct ImportPlan;
 struct ImportResult;
 class Database;
@@ -30,7 +31,8 @@ public:
     // Larger files are refused before they are read: no list of logins comes near it.
     static constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
 
-    RecordTransfer(AppState& state, const Widgets& widgets, RecordNavigation& navigation);
+    RecordTransfer(AppState& state, const CipherKeys& keys, const Widgets& widgets,
+                   RecordNavigation& navigation);
 
     void mnuImportRecords_Click();
     void mnuExportRecords_Click();
@@ -48,6 +50,7 @@ private:
     void warn(const QString& text);
 
     AppState& state_;
+    const CipherKeys& keys_;
     Widgets w_;
     RecordNavigation& navigation_;
 };

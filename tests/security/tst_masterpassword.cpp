@@ -28,6 +28,7 @@ struct Fixture {
     SettingsSandbox sandbox;
     ScriptedPrompts prompts;
     AppState state {prompts};
+    CipherKeys keys;
     MasterPasswordState masterPassword;
     Fixture()
     {
@@ -38,9 +39,10 @@ struct Fixture {
     void read()
     {
         readSettings(state);
+        keys = readCipherKeys(state.settings);
         masterPassword = readMasterPasswordState(state.settings);
     }
-    MasterPasswordStore store() { return {state.settings, masterPassword, state.cipherKeys}; }
+    MasterPasswordStore store() { return {state.settings, masterPassword, keys}; }
     // The value as a start-up would read it from the file.
     void storeLogin(const QString& stored)
     {

@@ -499,8 +499,9 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
+        const CipherKeys keys;
         MasterPasswordState master;
-        frmLogin login(state, MasterPasswordStore(state.settings, master, state.cipherKeys));
+        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         const LoginForm ui(login);
         QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
@@ -524,9 +525,10 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
+        const CipherKeys keys;
         MasterPasswordState master;
         master.stored = passwordhash::hash(kOld);
-        frmLogin login(state, MasterPasswordStore(state.settings, master, state.cipherKeys));
+        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
@@ -563,9 +565,10 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
+        const CipherKeys keys;
         MasterPasswordState master;
         master.stored = passwordhash::hash(kOld);
-        frmLogin login(state, MasterPasswordStore(state.settings, master, state.cipherKeys));
+        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
