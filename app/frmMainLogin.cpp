@@ -24,7 +24,6 @@
 #include "platform/Prompts.h"
 #include "platform/SvgIcon.h"
 #include "platform/TextConvert.h"
-#include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -47,7 +46,7 @@ namespace kestrine {
 // reference before navigation exists; it calls it only from its handlers.
 struct frmMainLogin::Subsystems {
     Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, SubsystemValues& values,
-               KeyedToolbar& toolbar, StatusPanels& status, Clipboard& clipboard)
+               MainWindowStacking& stacking, KeyedToolbar& toolbar, StatusPanels& status, Clipboard& clipboard)
         : generator(state, clipboard,
                     {.cmdRequestPass = ui.cmdRequestPass,
                      .Text1 = ui.Text1,
@@ -60,12 +59,12 @@ struct frmMainLogin::Subsystems {
                      .mnuCharTwelve = ui.mnuCharTwelve,
                      .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
                      .status = &status}),
-          users(state, {.window = &window,
-                        .cmbUsers = ui.cmbUsers,
-                        .txtLogEnter = ui.txtLogEnter,
-                        .mnuAddUser = ui.mnuAddUser,
-                        .mnuSave = ui.mnuSave,
-                        .toolbar = &toolbar}),
+          users(state, stacking,
+                {.cmbUsers = ui.cmbUsers,
+                 .txtLogEnter = ui.txtLogEnter,
+                 .mnuAddUser = ui.mnuAddUser,
+                 .mnuSave = ui.mnuSave,
+                 .toolbar = &toolbar}),
           search(state,
                  {.optBrowse = ui.optBrowse,
                   .optSiteName = ui.optSiteName,
@@ -129,18 +128,18 @@ struct frmMainLogin::Subsystems {
           toolbar(state, {.window = &window, .toolbar = &toolbar, .cmbUsers = ui.cmbUsers}, window,
                   navigation, editing, users),
           passwords(state, MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
-                    &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
-          schedule(state, values.backupSchedule, &window,
+                    stacking, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
+          schedule(state, values.backupSchedule, stacking, &window,
                    {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
-          about(state, &window, ui.mnuAbout), transfer(state, values.cipherKeys,
-                                                       {.window = &window,
-                                                        .Data1 = ui.Data1,
-                                                        .mnuImportRecords = ui.mnuImportRecords,
-                                                        .mnuExportRecords = ui.mnuExportRecords},
-                                                       navigation),
+          about(state, stacking, &window, ui.mnuAbout), transfer(state, values.cipherKeys, stacking,
+                                                                 {.window = &window,
+                                                                  .Data1 = ui.Data1,
+                                                                  .mnuImportRecords = ui.mnuImportRecords,
+                                                                  .mnuExportRecords = ui.mnuExportRecords},
+                                                                 navigation),
           maintenance(state, values.backupSchedule, *ui.Data1, &window),
-          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite), contextHelp(&window),
-          help(state.prompts, &window)
+          browser(state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite),
+          contextHelp(stacking), help(state.prompts, stacking, &window)
     { }
     PasswordGenerator generator;
     UserList users;
@@ -196,7 +195,8 @@ frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* pa
     });
     connect(clipboard_, &Clipboard::countdownEnded, status_, [status = status_] { status->endNotice(1); });
 
-    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, values_, *toolbar_, *status_, *clipboard_);
+    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, values_, stacking_, *toolbar_, *status_,
+                                               *clipboard_);
 
     ui.Data1->bind(ui.txtUserName, QStringLiteral("UserName"));
     ui.Data1->bind(ui.txtWebName, QStringLiteral("WebSiteName"));
@@ -312,7 +312,7 @@ void frmMainLogin::Form_Load()
             if (const auto requested = textToBoolean(state_.MaintenanceRequested))
                 ui_->mnuRequestMaintaince->setChecked(*requested);
         },
-        [&] { SetTopmost(this, HWND_TOPMOST); },
+        [&] { stacking_.keepOnTop(); },
         [&] {
             const bool compact = subsystems_->toolbar.viewSize() == 1;
             toolbar.button(QStringLiteral("Min"))->setEnabled(!compact);
@@ -448,7 +448,7 @@ void frmMainLogin::mnuexit_Click()
 
 void frmMainLogin::mnuKeepMeOnTop_Click()
 {
-    SetTopmost(this, HWND_TOPMOST);
+    stacking_.keepOnTop();
 }
 
 void frmMainLogin::mnuContents_Click()

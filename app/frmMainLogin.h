@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/MainWindowShell.h"
+#include "platform/MainWindowStacking.h"
 
 class QAction;
 class QKeyEvent;
@@ -72,6 +73,7 @@ private:
     KeyedToolbar* toolbar_ = nullptr;
     StatusPanels* status_ = nullptr;
     Clipboard* clipboard_ = nullptr;
+    MainWindowStacking stacking_ {this};  // built before the subsystems, which it outlives
     struct Subsystems;
     std::unique_ptr<Subsystems> subsystems_;
     bool quiet_ = false;

@@ -10,7 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/MenuItems.h"
 #include "platform/Prompts.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 
 namespace kestrine {
 
@@ -33,9 +33,9 @@ void startupBackupReminder(AppState& state, BackupScheduleState& schedule)
         state.prompts.inform(reminderText(schedule.NextBackupText), state.productName);
 }
 
-BackupReminders::BackupReminders(AppState& state, BackupScheduleState& schedule, QWidget* mainWindow,
-                                 MenuItems items)
-    : state_(state), schedule_(schedule), mainWindow_(mainWindow), items_(items)
+BackupReminders::BackupReminders(AppState& state, BackupScheduleState& schedule, MainWindowStacking& stacking,
+                                 QWidget* mainWindow, MenuItems items)
+    : state_(state), schedule_(schedule), stacking_(stacking), mainWindow_(mainWindow), items_(items)
 {
     onCheckItem(items_.mnuBackupReminder, this, [this] { mnuBackupReminder_Click(); });
     connect(items_.mnuChangeBackUpSet, &QAction::triggered, this, [this] { mnuChangeBackUpSet_Click(); });
@@ -64,11 +64,11 @@ void BackupReminders::mnuLastBackup_Click()
 void BackupReminders::mnuChangeBackUpSet_Click()
 {
     trapCommon(state_.errors, [&] {
-        SetTopmost(mainWindow_, HWND_NOTOPMOST);
+        stacking_.ownWindowOpens();
         frmDays window(state_, schedule_, mainWindow_);
         connect(&window, &frmDays::contextHelpRequested, this, &BackupReminders::contextHelpRequested);
         // Save and Cancel (and Escape and the close box, which cancel) put the main window back.
-        connect(&window, &QDialog::finished, this, [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        connect(&window, &QDialog::finished, this, [this] { stacking_.ownWindowCloses(); });
         window.Form_Load();
         window.exec();
     });

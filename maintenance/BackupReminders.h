@@ -11,6 +11,7 @@ namespace kestrine {
 
 struct AppState;
 struct BackupScheduleState;
+class MainWindowStacking;
 
 // Next backup date and days until it, into NextBackupText and DaysUntilBackup; false, and both
 // as they were, when the last backup date is not a date.
@@ -26,8 +27,9 @@ public:
         QAction* mnuChangeBackUpSet;
         QAction* mnuLastBackup;
     };
-    // `mainWindow` leaves the top-most band while the schedule window is open.
-    BackupReminders(AppState& state, BackupScheduleState& schedule, QWidget* mainWindow, MenuItems items);
+    // `mainWindow` leaves the top-most band, by `stacking`, while the schedule window is open.
+    BackupReminders(AppState& state, BackupScheduleState& schedule, MainWindowStacking& stacking,
+                    QWidget* mainWindow, MenuItems items);
 
     void mnuBackupReminder_Click();
     void mnuChangeBackUpSet_Click();
@@ -40,6 +42,7 @@ signals:
 private:
     AppState& state_;
     BackupScheduleState& schedule_;
+    MainWindowStacking& stacking_;
     QWidget* mainWindow_;
     MenuItems items_;
 };

@@ -12,7 +12,6 @@
 #include "records/PasswordFiller.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
-#include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
@@ -113,7 +112,6 @@ void RecordEditing::mnuAddNew_Click()
         } else {
             state_.prompts.inform(QStringLiteral("You need to enter User information"),
                                   QStringLiteral("Information required"));
-            SetTopmost(w_.window, HWND_NOTOPMOST);
             users_.showWindow();
         }
     });

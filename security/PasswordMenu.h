@@ -13,13 +13,15 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+class MainWindowStacking;
 class frmNewPassword;
 
 class PasswordMenu : public QObject {
     Q_OBJECT
 public:
-    PasswordMenu(AppState& state, MasterPasswordStore store, QWidget* mainWindow, QAction* mnuAddNewPassword,
-                 QAction* mnuChangeDeletePass);
+    // `mainWindow` leaves the top-most band, by `stacking`, while the password window is open.
+    PasswordMenu(AppState& state, MasterPasswordStore store, MainWindowStacking& stacking,
+                 QWidget* mainWindow, QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass);
 
     void mnuAddNewPassword_Click();
     void mnuChangeDeletePass_Click();
@@ -36,6 +38,7 @@ private:
 
     AppState& state_;
     MasterPasswordStore store_;
+    MainWindowStacking& stacking_;
     QWidget* main_;
     QAction* addItem_;
     QAction* changeItem_;
