@@ -1,5 +1,6 @@
 #pragma once
-// The program-wide values: one object owned by the start-up sequence and passed by reference.
+// The program-wide services and the values several subsystems share: one object owned by the
+// start-up sequence and passed by reference. A value that one subsystem owns lives with it.
 #include <QDate>
 #include <QString>
 #include <array>
