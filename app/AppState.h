@@ -67,9 +67,6 @@ struct AppState {
     // Backup schedule (filled by the schedule when it lands)
     QString NextBackupText;
     qint16 DaysUntilBackup = 0;
-
-    // Search
-    bool Searching = false;
 };
 
 }  // namespace kestrine

@@ -1,7 +1,6 @@
 #include "records/ToolbarCommands.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QWidget>
 
 #include "app/AppState.h"
@@ -12,13 +11,16 @@
 #include "platform/widgets/KeyedToolbar.h"
 #include "records/RecordEditing.h"
 #include "records/RecordNavigation.h"
+#include "records/model/CurrentRecord.h"
 #include "users/UserList.h"
 
 namespace kestrine {
 
-ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                                 RecordNavigation& navigation, RecordEditing& editing, UserList& users)
-    : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users)
+ToolbarCommands::ToolbarCommands(AppState& state, CurrentRecord& record, const Widgets& widgets,
+                                 MainWindowShell& shell, RecordNavigation& navigation, RecordEditing& editing,
+                                 UserList& users)
+    : state_(state), record_(record), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing),
+      users_(users)
 { }
 
 void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
@@ -38,7 +40,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
         ignoreError([&] { edit.mnuEditRecords_Click(); });
     else if (key == QLatin1String("save"))
         ignoreError([&] {
-            if (w_.cmbUsers->currentText().isEmpty())
+            if (!record_.entering() || record_.value(CurrentRecord::UserName).isEmpty())
                 state_.prompts.inform(kEnterOrEditFirst);
             else
                 edit.mnuSave_Click();

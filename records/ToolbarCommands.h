@@ -2,12 +2,12 @@
 // The toolbar's one click handler, dispatching on the exact key, and the compact and full views.
 #include <QString>
 
-class QComboBox;
 class QWidget;
 
 namespace kestrine {
 
 struct AppState;
+class CurrentRecord;
 class KeyedToolbar;
 class MainWindowShell;
 class RecordEditing;
@@ -19,9 +19,8 @@ public:
     struct Widgets {
         QWidget* window;  // its height is the view size
         KeyedToolbar* toolbar;  // its Min and Max buttons
-        QComboBox* cmbUsers;
     };
-    ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
+    ToolbarCommands(AppState& state, CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell,
                     RecordNavigation& navigation, RecordEditing& editing, UserList& users);
 
     void Toolbar1_ButtonClick(const QString& key);
@@ -34,6 +33,7 @@ public:
 private:
     void enableSizeButtons(bool fullView);
     AppState& state_;
+    CurrentRecord& record_;
     const Widgets w_;
     MainWindowShell& shell_;
     RecordNavigation& navigation_;

@@ -54,6 +54,13 @@ void CurrentRecord::attach(Recordset* recordset)
     read();
 }
 
+Recordset& CurrentRecord::requireRecordset() const
+{
+    if (!recordset_)
+        throw AppError(91, QStringLiteral("Kestrine"), QStringLiteral("No database is open."));
+    return *recordset_;
+}
+
 bool CurrentRecord::changed() const
 {
     return changedFields() != 0;

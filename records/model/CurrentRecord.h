@@ -31,6 +31,8 @@ public:
     // Follows `recordset` (none: nothing to show) and reads its current row.
     void attach(Recordset* recordset);
     Recordset* recordset() const { return recordset_; }
+    // The recordset followed; throws the engine's "object required" error without one.
+    Recordset& requireRecordset() const;
 
     QString value(int field) const { return values_[size_t(field)]; }
     // The stored form: the login name and password enciphered as in the file.
