@@ -49,9 +49,8 @@ namespace kestrine {
 struct frmMainLogin::Subsystems {
     Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, KeyedToolbar& toolbar,
                StatusPanels& status, Clipboard& clipboard)
-        : record(state.cipherKeys), generator(state, clipboard,
+        : record(state.cipherKeys), generator(state, clipboard, record,
                                               {.cmdRequestPass = ui.cmdRequestPass,
-                                               .Text1 = ui.Text1,
                                                .mnuAllLetters = ui.mnuAllLetters,
                                                .mnuAllNumbers = ui.mnuAllNumbers,
                                                .mnuBothLettNum = ui.mnuBothLettNum,
