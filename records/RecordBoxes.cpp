@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include "app/AppState.h"
 #include "platform/Errors.h"
@@ -165,6 +166,15 @@ void RecordBoxes::typed(int field, QWidget* box)
     if (filling_ || box != takingBox(field) || isReadOnly(box))
         return;
     const FlagGuard guard(forwarding_);
+    if (field == CurrentRecord::Comments) {
+        // A comment may be long: read it once the record needs it, not on every key.
+        record_.setValueLater(field, [box = QPointer<QWidget>(box)]() -> std::optional<QString> {
+            if (!box)
+                return std::nullopt;
+            return textOf(box);
+        });
+        return;
+    }
     record_.setValue(field, textOf(box));
 }
 

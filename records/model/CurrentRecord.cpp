@@ -1,6 +1,7 @@
 #include "records/model/CurrentRecord.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DbErrors.h"
@@ -61,6 +62,25 @@ Recordset& CurrentRecord::requireRecordset() const
     return *recordset_;
 }
 
+void CurrentRecord::pull(int field) const
+{
+    if (auto text = std::exchange(later_[size_t(field)], nullptr))
+        if (std::optional<QString> typed = text())
+            values_[size_t(field)] = std::move(*typed);
+}
+
+QString CurrentRecord::value(int field) const
+{
+    pull(field);
+    return values_[size_t(field)];
+}
+
+bool CurrentRecord::isChanged(int field) const
+{
+    pull(field);
+    return values_[size_t(field)] != reached_[size_t(field)];
+}
+
 bool CurrentRecord::changed() const
 {
     return changedFields() != 0;
@@ -97,8 +117,15 @@ void CurrentRecord::endEntry()
     setMode(search ? Mode::Searching : Mode::Browse);
 }
 
+void CurrentRecord::setValueLater(int field, std::function<std::optional<QString>()> text)
+{
+    later_[size_t(field)] = std::move(text);
+    emit valueChanged(field);
+}
+
 void CurrentRecord::setValue(int field, const QString& text)
 {
+    later_[size_t(field)] = nullptr;
     QString& value = values_[size_t(field)];
     if (value == text)
         return;
@@ -131,6 +158,7 @@ void CurrentRecord::read()
     std::vector<AppError> unreadable;
     const bool hasRow = rs && rs->isOpen()
                         && (rs->EditMode() != Recordset::Mode::None || rs->hasCurrentRecord());
+    later_.fill(nullptr);
     for (int i = 0; i < kFieldCount; ++i) {
         QString text;
         if (hasRow) {
@@ -197,7 +225,7 @@ void CurrentRecord::write(unsigned fields, bool always)
     for (int i = 0; i < kFieldCount; ++i) {
         if (!(fields & (1u << i)))
             continue;
-        const QString& value = values_[size_t(i)];
+        const QString value = this->value(i);
         out[size_t(i)] = isSecret(i) ? cipher.EncryptField(
                              i == LoginName ? keys_.LoginNameKey : keys_.PasswordKey, value)
                                      : value;

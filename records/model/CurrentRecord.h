@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "platform/Errors.h"
 #include "platform/db/Recordset.h"
@@ -34,11 +36,11 @@ public:
     // The recordset followed; throws the engine's "object required" error without one.
     Recordset& requireRecordset() const;
 
-    QString value(int field) const { return values_[size_t(field)]; }
+    QString value(int field) const;
     // The stored form: the login name and password enciphered as in the file.
     QString storedValue(int field) const { return stored_[size_t(field)]; }
     // Whether the value differs from the one the record was reached with.
-    bool isChanged(int field) const { return values_[size_t(field)] != reached_[size_t(field)]; }
+    bool isChanged(int field) const;
     bool changed() const;
     Position position() const { return position_; }
     Mode mode() const { return mode_; }
@@ -54,6 +56,9 @@ public:
     void endEntry();
     // Text typed into a box, or put there by program code on the user's behalf.
     void setValue(int field, const QString& text);
+    // The same for a box whose text is costly to read (a long comment): it is read once it is
+    // needed, not on every key. Nothing read (the box is gone) keeps the value as it was.
+    void setValueLater(int field, std::function<std::optional<QString>()> text);
 
     // The Save command: every changed value into the current row or the pending new row, the
     // login name and password enciphered, in one Update. Nothing changed: the pending row as it
@@ -85,10 +90,12 @@ private:
     void write(unsigned fields, bool always);
     unsigned changedFields() const;
     QString decipher(int field, const QString& stored);
+    void pull(int field) const;
 
     CipherKeys keys_;
     Recordset* recordset_ = nullptr;
-    std::array<QString, kFieldCount> values_;
+    mutable std::array<QString, kFieldCount> values_;
+    mutable std::array<std::function<std::optional<QString>()>, kFieldCount> later_;
     std::array<QString, kFieldCount> reached_;
     std::array<QString, kFieldCount> stored_;
     // The last stored form deciphered for each secret field, and what it gave: a record with the

@@ -119,6 +119,24 @@ private slots:
         QVERIFY(!r.changed());
     }
 
+    // A long comment's box is read once the value is needed, not on every key.
+    void aValueGivenLaterIsReadWhenSaved()
+    {
+        writeRecords({fixture::clear("Ann", "alpha", "ann", "pw")});
+        Opened o(path_);
+        int reads = 0;
+        QString box = QStringLiteral("typed");
+        o.record.setValueLater(CurrentRecord::Comments, [&]() -> std::optional<QString> {
+            ++reads;
+            return box;
+        });
+        box = QStringLiteral("typed more");
+        QCOMPARE(reads, 0);
+        o.record.save();
+        QCOMPARE(reads, 1);
+        QCOMPARE(fixture::read(path_)[0].Comments.toString(), QStringLiteral("typed more"));
+    }
+
     void saveWithNothingChangedWritesNothing()
     {
         writeRecords({fixture::clear("Ann", "alpha", "ann", "pw")});
