@@ -17,6 +17,7 @@ namespace kestrine {
 
 struct AppState;
 class Clipboard;
+class CurrentRecord;
 class KeyedToolbar;
 class PasswordGenerator;
 class StatusPanels;
@@ -43,6 +44,9 @@ public:
     void openAndBind(const QString& path);
     // Closes without asking or saving, for a start-up that ends before the window is shown.
     void unloadQuietly();
+
+    // The record shown, its values, position and mode.
+    CurrentRecord& currentRecord();
 
     // The generator, so that a test can fix its random sequence.
     PasswordGenerator& generator();

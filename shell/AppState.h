@@ -69,9 +69,6 @@ struct AppState {
     // Backup schedule, as the schedule computes it at start-up and after each change
     QString NextBackupText;
     qint16 DaysUntilBackup = 0;
-
-    // Search
-    bool Searching = false;
 };
 
 }  // namespace kestrine
