@@ -31,9 +31,11 @@
 #include "platform/widgets/WholeRowsClip.h"
 #include "records/CipherBoxes.h"
 #include "records/RecordBinding.h"
+#include "records/RecordBoxes.h"
 #include "records/RecordEditing.h"
 #include "records/RecordNavigation.h"
 #include "records/ToolbarCommands.h"
+#include "records/model/CurrentRecord.h"
 #include "search/SearchPanel.h"
 #include "transfer/RecordTransfer.h"
 #include "security/PasswordMenu.h"
@@ -42,30 +44,28 @@
 
 namespace kestrine {
 
-// Every subsystem of the window, built lowest first. The search panel holds navigation by
-// reference before navigation exists; it calls it only from its handlers.
+// Every subsystem of the window, built lowest first; the record shown comes before all of them.
 struct frmMainLogin::Subsystems {
     Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, SubsystemValues& values,
                MainWindowStacking& stacking, KeyedToolbar& toolbar, StatusPanels& status, Clipboard& clipboard)
-        : generator(state, clipboard,
-                    {.cmdRequestPass = ui.cmdRequestPass,
-                     .Text1 = ui.Text1,
-                     .mnuAllLetters = ui.mnuAllLetters,
-                     .mnuAllNumbers = ui.mnuAllNumbers,
-                     .mnuBothLettNum = ui.mnuBothLettNum,
-                     .mnuCharFour = ui.mnuCharFour,
-                     .mnuCharSix = ui.mnuCharSix,
-                     .mnuCharTen = ui.mnuCharTen,
-                     .mnuCharTwelve = ui.mnuCharTwelve,
-                     .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
-                     .status = &status}),
+        : record(values.cipherKeys), generator(state, clipboard, record,
+                                               {.cmdRequestPass = ui.cmdRequestPass,
+                                                .mnuAllLetters = ui.mnuAllLetters,
+                                                .mnuAllNumbers = ui.mnuAllNumbers,
+                                                .mnuBothLettNum = ui.mnuBothLettNum,
+                                                .mnuCharFour = ui.mnuCharFour,
+                                                .mnuCharSix = ui.mnuCharSix,
+                                                .mnuCharTen = ui.mnuCharTen,
+                                                .mnuCharTwelve = ui.mnuCharTwelve,
+                                                .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
+                                                .status = &status}),
           users(state, stacking,
                 {.cmbUsers = ui.cmbUsers,
                  .txtLogEnter = ui.txtLogEnter,
                  .mnuAddUser = ui.mnuAddUser,
                  .mnuSave = ui.mnuSave,
                  .toolbar = &toolbar}),
-          search(state,
+          search(state, record,
                  {.optBrowse = ui.optBrowse,
                   .optSiteName = ui.optSiteName,
                   .optUserName = ui.optUserName,
@@ -76,23 +76,32 @@ struct frmMainLogin::Subsystems {
                   .cmdFindPre = ui.cmdFindPre,
                   .Frame1 = ui.Frame1,
                   .Frame2 = ui.Frame2,
-                  .Data1 = ui.Data1,
                   .lbldata1 = ui.lbldata1,
-                  .status = &status},
-                 navigation),
-          navigation(state,
-                     {.Data1 = ui.Data1,
+                  .status = &status}),
+          navigation(state, record,
+                     {.navigator = ui.Data1,
                       .toolbar = &toolbar,
                       .mnuBOF = ui.mnuBOF,
                       .mnuPreviousRecord = ui.mnuPreviousRecord,
                       .mnuNextRecord = ui.mnuNextRecord,
                       .mnuEOF = ui.mnuEOF,
                       .status = &status},
-                     window, search),
-          cipherBoxes(state, values.cipherKeys, clipboard,
-                      {.txtLoginName = ui.txtLoginName,
-                       .txtPassword = ui.txtPassword,
-                       .txtLogEncrypted = ui.txtLogEncrypted,
+                     window),
+          boxes(state, record, *ui.Data1,
+                {.txtUserName = ui.txtUserName,
+                 .txtWebName = ui.txtWebName,
+                 .txtLoginName = ui.txtLoginName,
+                 .txtPassword = ui.txtPassword,
+                 .txtWebSiteAdd = ui.txtWebSiteAdd,
+                 .txtTypeSite = ui.txtTypeSite,
+                 .txtComments = ui.txtComments,
+                 .txtLogEncrypted = ui.txtLogEncrypted,
+                 .Text2 = ui.Text2,
+                 .cmbUsers = ui.cmbUsers,
+                 .txtLogEnter = ui.txtLogEnter,
+                 .Text1 = ui.Text1}),
+          cipherBoxes(state, clipboard, record,
+                      {.txtLogEncrypted = ui.txtLogEncrypted,
                        .Text2 = ui.Text2,
                        .txtLogEnter = ui.txtLogEnter,
                        .Text1 = ui.Text1,
@@ -103,7 +112,7 @@ struct frmMainLogin::Subsystems {
                        .cmdCopyName = ui.cmdCopyName,
                        .cmdCopyPass = ui.cmdCopyPass,
                        .cmdCopyWebAdd = ui.cmdCopyWebAdd}),
-          editing(state, values.cipherKeys,
+          editing(state, values.cipherKeys, record,
                   {.window = &window,
                    .txtUserName = ui.txtUserName,
                    .txtWebName = ui.txtWebName,
@@ -118,15 +127,14 @@ struct frmMainLogin::Subsystems {
                    .txtLogEncrypted = ui.txtLogEncrypted,
                    .txtLogEnter = ui.txtLogEnter,
                    .cmdRequestPass = ui.cmdRequestPass,
-                   .Data1 = ui.Data1,
+                   .navigator = ui.Data1,
                    .Frame1 = ui.Frame1,
                    .Frame2 = ui.Frame2,
                    .mnufile = ui.mnufile,
                    .mnuSave = ui.mnuSave,
                    .status = &status},
                   navigation, generator, users),
-          toolbar(state, {.window = &window, .toolbar = &toolbar, .cmbUsers = ui.cmbUsers}, window,
-                  navigation, editing, users),
+          toolbar(state, record, {.window = &window, .toolbar = &toolbar}, window, navigation, editing, users),
           passwords(state, MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
                     stacking, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
           schedule(state, values.backupSchedule, stacking, &window,
@@ -141,10 +149,12 @@ struct frmMainLogin::Subsystems {
           browser(state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite),
           contextHelp(stacking), help(state.prompts, stacking, &window)
     { }
+    CurrentRecord record;
     PasswordGenerator generator;
     UserList users;
     SearchPanel search;
     RecordNavigation navigation;
+    RecordBoxes boxes;
     CipherBoxes cipherBoxes;
     RecordEditing editing;
     ToolbarCommands toolbar;
@@ -198,13 +208,6 @@ frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* pa
     subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, values_, stacking_, *toolbar_, *status_,
                                                *clipboard_);
 
-    ui.Data1->bind(ui.txtUserName, QStringLiteral("UserName"));
-    ui.Data1->bind(ui.txtWebName, QStringLiteral("WebSiteName"));
-    ui.Data1->bind(ui.txtLoginName, QStringLiteral("LoginName"));
-    ui.Data1->bind(ui.txtPassword, QStringLiteral("Password"));
-    ui.Data1->bind(ui.txtWebSiteAdd, QStringLiteral("WebSiteAdd"));
-    ui.Data1->bind(ui.txtTypeSite, QStringLiteral("TypeSite"));
-    ui.Data1->bind(ui.txtComments, QStringLiteral("Comments"));
     ui.Data1->setConnect(QStringLiteral("Access"));
 
     // The stored boxes are never shown; the entry boxes only while editing.
@@ -228,6 +231,11 @@ frmMainLogin::~frmMainLogin()
     if (state_.prompts.helpViewer() == &subsystems_->help)
         state_.prompts.setHelpViewer(nullptr);
     qApp->removeEventFilter(this);
+}
+
+CurrentRecord& frmMainLogin::currentRecord()
+{
+    return subsystems_->record;
 }
 
 PasswordGenerator& frmMainLogin::generator()
@@ -284,10 +292,17 @@ void frmMainLogin::connectSubsystems()
             [this](const QString& file, int command, int context) {
                 subsystems_->help.ShowHelp(file, command, context);
             });
+    // A search option switches the record navigator and the navigation commands off, Browse on.
+    connect(&subsystems_->search, &SearchPanel::navigationEnabled, this, [&nav, data = ui.Data1](bool on) {
+        data->setEnabled(on);
+        nav.enableAll(on);
+    });
     connect(ui.Data1, &DataControl::mouseDown, this,
             [&nav](Qt::MouseButton button) { nav.Data1_MouseDown(button); });
     // A record that cannot be read because the file is damaged is always reported: it is never
     // shown, and Repair can bring it back.
+    connect(&subsystems_->record, &CurrentRecord::readFailed, this,
+            [this](const AppError& error) { state_.errors.reportAlways(error); });
     connect(ui.Data1, &DataControl::errorOccurred, this,
             [this](int number, const QString& source, const QString& description) {
                 if (number == dberr::Corrupt)

@@ -19,6 +19,7 @@ namespace kestrine {
 struct AppState;
 struct SubsystemValues;
 class Clipboard;
+class CurrentRecord;
 class KeyedToolbar;
 class PasswordGenerator;
 class StatusPanels;
@@ -46,6 +47,9 @@ public:
     void openAndBind(const QString& path);
     // Closes without asking or saving, for a start-up that ends before the window is shown.
     void unloadQuietly();
+
+    // The record shown, its values, position and mode.
+    CurrentRecord& currentRecord();
 
     // The generator, so that a test can fix its random sequence.
     PasswordGenerator& generator();

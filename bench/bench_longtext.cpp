@@ -6,6 +6,7 @@
 #include "shell/AppState.h"
 #include "app/Startup.h"
 #include "app/frmMainLogin.h"
+#include "records/model/CurrentRecord.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/PlainTextBox.h"
@@ -117,7 +118,7 @@ void BM_TypeIntoLongComment(benchmark::State& state)
         QTest::keyClick(box, Qt::Key_K);
         box->repaint();
     }
-    started.form->Data1->UpdateControls();  // leave the file as it was
+    started.window->currentRecord().reload();  // leave the file as it was
 }
 
 // The plain box alone: its text set and the box shown and painted.

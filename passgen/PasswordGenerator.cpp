@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "shell/AppState.h"
+#include "records/model/CurrentRecord.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/MenuItems.h"
@@ -13,9 +14,10 @@
 
 namespace kestrine {
 
-PasswordGenerator::PasswordGenerator(AppState& state, Clipboard& clipboard, const Widgets& widgets)
-    : state_(state), clipboard_(clipboard), w_(widgets), logic_(std::make_unique<PasswordLogic>()),
-      choices_(readChoices(state.settings))
+PasswordGenerator::PasswordGenerator(AppState& state, Clipboard& clipboard, CurrentRecord& record,
+                                     const Widgets& widgets)
+    : state_(state), record_(record), clipboard_(clipboard), w_(widgets),
+      logic_(std::make_unique<PasswordLogic>()), choices_(readChoices(state.settings))
 {
     const Widgets& ui = w_;
     connect(ui.cmdRequestPass, &QAbstractButton::clicked, this, [this] { cmdRequestPass_Click(); });
@@ -64,7 +66,9 @@ void PasswordGenerator::cmdRequestPass_Click()
         const std::optional<QString> password = logic_->generate();
         if (!password)
             return;
-        w_.Text1->setText(*password);
+        // Only an entered password takes it; while browsing the password box is not in use.
+        if (record_.entering())
+            record_.setValue(CurrentRecord::Password, *password);
         clipboard_.copy(*password, Clipboard::Kind::Password);
     });
 }

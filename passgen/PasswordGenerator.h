@@ -16,6 +16,7 @@ namespace kestrine {
 
 struct AppState;
 class CRegSettings;
+class CurrentRecord;
 class Clipboard;
 class StatusPanels;
 
@@ -34,7 +35,6 @@ public:
 
     struct Widgets {
         QAbstractButton* cmdRequestPass;
-        QLineEdit* Text1;  // the password typed for the record
         QAction* mnuAllLetters;
         QAction* mnuAllNumbers;
         QAction* mnuBothLettNum;
@@ -45,7 +45,8 @@ public:
         QAction* mnuAutoGenerateOnNew;
         StatusPanels* status;  // panels 2 and 3
     };
-    PasswordGenerator(AppState& state, Clipboard& clipboard, const Widgets& widgets);
+    // A generated password becomes the password entered for the current record.
+    PasswordGenerator(AppState& state, Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets);
     ~PasswordGenerator() override;
 
     // Draws from this source from now on (tests fix the sequence with it).
@@ -75,6 +76,7 @@ private:
     void showAutoGenerate();
 
     AppState& state_;
+    CurrentRecord& record_;
     Clipboard& clipboard_;
     const Widgets w_;
     std::unique_ptr<PasswordLogic> logic_;

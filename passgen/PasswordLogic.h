@@ -1,6 +1,6 @@
 #pragma once
 // The password generator without its widgets: the chosen type and length, the three generators,
-// the status text and the start-up rule. The form wires menus, Text1 and the clipboard to it.
+// the status text and the start-up rule. The form wires menus, the current record and the clipboard to it.
 #include <QString>
 #include <memory>
 #include <optional>

@@ -17,8 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/SvgIcon.h"
-#include "platform/widgets/TextFromStart.h"
-#include "records/cipher/FieldCipher.h"
+#include "records/model/CurrentRecord.h"
 
 namespace kestrine {
 
@@ -27,12 +26,10 @@ const QString kOnlyInEditMode = QStringLiteral("This data can only be changed wh
 const QString kShowPassword = QStringLiteral("Show the password");
 }  // namespace
 
-CipherBoxes::CipherBoxes(AppState& state, const CipherKeys& keys, Clipboard& clipboard, const Widgets& widgets)
-    : state_(state), keys_(keys), clipboard_(clipboard), w_(widgets)
+CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets)
+    : state_(state), clipboard_(clipboard), record_(record), w_(widgets)
 {
     const Widgets& ui = w_;
-    connect(ui.txtLoginName, &QLineEdit::textChanged, this, [this] { txtLoginName_Change(); });
-    connect(ui.txtPassword, &QLineEdit::textChanged, this, [this] { txtPassword_Change(); });
     connect(ui.cmdCopyName, &QAbstractButton::clicked, this, [this] { cmdCopyName_Click(); });
     connect(ui.cmdCopyPass, &QAbstractButton::clicked, this, [this] { cmdCopyPass_Click(); });
     connect(ui.cmdCopyWebAdd, &QAbstractButton::clicked, this, [this] { cmdCopyWebAdd_Click(); });
@@ -64,29 +61,6 @@ void CipherBoxes::addRevealControl(QLineEdit* box)
     });
 }
 
-void CipherBoxes::decipherInto(QLineEdit* stored, QLineEdit* display, bool loginName)
-{
-    // Shown whether or not error messages are on. A failed decipher leaves the display box empty,
-    // so another record's value can never be taken for this one's.
-    const bool ok = trapAlwaysShow(state_.errors, [&] {
-        const FieldCipher cipher(keys_);
-        const quint8 key = loginName ? cipher.keys().LoginNameKey : cipher.keys().PasswordKey;
-        setTextFromStart(display, cipher.DecryptField(key, stored->text()));
-    });
-    if (!ok)
-        display->clear();
-}
-
-void CipherBoxes::txtLoginName_Change()
-{
-    decipherInto(w_.txtLoginName, w_.txtLogEncrypted, true);
-}
-
-void CipherBoxes::txtPassword_Change()
-{
-    decipherInto(w_.txtPassword, w_.Text2, false);
-}
-
 void CipherBoxes::txtLogEncrypted_Click()
 {
     state_.prompts.inform(kOnlyInEditMode);
@@ -99,17 +73,22 @@ void CipherBoxes::Text2_Click()
 
 void CipherBoxes::cmdCopyName_Click()
 {
-    trapCommon(state_.errors, [&] { clipboard_.copy(w_.txtLogEncrypted->text(), Clipboard::Kind::LoginName); });
+    trapCommon(state_.errors, [&] {
+        clipboard_.copy(record_.reachedValue(CurrentRecord::LoginName), Clipboard::Kind::LoginName);
+    });
 }
 
 void CipherBoxes::cmdCopyPass_Click()
 {
-    trapCommon(state_.errors, [&] { clipboard_.copy(w_.Text2->text(), Clipboard::Kind::Password); });
+    trapCommon(state_.errors, [&] {
+        clipboard_.copy(record_.reachedValue(CurrentRecord::Password), Clipboard::Kind::Password);
+    });
 }
 
 void CipherBoxes::cmdCopyWebAdd_Click()
 {
-    trapCommon(state_.errors, [&] { clipboard_.copy(w_.txtWebSiteAdd->text(), Clipboard::Kind::Text); });
+    trapCommon(state_.errors,
+               [&] { clipboard_.copy(record_.value(CurrentRecord::WebSiteAdd), Clipboard::Kind::Text); });
 }
 
 std::optional<Clipboard::Kind> CipherBoxes::secretIn(QObject* box) const

@@ -1,7 +1,8 @@
 #pragma once
-// The boxes that show and take the enciphered login name and password, the copy buttons and the
-// select-all-on-focus behaviour of the record's text boxes; every copy of a login name or
-// password from its box goes through the clipboard object.
+// The boxes that show and take the login name and password (masked, with a control to reveal
+// them), the copy buttons and the select-all-on-focus behaviour of the record's text boxes; the
+// copy buttons copy from the current record, and every copy of a login name or password goes
+// through the clipboard object.
 #include <QObject>
 #include <optional>
 
@@ -15,14 +16,12 @@ class QPoint;
 namespace kestrine {
 
 struct AppState;
-struct CipherKeys;
+class CurrentRecord;
 
 class CipherBoxes : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QLineEdit* txtLoginName;  // stored, enciphered
-        QLineEdit* txtPassword;
         QLineEdit* txtLogEncrypted;  // shown while browsing
         QLineEdit* Text2;
         QLineEdit* txtLogEnter;  // typed while editing
@@ -35,10 +34,8 @@ public:
         QAbstractButton* cmdCopyPass;
         QAbstractButton* cmdCopyWebAdd;
     };
-    CipherBoxes(AppState& state, const CipherKeys& keys, Clipboard& clipboard, const Widgets& widgets);
+    CipherBoxes(AppState& state, Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets);
 
-    void txtLoginName_Change();
-    void txtPassword_Change();
     void txtLogEncrypted_Click();
     void Text2_Click();
     void cmdCopyName_Click();
@@ -49,7 +46,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void decipherInto(QLineEdit* stored, QLineEdit* display, bool loginName);
     void addRevealControl(QLineEdit* box);
     // The kind of secret a box shows or takes; none for the other boxes.
     std::optional<Clipboard::Kind> secretIn(QObject* box) const;
@@ -57,8 +53,8 @@ private:
     void showContextMenu(QLineEdit* box, Clipboard::Kind kind, const QPoint& at);
 
     AppState& state_;
-    const CipherKeys& keys_;
     Clipboard& clipboard_;
+    CurrentRecord& record_;
     const Widgets w_;
 };
 

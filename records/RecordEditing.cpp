@@ -12,31 +12,34 @@
 #include "records/PasswordFiller.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
-#include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
-#include "platform/widgets/TextFromStart.h"
 #include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 #include "records/UserListWindow.h"
 #include "records/cipher/FieldCipher.h"
+#include "records/model/CurrentRecord.h"
 
 namespace kestrine {
 
-RecordEditing::RecordEditing(AppState& state, const CipherKeys& keys, const Widgets& widgets,
-                             RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users)
-    : state_(state), keys_(keys), w_(widgets), navigation_(navigation), generator_(generator), users_(users)
+RecordEditing::RecordEditing(AppState& state, const CipherKeys& keys, CurrentRecord& record,
+                             const Widgets& widgets, RecordNavigation& navigation, PasswordFiller& generator,
+                             UserListWindow& users)
+    : state_(state), keys_(keys), record_(record), w_(widgets), navigation_(navigation),
+      generator_(generator), users_(users)
 { }
 
 void RecordEditing::LockAll()
 {
     trapCommon(state_.errors, [&] {
         const Widgets& ui = w_;
+        // The entry boxes empty as the entry ends.
+        record_.endEntry();
         navigation_.releaseAfterEditing();
         for (QLineEdit* box : {ui.txtUserName, ui.txtWebName, ui.txtLoginName, ui.txtPassword, ui.txtTypeSite})
             box->setReadOnly(true);
-        ui.Data1->show();
+        ui.navigator->show();
         ui.Frame2->show();
         ui.Frame1->show();
         ui.mnufile->setEnabled(true);
@@ -45,11 +48,8 @@ void RecordEditing::LockAll()
         ui.txtUserName->show();
         ui.Text2->show();
         ui.Text1->hide();
-        ui.Text1->clear();
         ui.txtLogEncrypted->show();
         ui.txtLogEnter->hide();
-        ui.txtLogEnter->clear();
-        ui.cmbUsers->setEditText(QString());
         w_.status->setPanelText(1, kBrowseText);
         ui.cmdRequestPass->hide();
     });
@@ -66,7 +66,7 @@ void RecordEditing::UnlockAll()
             box->setReadOnly(false);
         ui.txtComments->setReadOnly(false);
         ui.txtTypeSite->setReadOnly(false);
-        ui.Data1->hide();
+        ui.navigator->hide();
         ui.Frame2->hide();
         ui.Frame1->hide();
         ui.mnufile->setEnabled(false);
@@ -84,16 +84,9 @@ void RecordEditing::UnlockAll()
 void RecordEditing::mnuEditRecords_Click()
 {
     trapCommon(state_.errors, [&] {
-        const Widgets& ui = w_;
-        TempName = ui.txtUserName->text();
-        TempPass = ui.Text2->text();
-        TempUser = ui.txtLogEncrypted->text();
         w_.status->setPanelText(1, QStringLiteral("Editing Record"));
-        setTextFromStart(ui.txtLogEnter, TempUser);
-        setTextFromStart(ui.Text1, TempPass);
-        ui.cmbUsers->setEditText(TempName);
-        if (QLineEdit* name = ui.cmbUsers->lineEdit())
-            name->setCursorPosition(0);
+        // The entry boxes show the record's user name, login name and password from here on.
+        record_.beginEntry(CurrentRecord::Mode::Editing);
         UnlockAll();
     });
 }
@@ -101,12 +94,13 @@ void RecordEditing::mnuEditRecords_Click()
 void RecordEditing::mnuAddNew_Click()
 {
     trapCommon(state_.errors, [&] {
-        const Widgets& ui = w_;
-        ui.cmbUsers->setEditText(QString());
+        if (record_.entering())
+            record_.setValue(CurrentRecord::UserName, QString());
         if (!state_.UserNames[0].isEmpty()) {
             w_.status->setPanelText(1, QStringLiteral("Adding New Record"));
             UnlockAll();
             DBAddNew();
+            record_.beginEntry(CurrentRecord::Mode::Adding);
             if (generator_.autoGenerate())
                 generator_.AutoFillPassword();
         } else {
@@ -148,20 +142,18 @@ bool RecordEditing::checkEncipherable(const QString& field, quint8 key, const QS
 void RecordEditing::mnuSave_Click()
 {
     trapCommon(state_.errors, [&] {
-        const Widgets& ui = w_;
-        if (ui.cmbUsers->currentText().isEmpty()) {
+        if (!record_.entering() || record_.value(CurrentRecord::UserName).isEmpty()) {
             state_.prompts.inform(kEnterOrEditFirst);
             return;
         }
         w_.status->setPanelText(1, kBrowseText);
         // Both values are checked before either is written, so a refused save changes nothing.
         const CipherKeys& keys = keys_;
-        if (!checkEncipherable(QStringLiteral("password"), keys.PasswordKey, ui.Text1->text())
-            || !checkEncipherable(QStringLiteral("login name"), keys.LoginNameKey, ui.txtLogEnter->text()))
+        if (!checkEncipherable(QStringLiteral("password"), keys.PasswordKey,
+                               record_.value(CurrentRecord::Password))
+            || !checkEncipherable(QStringLiteral("login name"), keys.LoginNameKey,
+                                  record_.value(CurrentRecord::LoginName)))
             return;
-        const FieldCipher cipher(keys);
-        ui.txtPassword->setText(cipher.EncryptField(keys.PasswordKey, ui.Text1->text()));
-        ui.txtLoginName->setText(cipher.EncryptField(keys.LoginNameKey, ui.txtLogEnter->text()));
         if (!DBSave())
             return;
         LockAll();
@@ -170,10 +162,9 @@ void RecordEditing::mnuSave_Click()
 
 bool RecordEditing::DBSave()
 {
-    const Widgets& ui = w_;
-    ui.txtUserName->setText(ui.cmbUsers->currentText());
     try {
-        ui.Data1->UpdateRecord();
+        // Enciphers the login name and password as it writes them.
+        record_.save();
     } catch (const AppError& error) {
         if (error.number != dberr::NothingToWrite) {
             // Stay in the edit state with everything typed intact, so nothing is lost.
@@ -197,7 +188,7 @@ void RecordEditing::CancelEdit()
         // if they were stored.
         if (rs.EditMode() == Recordset::Mode::InProgress)
             rs.CancelUpdate();
-        w_.Data1->UpdateControls();
+        record_.reload();
         if (rs.EditMode() == Recordset::Mode::Add)
             rs.CancelUpdate();
     });

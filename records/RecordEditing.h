@@ -16,7 +16,7 @@ namespace kestrine {
 
 struct AppState;
 struct CipherKeys;
-class DataControl;
+class CurrentRecord;
 class PasswordFiller;
 class RecordNavigation;
 class StatusPanels;
@@ -29,6 +29,7 @@ class RecordEditing {
 public:
     struct Widgets {
         QWidget* window;  // leaves the top-most band while the user list is shown
+        // The boxes locked and unlocked, shown and hidden; their values are the current record's.
         QLineEdit* txtUserName;
         QLineEdit* txtWebName;
         QLineEdit* txtLoginName;
@@ -42,14 +43,14 @@ public:
         QLineEdit* txtLogEncrypted;
         QLineEdit* txtLogEnter;
         QAbstractButton* cmdRequestPass;
-        DataControl* Data1;
+        QWidget* navigator;  // hidden while editing
         QGroupBox* Frame1;
         QGroupBox* Frame2;
         QMenu* mnufile;
         QAction* mnuSave;
         StatusPanels* status;
     };
-    RecordEditing(AppState& state, const CipherKeys& keys, const Widgets& widgets,
+    RecordEditing(AppState& state, const CipherKeys& keys, CurrentRecord& record, const Widgets& widgets,
                   RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users);
 
     void LockAll();
@@ -68,15 +69,13 @@ public:
     // True when the current record was deleted.
     bool DBDelete();
 
-    // Values taken when editing starts.
-    QString TempName, TempPass, TempUser;
-
 private:
     // Shows why a clear text cannot be stored; true when it can.
     bool checkEncipherable(const QString& field, quint8 key, const QString& text);
 
     AppState& state_;
     const CipherKeys& keys_;
+    CurrentRecord& record_;
     const Widgets w_;
     RecordNavigation& navigation_;
     PasswordFiller& generator_;

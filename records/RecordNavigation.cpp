@@ -6,25 +6,21 @@
 #include "platform/Errors.h"
 #include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
-#include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
-#include "records/SearchControl.h"
+#include "records/model/CurrentRecord.h"
 
 namespace kestrine {
 
-RecordNavigation::RecordNavigation(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                                   SearchControl& search)
-    : state_(state), w_(widgets), shell_(shell), search_(search)
+RecordNavigation::RecordNavigation(AppState& state, CurrentRecord& record, const Widgets& widgets,
+                                   MainWindowShell& shell)
+    : state_(state), w_(widgets), record_(record), shell_(shell)
 { }
 
 Recordset& RecordNavigation::recordset() const
 {
-    Recordset* rs = w_.Data1->recordset();
-    if (!rs)
-        throw AppError(91, QStringLiteral("Kestrine"), QStringLiteral("No database is open."));
-    return *rs;
+    return record_.requireRecordset();
 }
 
 void RecordNavigation::showRecordCount()
@@ -184,10 +180,10 @@ void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
 {
     trapCommon(state_.errors, [&] {
         if (button == Qt::RightButton)
-            shell_.showContextHelp(w_.Data1);
+            shell_.showContextHelp(w_.navigator);
         showRecordCount();
-        if (state_.Searching)
-            search_.endSearch();  // forces Browse mode
+        if (record_.searching())
+            record_.setMode(CurrentRecord::Mode::Browse);  // ends it; the search panel follows
     });
 }
 

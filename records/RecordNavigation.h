@@ -6,21 +6,21 @@
 #include <functional>
 
 class QAction;
+class QWidget;
 
 namespace kestrine {
 
 struct AppState;
-class DataControl;
+class CurrentRecord;
 class KeyedToolbar;
 class MainWindowShell;
 class Recordset;
-class SearchControl;
 class StatusPanels;
 
 class RecordNavigation {
 public:
     struct Widgets {
-        DataControl* Data1;
+        QWidget* navigator;  // the record navigator, explained by its right press
         KeyedToolbar* toolbar;  // its BOF, Previous, Next and EOF buttons
         QAction* mnuBOF;
         QAction* mnuPreviousRecord;
@@ -28,7 +28,7 @@ public:
         QAction* mnuEOF;
         StatusPanels* status;
     };
-    RecordNavigation(AppState& state, const Widgets& widgets, MainWindowShell& shell, SearchControl& search);
+    RecordNavigation(AppState& state, CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell);
 
     void mnuBOF_Click();
     void mnuPreviousRecord_Click();
@@ -71,8 +71,8 @@ private:
 
     AppState& state_;
     const Widgets w_;
+    CurrentRecord& record_;
     MainWindowShell& shell_;
-    SearchControl& search_;
     bool held_ = false;
     QList<bool> enabledBeforeHold_;
 };

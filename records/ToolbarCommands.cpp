@@ -1,7 +1,6 @@
 #include "records/ToolbarCommands.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QWidget>
 
 #include "shell/AppState.h"
@@ -14,13 +13,15 @@
 #include "records/RecordEditing.h"
 #include "records/RecordNavigation.h"
 #include "records/UserListWindow.h"
+#include "records/model/CurrentRecord.h"
 
 namespace kestrine {
 
-ToolbarCommands::ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
-                                 RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users)
-    : state_(state), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing), users_(users),
-      viewSize_(storedViewSize(state.settings))
+ToolbarCommands::ToolbarCommands(AppState& state, CurrentRecord& record, const Widgets& widgets,
+                                 MainWindowShell& shell, RecordNavigation& navigation, RecordEditing& editing,
+                                 UserListWindow& users)
+    : state_(state), record_(record), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing),
+      users_(users), viewSize_(storedViewSize(state.settings))
 { }
 
 qint16 ToolbarCommands::storedViewSize(const CRegSettings& settings)
@@ -46,7 +47,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
         ignoreError([&] { edit.mnuEditRecords_Click(); });
     else if (key == QLatin1String("save"))
         ignoreError([&] {
-            if (w_.cmbUsers->currentText().isEmpty())
+            if (!record_.entering() || record_.value(CurrentRecord::UserName).isEmpty())
                 state_.prompts.inform(kEnterOrEditFirst);
             else
                 edit.mnuSave_Click();

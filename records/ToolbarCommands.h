@@ -3,13 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
-class QComboBox;
 class QWidget;
 
 namespace kestrine {
 
 struct AppState;
 class CRegSettings;
+class CurrentRecord;
 class KeyedToolbar;
 class MainWindowShell;
 class RecordEditing;
@@ -21,9 +21,8 @@ public:
     struct Widgets {
         QWidget* window;  // its height is the view size
         KeyedToolbar* toolbar;  // its Min and Max buttons
-        QComboBox* cmbUsers;
     };
-    ToolbarCommands(AppState& state, const Widgets& widgets, MainWindowShell& shell,
+    ToolbarCommands(AppState& state, CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell,
                     RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users);
 
     void Toolbar1_ButtonClick(const QString& key);
@@ -42,6 +41,7 @@ public:
 private:
     void enableSizeButtons(bool fullView);
     AppState& state_;
+    CurrentRecord& record_;
     const Widgets w_;
     MainWindowShell& shell_;
     RecordNavigation& navigation_;

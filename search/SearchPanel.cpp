@@ -14,16 +14,15 @@
 #include "platform/Errors.h"
 #include "platform/ForeColour.h"
 #include "platform/Prompts.h"
-#include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
 #include "records/BrowseText.h"
-#include "records/RecordNavigation.h"
+#include "records/model/CurrentRecord.h"
 
 namespace kestrine {
 
-SearchPanel::SearchPanel(AppState& state, const Widgets& widgets, RecordNavigation& navigation)
-    : state_(state), w_(widgets), navigation_(navigation)
+SearchPanel::SearchPanel(AppState& state, CurrentRecord& record, const Widgets& widgets)
+    : state_(state), record_(record), w_(widgets)
 {
     const Widgets& ui = w_;
     const auto onSelected = [this](QRadioButton* option, void (SearchPanel::*handler)()) {
@@ -41,6 +40,10 @@ SearchPanel::SearchPanel(AppState& state, const Widgets& widgets, RecordNavigati
     connect(ui.cmdFindNext, &QAbstractButton::clicked, this, [this] { cmdFindNext_Click(); });
     connect(ui.cmdFindPre, &QAbstractButton::clicked, this, [this] { cmdFindPre_Click(); });
     ui.txtFindUserName->installEventFilter(this);
+    connect(&record_, &CurrentRecord::modeChanged, this, [this](CurrentRecord::Mode mode) {
+        if (mode == CurrentRecord::Mode::Browse && !settingMode_)
+            endSearch();
+    });
 
     // A bold frame caption must not make the controls inside it bold.
     for (QWidget* frame : {static_cast<QWidget*>(ui.Frame1), static_cast<QWidget*>(ui.Frame2)})
@@ -91,21 +94,20 @@ void SearchPanel::enterSearchMode(const QString& findType, QRadioButton* chosen)
     trapCommon(state_.errors, [&] {
         const Widgets& ui = w_;
         FindType = findType;
-        state_.Searching = true;
+        record_.setMode(CurrentRecord::Mode::Searching);
         enableFindButtons(true);
-        ui.Data1->setEnabled(false);
         ui.Frame2->setEnabled(true);
         w_.status->setPanelText(1, FindType + ui.txtFindUserName->text());
         ui.txtFindUserName->setFocus();
         for (QRadioButton* option : {ui.optBrowse, ui.optSiteName, ui.optUserName})
             setForeColour(option, option == chosen ? state_.colourRed : state_.colourBlack);
         ui.lbldata1->setEnabled(false);
-        navigation_.enableAll(false);
+        emit navigationEnabled(false);
         setFramesSearching(true);
         ui.txtFindUserName->setReadOnly(false);
     });
     // Typing finds at once from here on, however many records there are.
-    ignoreError([&] { navigation_.recordset().prepareFinds(Recordset::fieldIndex(searchedField())); });
+    ignoreError([&] { record_.requireRecordset().prepareFinds(Recordset::fieldIndex(searchedField())); });
 }
 
 void SearchPanel::optSiteName_Click()
@@ -122,14 +124,14 @@ void SearchPanel::optBrowse_Click()
 {
     trapCommon(state_.errors, [&] {
         const Widgets& ui = w_;
-        ui.Data1->setEnabled(true);
+        // The search itself goes on until the record navigator is pressed.
         setForeColour(ui.optSiteName, state_.colourBlack);
         setForeColour(ui.optUserName, state_.colourBlack);
         setForeColour(ui.optBrowse, state_.colourBlue.toInt());
         enableFindButtons(false);
         setFramesSearching(false);
         ui.lbldata1->setEnabled(true);
-        navigation_.enableAll(true);
+        emit navigationEnabled(true);
         ui.Frame2->setEnabled(false);
         ui.txtFindUserName->clear();
         ui.txtFindUserName->setReadOnly(true);
@@ -148,8 +150,8 @@ void SearchPanel::txtFindUserName_Change()
     // fails (an unfinished "[") leaves the last find's no-match standing.
     ignoreErrors({
         [&] { w_.status->setPanelText(1, FindType + ui.txtFindUserName->text()); },
-        [&] { navigation_.recordset().FindFirst(criteria(field, ui.txtFindUserName->text())); },
-        [&] { noMatch = navigation_.recordset().NoMatch(); },
+        [&] { record_.requireRecordset().FindFirst(criteria(field, ui.txtFindUserName->text())); },
+        [&] { noMatch = record_.requireRecordset().NoMatch(); },
     });
     if (!noMatch)
         return;
@@ -187,7 +189,7 @@ void SearchPanel::findMatch(void (Recordset::*find)(QStringView), bool towardEnd
         const QString field = searchedField();
         if (field.isEmpty())
             return;
-        Recordset& rs = navigation_.recordset();
+        Recordset& rs = record_.requireRecordset();
         (rs.*find)(criteria(field, w_.txtFindUserName->text()));
         // Any step opens the way back; a jump to either end closes the way on, and so does a
         // step that found nothing more.
@@ -222,7 +224,11 @@ void SearchPanel::resetAtLoad()
 {
     const Widgets& ui = w_;
     ignoreErrors({
-        [&] { state_.Searching = false; },
+        [&] {
+            settingMode_ = true;
+            record_.setMode(CurrentRecord::Mode::Browse);
+            settingMode_ = false;
+        },
         [&] { enableFindButtons(false); },
         [&] { ui.txtFindUserName->clear(); },
         [&] { w_.status->setPanelText(1, kBrowseText); },
@@ -239,7 +245,6 @@ void SearchPanel::resetAtLoad()
 void SearchPanel::endSearch()
 {
     const Widgets& ui = w_;
-    state_.Searching = false;
     ui.optBrowse->setChecked(true);
     ui.optBrowse->setFocus();
     enableFindButtons(false);

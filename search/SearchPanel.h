@@ -1,10 +1,10 @@
 #pragma once
 // The search panel: Browse, Web Site Name and User Name modes, the search box that finds as the
-// user types, and the four buttons that step through the matches.
+// user types, and the four buttons that step through the matches. A search puts the current
+// record in its searching mode, which lasts until something else (a press on the record
+// navigator) ends it; the panel follows that end.
 #include <QObject>
 #include <QString>
-
-#include "records/SearchControl.h"
 
 class QAbstractButton;
 class QGroupBox;
@@ -16,12 +16,11 @@ class QStringView;
 namespace kestrine {
 
 struct AppState;
-class DataControl;
-class RecordNavigation;
+class CurrentRecord;
 class Recordset;
 class StatusPanels;
 
-class SearchPanel : public QObject, public SearchControl {
+class SearchPanel : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
@@ -35,11 +34,10 @@ public:
         QAbstractButton* cmdFindPre;
         QGroupBox* Frame1;  // the search options
         QGroupBox* Frame2;  // the search box and its buttons
-        DataControl* Data1;  // off while searching
         QLabel* lbldata1;
         StatusPanels* status;
     };
-    SearchPanel(AppState& state, const Widgets& widgets, RecordNavigation& navigation);
+    SearchPanel(AppState& state, CurrentRecord& record, const Widgets& widgets);
 
     void optBrowse_Click();
     void optSiteName_Click();
@@ -54,14 +52,19 @@ public:
 
     // The main window's load: not searching, find buttons off, empty box, Browse mode.
     void resetAtLoad();
-    // A press on the record navigator during a search: Browse mode, the panel as when browsing.
-    void endSearch() override;
+    // The search ended elsewhere (a press on the record navigator): Browse mode, the panel as
+    // when browsing.
+    void endSearch();
 
     // "[Field] Like 'text*'": the text's apostrophes doubled, its wildcards kept.
     static QString criteria(const QString& field, const QString& text);
 
     // The status prefix of the last search mode entered.
     QString FindType;
+
+signals:
+    // The record navigator and the navigation commands are off while a search option is chosen.
+    void navigationEnabled(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,8 +82,9 @@ private:
     void setFramesSearching(bool searching);
 
     AppState& state_;
+    CurrentRecord& record_;
     const Widgets w_;
-    RecordNavigation& navigation_;
+    bool settingMode_ = false;  // our own change of the record's mode
 };
 
 }  // namespace kestrine

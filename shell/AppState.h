@@ -45,9 +45,6 @@ struct AppState {
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
     qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay
-
-    // Search
-    bool Searching = false;
 };
 
 }  // namespace kestrine

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 
 // The resource lives in a static library; without this reference the linker would drop it.
@@ -118,7 +119,7 @@ DataControl::~DataControl()
     // leave the boxes alone (they may be going away too).
     try {
         if (recordset_)
-            saveBoxes(false);
+            saveBeforeLeaving();
     } catch (...) { }
     dropRecordset();
 }
@@ -153,6 +154,30 @@ void DataControl::addBinding(Binding binding, const QString& field)
 void DataControl::unbind(QWidget* box)
 {
     std::erase_if(bindings_, [box](const Binding& b) { return !b.widget() || b.widget() == box; });
+}
+
+void DataControl::follow(RecordsetListener* follower)
+{
+    if (std::find(followers_.begin(), followers_.end(), follower) != followers_.end())
+        return;
+    followers_.push_back(follower);
+    if (recordset_)
+        follower->recordsetMoved(*recordset_);
+}
+
+void DataControl::unfollow(RecordsetListener* follower)
+{
+    std::erase(followers_, follower);
+    if (recordset_)
+        follower->recordsetGone(*recordset_);
+}
+
+void DataControl::saveBeforeLeaving()
+{
+    saveBoxes(false);
+    const auto followers = followers_;
+    for (RecordsetListener* f : followers)
+        f->recordsetLeaving(*recordset_);
 }
 
 void DataControl::fillOne(Binding& b)
@@ -242,8 +267,12 @@ void DataControl::recordsetMoved(Recordset&)
 
 void DataControl::dropRecordset()
 {
-    if (recordset_)
+    if (recordset_) {
         recordset_->removeListener(this);
+        const auto followers = followers_;
+        for (RecordsetListener* f : followers)
+            f->recordsetGone(*recordset_);
+    }
     recordset_.reset();
     database_.reset();
 }
@@ -261,7 +290,7 @@ void DataControl::refreshProven()
 void DataControl::refresh(Database::Integrity integrity)
 {
     if (recordset_)
-        saveBoxes(false);
+        saveBeforeLeaving();
     dropRecordset();
     try {
         if (recordsetType_ != kDynaset)
@@ -277,7 +306,11 @@ void DataControl::refresh(Database::Integrity integrity)
         fill();
         throw;
     }
-    // A new recordset stands on its first row already.
+    // A new recordset stands on its first row already. Followers first, so that they have read
+    // the row by the time the boxes are filled and Reposition is told.
+    const auto followers = followers_;
+    for (RecordsetListener* f : followers)
+        f->recordsetMoved(*recordset_);
     recordset_->addListener(this);
     fill();
     emit Reposition();
@@ -301,7 +334,7 @@ void DataControl::close()
 {
     if (!recordset_)
         return;
-    saveBoxes(false);
+    saveBeforeLeaving();
     dropRecordset();
     fill();
 }

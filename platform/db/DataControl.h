@@ -10,6 +10,10 @@
 //   Move*, the finds, AddNew, CancelUpdate, Delete, Update, Refresh), refills the bound boxes
 //   with setText/setPlainText, so their change signals fire; Null or no current record shows
 //   the empty text;
+// - a follower (a record model kept in place of bound boxes) is a listener of every recordset
+//   the control opens: it hears recordsetMoved once the recordset stands on its first row,
+//   recordsetLeaving before the control leaves it (Refresh, close) and recordsetGone before it
+//   goes, so what it holds is saved exactly when a bound box's text would be;
 // - text typed into a bound box that is not read-only, or put there by program code since
 //   the last fill, is written to the current row (or the pending new row) when the control
 //   leaves the row: a move, a find, AddNew, Refresh or close. A read-only box's changes are
@@ -71,6 +75,8 @@ public:
     void bind(QLineEdit* box, const QString& field);
     void bind(QPlainTextEdit* box, const QString& field);
     void unbind(QWidget* box);
+    void follow(RecordsetListener* follower);
+    void unfollow(RecordsetListener* follower);
 
     // Reloads the boxes from the current row (or the pending new row), discarding changes.
     void UpdateControls();
@@ -121,6 +127,8 @@ private:
     void fillOne(Binding& b);
     // Writes the changed, unlocked boxes; `always` asks for an Update even without changes.
     void saveBoxes(bool always);
+    // saveBoxes(false) and the followers' save before the recordset is left.
+    void saveBeforeLeaving();
     void dropRecordset();
     void refresh(Database::Integrity integrity);
 
@@ -132,6 +140,7 @@ private:
     std::unique_ptr<Database> database_;
     std::unique_ptr<Recordset> recordset_;
     std::vector<Binding> bindings_;
+    std::vector<RecordsetListener*> followers_;
     bool saving_ = false;  // our own Update must not refill halfway through a move
     std::optional<AppError> fillError_;  // the first damage a fill met
     QToolButton* buttons_[4] = {};

@@ -37,6 +37,8 @@ public:
     // After the position or the values on show may have changed: moves, finds, AddNew,
     // Update, CancelUpdate, Delete, Close.
     virtual void recordsetMoved(Recordset&) { }
+    // Told by the recordset's owner just before it destroys the recordset: let go of it.
+    virtual void recordsetGone(Recordset&) { }
 };
 
 class Recordset {

@@ -1,5 +1,7 @@
 // Right-click explanations on the real windows: the main window, the password window and the
 // backup schedule window, pressed through the window system as a mouse does.
+#include "records/model/CurrentRecord.h"
+
 #include <QtTest>
 
 #include <QApplication>
@@ -459,7 +461,7 @@ private slots:
                                                            ui.cmdCopyName, ui.cmdCopyWebAdd, ui.Data1})
             QCOMPARE(press(c, Qt::RightButton, p.main()).count, 1);
         QVERIFY(ui.optBrowse->isChecked());
-        QVERIFY(!p.h.state.Searching);
+        QVERIFY(!p.h.window->currentRecord().searching());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("theirs"));
         // The navigator does not move; its own handler still writes the count after the help.
         QCOMPARE(ui.txtWebName->text(), site);

@@ -181,7 +181,7 @@ private slots:
     {
         // Where the main window's middle is, from the bottom right corner of the screen's free
         // area, in halves of the browser's size: one half leaves room for the whole browser
-        // around it; none would put part of the browser off the screen.
+        // around it; none would push the browser partly off the screen.
         QTest::addColumn<bool>("fits");
         QTest::newRow("room around it") << true;
         QTest::newRow("by the screen's corner") << false;

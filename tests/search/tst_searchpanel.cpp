@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include "records/model/CurrentRecord.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -135,7 +137,7 @@ private slots:
     {
         start(fixture::twelve());
         QVERIFY(ui().optBrowse->isChecked());
-        QVERIFY(!h->state.Searching);
+        QVERIFY(!h->window->currentRecord().searching());
         QCOMPARE(colours(), (QList<int> {kBlue, kBlack, kBlack, kBlack, kBlack}));
         QVERIFY(ui().txtFindUserName->isReadOnly());
         QVERIFY(!ui().Frame2->isEnabled());
@@ -160,7 +162,7 @@ private slots:
         QFETCH(QString, option);
         start(fixture::twelve());
         choose(option);
-        QVERIFY(h->state.Searching);
+        QVERIFY(h->window->currentRecord().searching());
         QTEST(panel(), "panel");
         QTEST(colours(), "colours");
         QVERIFY(ui().Frame2->font().bold());
@@ -388,7 +390,7 @@ private slots:
         QVERIFY(!ui().Frame2->font().bold());
         QCOMPARE(messages(), QStringList());
         // Browse leaves the search flag for the navigator to clear.
-        QVERIFY(h->state.Searching);
+        QVERIFY(h->window->currentRecord().searching());
         // The navigator moves on from the found record.
         QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
         QCOMPARE(shown(), (QStringList {"Ann", "O'Hare Parking", "ann.o"}));
@@ -422,7 +424,7 @@ private slots:
         type(QStringLiteral("ab"));
         choose(QStringLiteral("optBrowse"));
         QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
-        QVERIFY(!h->state.Searching);
+        QVERIFY(!h->window->currentRecord().searching());
         QVERIFY(ui().optBrowse->isChecked());
         QCOMPARE(findButtons(), QStringLiteral("0000"));
         QCOMPARE(ui().txtFindUserName->text(), QString());
@@ -443,7 +445,7 @@ private slots:
         type(QStringLiteral("ab"));
         QTest::mouseClick(ui().Data1->nextButton(), Qt::LeftButton);
         QCOMPARE(shown(), kAbe);
-        QVERIFY(h->state.Searching);
+        QVERIFY(h->window->currentRecord().searching());
         QVERIFY(ui().optUserName->isChecked());
         QCOMPARE(panel(), QStringLiteral("Finding Users that = ab"));
         QCOMPARE(ui().txtFindUserName->text(), QStringLiteral("ab"));
