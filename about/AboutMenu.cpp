@@ -7,12 +7,12 @@
 #include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 
 namespace kestrine {
 
-AboutMenu::AboutMenu(AppState& state, QWidget* mainWindow, QAction* mnuAbout)
-    : state_(state), mainWindow_(mainWindow)
+AboutMenu::AboutMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuAbout)
+    : state_(state), stacking_(stacking), mainWindow_(mainWindow)
 {
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 }
@@ -20,9 +20,9 @@ AboutMenu::AboutMenu(AppState& state, QWidget* mainWindow, QAction* mnuAbout)
 void AboutMenu::mnuAbout_Click()
 {
     trapCommon(state_.errors, [&] {
-        SetTopmost(mainWindow_, HWND_NOTOPMOST);
+        stacking_.ownWindowOpens();
         frmAbout about(state_, systemRegistry(), mainWindow_);
-        connect(&about, &frmAbout::putMainWindowOnTop, this, [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        connect(&about, &frmAbout::putMainWindowOnTop, this, [this] { stacking_.ownWindowCloses(); });
         about.Form_Load();
         about.exec();
     });

@@ -9,16 +9,19 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+class MainWindowStacking;
 
 class AboutMenu : public QObject {
     Q_OBJECT
 public:
-    AboutMenu(AppState& state, QWidget* mainWindow, QAction* mnuAbout);
+    // `mainWindow` leaves the top-most band, by `stacking`, while About is open.
+    AboutMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuAbout);
 
     void mnuAbout_Click();
 
 private:
     AppState& state_;
+    MainWindowStacking& stacking_;
     QWidget* mainWindow_;
 };
 

@@ -4,11 +4,11 @@
 
 #include "app/ContextHelpTexts.h"
 #include "app/frmWhatsThis.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 
 namespace kestrine {
 
-ContextHelp::ContextHelp(QWidget* mainWindow) : mainWindow_(mainWindow) { }
+ContextHelp::ContextHelp(MainWindowStacking& stacking) : stacking_(stacking) { }
 
 void ContextHelp::request(QWidget* control)
 {
@@ -18,8 +18,8 @@ void ContextHelp::request(QWidget* control)
     const auto entry = contextHelpFor(window->objectName(), control->objectName());
     if (!entry)
         return;
-    SetTopmost(window, HWND_NOTOPMOST);
-    frmWhatsThis popup(mainWindow_, window);
+    stacking_.explanationAsked(window);
+    frmWhatsThis popup(stacking_, window);
     popup.Form_Load();
     popup.setCaption(entry->title);
     popup.setText(entry->text);

@@ -5,9 +5,11 @@ class QWidget;
 
 namespace kestrine {
 
+class MainWindowStacking;
+
 class ContextHelp {
 public:
-    explicit ContextHelp(QWidget* mainWindow);
+    explicit ContextHelp(MainWindowStacking& stacking);
 
     // The context-help request of a control: its window leaves the always-on-top band, the popup
     // shows the control's title and text, and this returns once the popup is closed. A control
@@ -15,7 +17,7 @@ public:
     void request(QWidget* control);
 
 private:
-    QWidget* mainWindow_;
+    MainWindowStacking& stacking_;
 };
 
 }  // namespace kestrine

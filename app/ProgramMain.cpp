@@ -26,8 +26,9 @@ int programMain(int argc, char* argv[], Prompts& prompts)
     nameApplication();
 
     AppState state(prompts);
+    SubsystemValues values;
     ProgramSeams seams;
-    Startup startup(state, seams);
+    Startup startup(state, values, seams);
     std::unique_ptr<frmMainLogin> window = startup.run();
     if (!window)
         return 0;

@@ -21,8 +21,8 @@
 
 namespace kestrine {
 
-Startup::Startup(AppState& state, StartupSeams& seams, StartupOptions options)
-    : state_(state), seams_(seams), options_(std::move(options))
+Startup::Startup(AppState& state, SubsystemValues& values, StartupSeams& seams, StartupOptions options)
+    : state_(state), values_(values), seams_(seams), options_(std::move(options))
 { }
 
 Startup::~Startup() = default;
@@ -67,20 +67,27 @@ std::unique_ptr<frmMainLogin> Startup::run()
             Hourglass busy;  // the settings logic has no pointer of its own to change
             writeFirstStartValues(state_.settings, state_.today);
         },
-        [&] { readSettings(state_); },
-        [&] { seams_.backupReminder(state_); },
+        [&] {
+            readSettings(state_);
+            values_.backupSchedule = readBackupSchedule(state_.settings, state_.today);
+            values_.cipherKeys = readCipherKeys(state_.settings);
+            values_.masterPassword = readMasterPasswordState(state_.settings);
+        },
+        [&] { seams_.backupReminder(state_, values_.backupSchedule); },
     });
 
     // 9. The main window, loaded hidden.
-    auto window = std::make_unique<frmMainLogin>(state_);
+    auto window = std::make_unique<frmMainLogin>(state_, values_);
     ignoreError([&] { window->Form_Load(); });
 
     // 10. Master password: the program ends unless it is given.
     // A login step that fails keeps the program closed.
-    bool loggedIn = !state_.masterPassword.isSet();
+    bool loggedIn = !values_.masterPassword.isSet();
     ignoreError([&] {
         if (!loggedIn)
-            loggedIn = seams_.login(state_, *window);
+            loggedIn = seams_.login(
+                state_, MasterPasswordStore(state_.settings, values_.masterPassword, values_.cipherKeys),
+                *window);
     });
     if (!loggedIn) {
         window->unloadQuietly();

@@ -7,18 +7,30 @@
 #include <QString>
 #include <memory>
 
+#include "maintenance/BackupSchedule.h"
+#include "records/cipher/FieldCipher.h"
+#include "security/masterpassword/MasterPasswordStore.h"
+
 namespace kestrine {
 
 struct AppState;
 class frmMainLogin;
 class SingleInstance;
 
+// The values read at start-up that one subsystem each owns and changes: held for the run by
+// whoever runs the start-up (the program, or a test) and handed by it to their owners.
+struct SubsystemValues {
+    CipherKeys cipherKeys;  // the record cipher's constants
+    BackupScheduleState backupSchedule;  // the backup schedule's
+    MasterPasswordState masterPassword;  // security's: only its master-password store changes it
+};
+
 class StartupSeams {
 public:
     virtual ~StartupSeams() = default;
-    virtual void backupReminder(AppState&) { }
+    virtual void backupReminder(AppState&, BackupScheduleState&) { }
     // False ends the program.
-    virtual bool login(AppState&, frmMainLogin&) { return true; }
+    virtual bool login(AppState&, const MasterPasswordStore&, frmMainLogin&) { return true; }
     virtual void maintenance(AppState&, frmMainLogin&) { }
     virtual void splash(AppState&, frmMainLogin&) { }
 };
@@ -31,7 +43,7 @@ struct StartupOptions {
 
 class Startup {
 public:
-    Startup(AppState& state, StartupSeams& seams, StartupOptions options = {});
+    Startup(AppState& state, SubsystemValues& values, StartupSeams& seams, StartupOptions options = {});
     ~Startup();
 
     // Runs every step; returns the shown main window, or nothing when the program must end.
@@ -41,6 +53,7 @@ private:
     void openDefaultDatabase(frmMainLogin& window);
 
     AppState& state_;
+    SubsystemValues& values_;
     StartupSeams& seams_;
     StartupOptions options_;
     std::unique_ptr<SingleInstance> instance_;

@@ -11,8 +11,14 @@ namespace kestrine {
 
 class ProgramSeams : public StartupSeams {
 public:
-    void backupReminder(AppState& state) override { startupBackupReminder(state); }
-    bool login(AppState& state, frmMainLogin&) override { return askForMasterPassword(state); }
+    void backupReminder(AppState& state, BackupScheduleState& schedule) override
+    {
+        startupBackupReminder(state, schedule);
+    }
+    bool login(AppState& state, const MasterPasswordStore& store, frmMainLogin&) override
+    {
+        return askForMasterPassword(state, store);
+    }
     void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }
 };

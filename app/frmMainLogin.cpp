@@ -24,7 +24,6 @@
 #include "platform/Prompts.h"
 #include "platform/SvgIcon.h"
 #include "platform/TextConvert.h"
-#include "platform/WindowStacking.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/DbErrors.h"
 #include "platform/widgets/KeyedToolbar.h"
@@ -47,25 +46,25 @@ namespace kestrine {
 
 // Every subsystem of the window, built lowest first; the record shown comes before all of them.
 struct frmMainLogin::Subsystems {
-    Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, KeyedToolbar& toolbar,
-               StatusPanels& status, Clipboard& clipboard)
-        : record(state.cipherKeys), generator(state, clipboard, record,
-                                              {.cmdRequestPass = ui.cmdRequestPass,
-                                               .mnuAllLetters = ui.mnuAllLetters,
-                                               .mnuAllNumbers = ui.mnuAllNumbers,
-                                               .mnuBothLettNum = ui.mnuBothLettNum,
-                                               .mnuCharFour = ui.mnuCharFour,
-                                               .mnuCharSix = ui.mnuCharSix,
-                                               .mnuCharTen = ui.mnuCharTen,
-                                               .mnuCharTwelve = ui.mnuCharTwelve,
-                                               .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
-                                               .status = &status}),
-          users(state, {.window = &window,
-                        .cmbUsers = ui.cmbUsers,
-                        .txtLogEnter = ui.txtLogEnter,
-                        .mnuAddUser = ui.mnuAddUser,
-                        .mnuSave = ui.mnuSave,
-                        .toolbar = &toolbar}),
+    Subsystems(frmMainLogin& window, Ui::frmMainLogin& ui, AppState& state, SubsystemValues& values,
+               MainWindowStacking& stacking, KeyedToolbar& toolbar, StatusPanels& status, Clipboard& clipboard)
+        : record(values.cipherKeys), generator(state, clipboard, record,
+                                               {.cmdRequestPass = ui.cmdRequestPass,
+                                                .mnuAllLetters = ui.mnuAllLetters,
+                                                .mnuAllNumbers = ui.mnuAllNumbers,
+                                                .mnuBothLettNum = ui.mnuBothLettNum,
+                                                .mnuCharFour = ui.mnuCharFour,
+                                                .mnuCharSix = ui.mnuCharSix,
+                                                .mnuCharTen = ui.mnuCharTen,
+                                                .mnuCharTwelve = ui.mnuCharTwelve,
+                                                .mnuAutoGenerateOnNew = ui.mnuAutoGenerateOnNew,
+                                                .status = &status}),
+          users(state, stacking,
+                {.cmbUsers = ui.cmbUsers,
+                 .txtLogEnter = ui.txtLogEnter,
+                 .mnuAddUser = ui.mnuAddUser,
+                 .mnuSave = ui.mnuSave,
+                 .toolbar = &toolbar}),
           search(state, record,
                  {.optBrowse = ui.optBrowse,
                   .optSiteName = ui.optSiteName,
@@ -113,7 +112,7 @@ struct frmMainLogin::Subsystems {
                        .cmdCopyName = ui.cmdCopyName,
                        .cmdCopyPass = ui.cmdCopyPass,
                        .cmdCopyWebAdd = ui.cmdCopyWebAdd}),
-          editing(state, record,
+          editing(state, values.cipherKeys, record,
                   {.window = &window,
                    .txtUserName = ui.txtUserName,
                    .txtWebName = ui.txtWebName,
@@ -136,17 +135,19 @@ struct frmMainLogin::Subsystems {
                    .status = &status},
                   navigation, generator, users),
           toolbar(state, record, {.window = &window, .toolbar = &toolbar}, window, navigation, editing, users),
-          passwords(state, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
-          schedule(state, &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
-          about(state, &window, ui.mnuAbout), transfer(state,
-                                                       {.window = &window,
-                                                        .Data1 = ui.Data1,
-                                                        .mnuImportRecords = ui.mnuImportRecords,
-                                                        .mnuExportRecords = ui.mnuExportRecords},
-                                                       navigation),
-          maintenance(state, *ui.Data1, &window),
-          browser(state, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite), contextHelp(&window),
-          help(state.prompts, &window)
+          passwords(state, MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
+                    stacking, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
+          schedule(state, values.backupSchedule, stacking, &window,
+                   {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
+          about(state, stacking, &window, ui.mnuAbout), transfer(state, values.cipherKeys, stacking,
+                                                                 {.window = &window,
+                                                                  .Data1 = ui.Data1,
+                                                                  .mnuImportRecords = ui.mnuImportRecords,
+                                                                  .mnuExportRecords = ui.mnuExportRecords},
+                                                                 navigation),
+          maintenance(state, values.backupSchedule, *ui.Data1, &window),
+          browser(state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite),
+          contextHelp(stacking), help(state.prompts, stacking, &window)
     { }
     CurrentRecord record;
     PasswordGenerator generator;
@@ -167,8 +168,8 @@ struct frmMainLogin::Subsystems {
     BookViewer help;
 };
 
-frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
-    : QMainWindow(parent), state_(state), ui_(std::make_unique<Ui::frmMainLogin>())
+frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent)
+    : QMainWindow(parent), state_(state), values_(values), ui_(std::make_unique<Ui::frmMainLogin>())
 {
     Ui::frmMainLogin& ui = *ui_;
     ui.setupUi(this);
@@ -204,7 +205,8 @@ frmMainLogin::frmMainLogin(AppState& state, QWidget* parent)
     });
     connect(clipboard_, &Clipboard::countdownEnded, status_, [status = status_] { status->endNotice(1); });
 
-    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, *toolbar_, *status_, *clipboard_);
+    subsystems_ = std::make_unique<Subsystems>(*this, ui, state_, values_, stacking_, *toolbar_, *status_,
+                                               *clipboard_);
 
     ui.Data1->setConnect(QStringLiteral("Access"));
 
@@ -325,7 +327,7 @@ void frmMainLogin::Form_Load()
             if (const auto requested = textToBoolean(state_.MaintenanceRequested))
                 ui_->mnuRequestMaintaince->setChecked(*requested);
         },
-        [&] { SetTopmost(this, HWND_TOPMOST); },
+        [&] { stacking_.keepOnTop(); },
         [&] {
             const bool compact = subsystems_->toolbar.viewSize() == 1;
             toolbar.button(QStringLiteral("Min"))->setEnabled(!compact);
@@ -341,7 +343,7 @@ void frmMainLogin::Form_Load()
             status.setPanelToolTip(4, QLocale().toString(state_.today, QStringLiteral("dddd")));
         },
         [&] {
-            if (state_.masterPassword.isSet())
+            if (values_.masterPassword.isSet())
                 ui_->mnuChangeDeletePass->setEnabled(true);
             else
                 ui_->mnuAddNewPassword->setEnabled(true);
@@ -375,18 +377,19 @@ void frmMainLogin::applyCheckMarks()
     mark(ui_->mnuCharTen, generator.TenCharacters);
     mark(ui_->mnuCharTwelve, generator.TwelveCharacters);
     ui_->mnuAutoGenerateOnNew->setChecked(generator.AutoGenerate);
-    ui_->mnuBackupReminder->setChecked(state_.BackupReminderOn);
+    ui_->mnuBackupReminder->setChecked(values_.backupSchedule.BackupReminderOn);
 }
 
 void frmMainLogin::Form_QueryUnload()
 {
     ignoreError([&] {
-        if (!isExitBackupDue(state_.BackupReminderOn, state_.DaysUntilBackup))
+        const BackupScheduleState& schedule = values_.backupSchedule;
+        if (!isExitBackupDue(schedule.BackupReminderOn, schedule.DaysUntilBackup))
             return;
         const QString text = QStringLiteral("Do you want to Backup your Database before closing?\r\n\r\n"
                                             "Your database was last backed up on ")
-                             + state_.LastBackupDateText + QStringLiteral("\r\nNext scheduled backup is on ")
-                             + state_.NextBackupText
+                             + schedule.LastBackupDateText
+                             + QStringLiteral("\r\nNext scheduled backup is on ") + schedule.NextBackupText
                              + QStringLiteral(
                                  "\r\n\r\nPress Yes to Start Backup\r\n\r\nor press No to Exit.");
         if (state_.prompts.askYesNo(text, QStringLiteral("Back up Database?"), Icon::Question, Answer::No)
@@ -460,7 +463,7 @@ void frmMainLogin::mnuexit_Click()
 
 void frmMainLogin::mnuKeepMeOnTop_Click()
 {
-    SetTopmost(this, HWND_TOPMOST);
+    stacking_.keepOnTop();
 }
 
 void frmMainLogin::mnuContents_Click()

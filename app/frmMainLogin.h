@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/MainWindowShell.h"
+#include "platform/MainWindowStacking.h"
 
 class QAction;
 class QKeyEvent;
@@ -16,6 +17,7 @@ class frmMainLogin;
 namespace kestrine {
 
 struct AppState;
+struct SubsystemValues;
 class Clipboard;
 class CurrentRecord;
 class KeyedToolbar;
@@ -27,7 +29,8 @@ class ToolbarCommands;
 class frmMainLogin : public QMainWindow, public MainWindowShell {
     Q_OBJECT
 public:
-    explicit frmMainLogin(AppState& state, QWidget* parent = nullptr);
+    // `values` are the subsystems' own values read at start-up, handed on to their owners.
+    frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent = nullptr);
     ~frmMainLogin() override;
 
     void Form_Load();
@@ -69,10 +72,12 @@ private:
     void backupDatabase();
 
     AppState& state_;
+    SubsystemValues& values_;
     std::unique_ptr<Ui::frmMainLogin> ui_;
     KeyedToolbar* toolbar_ = nullptr;
     StatusPanels* status_ = nullptr;
     Clipboard* clipboard_ = nullptr;
+    MainWindowStacking stacking_ {this};  // built before the subsystems, which it outlives
     struct Subsystems;
     std::unique_ptr<Subsystems> subsystems_;
     bool quiet_ = false;

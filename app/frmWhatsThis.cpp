@@ -7,7 +7,7 @@
 
 #include "platform/CentreForm.h"
 #include "platform/Twips.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 #include "ui_frmWhatsThis.h"
 
 namespace kestrine {
@@ -39,8 +39,8 @@ QFont sansSerif(double pointSize, bool bold)
 
 }  // namespace
 
-frmWhatsThis::frmWhatsThis(QWidget* mainWindow, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::frmWhatsThis>()), mainWindow_(mainWindow)
+frmWhatsThis::frmWhatsThis(MainWindowStacking& stacking, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::frmWhatsThis>()), stacking_(stacking)
 {
     ui_->setupUi(this);
     // A fixed dialog border and no caption text.
@@ -123,7 +123,7 @@ void frmWhatsThis::showEvent(QShowEvent* event)
 void frmWhatsThis::Form_Click()
 {
     // Whichever window asked, the main window goes back into the band.
-    SetTopmost(mainWindow_, HWND_TOPMOST);
+    stacking_.ownWindowCloses();
     accept();
 }
 

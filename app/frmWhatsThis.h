@@ -2,7 +2,6 @@
 // The right-click explanation of a control: a small light-yellow window with a title and a
 // paragraph, shown modally and closed by a click anywhere on it. A fresh one for every use.
 #include <QDialog>
-#include <QPointer>
 #include <memory>
 
 class QLabel;
@@ -13,11 +12,13 @@ class frmWhatsThis;
 
 namespace kestrine {
 
+class MainWindowStacking;
+
 class frmWhatsThis : public QDialog {
     Q_OBJECT
 public:
-    // The main window is the one put back on top when the popup is clicked away.
-    explicit frmWhatsThis(QWidget* mainWindow, QWidget* parent = nullptr);
+    // `stacking` puts the main window back on top when the popup is clicked away.
+    explicit frmWhatsThis(MainWindowStacking& stacking, QWidget* parent = nullptr);
     ~frmWhatsThis() override;
 
     void Form_Load();  // centres the window for its design height
@@ -40,7 +41,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::frmWhatsThis> ui_;
-    QPointer<QWidget> mainWindow_;
+    MainWindowStacking& stacking_;
     bool pressed_ = false;  // a click is a press and a release on the popup
 };
 

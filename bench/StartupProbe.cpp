@@ -92,7 +92,8 @@ int main(int argc, char* argv[])
     ProbeSeams seams;
     StartupOptions options;
     options.lockPath = QDir::current().filePath(QStringLiteral("kestrine.lock"));
-    Startup startup(state, seams, options);
+    SubsystemValues values;
+    Startup startup(state, values, seams, options);
     std::unique_ptr<frmMainLogin> window = startup.run();
     if (!window)
         return 1;

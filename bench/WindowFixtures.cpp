@@ -234,7 +234,7 @@ RealWindow::RealWindow(const QString& database, Settings prepared)
     kestrine::StartupOptions options;
     options.currentDirectory = folder.path();
     options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
-    kestrine::Startup startup(state, seams, options);
+    kestrine::Startup startup(state, values, seams, options);
     window = startup.run();
     if (!window)
         qFatal("the program did not start on %s", qPrintable(database));

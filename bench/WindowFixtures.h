@@ -56,6 +56,7 @@ struct RealWindow {
     QTemporaryDir folder;
     kestrine::ScriptedPrompts prompts;
     kestrine::AppState state {prompts};
+    kestrine::SubsystemValues values;
     kestrine::StartupSeams seams;
     std::unique_ptr<kestrine::frmMainLogin> window;
     std::unique_ptr<MainForm> form;

@@ -56,6 +56,7 @@ QString folderWithComment(int length)
 struct Started {
     ScriptedPrompts prompts;
     AppState state {prompts};
+    SubsystemValues values;
     StartupSeams seams;
     std::unique_ptr<frmMainLogin> window;
     std::unique_ptr<MainForm> form;
@@ -65,7 +66,7 @@ struct Started {
         StartupOptions options;
         options.currentDirectory = folder;
         options.lockPath = folder + QStringLiteral("/kestrine.lock");
-        Startup startup(state, seams, options);
+        Startup startup(state, values, seams, options);
         window = startup.run();
         if (!window || !QTest::qWaitForWindowExposed(window.get()))
             std::abort();

@@ -9,13 +9,13 @@
 #include "platform/CentreForm.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 
 namespace kestrine {
 
-BrowserMenu::BrowserMenu(AppState& state, QWidget* mainWindow, QAction* mnuPLHomeSite, QAction* mnuLogInWeb,
-                         QAction* mnuFaqSite)
-    : state_(state), mainWindow_(mainWindow)
+BrowserMenu::BrowserMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow,
+                         QAction* mnuPLHomeSite, QAction* mnuLogInWeb, QAction* mnuFaqSite)
+    : state_(state), stacking_(stacking), mainWindow_(mainWindow)
 {
     connect(mnuPLHomeSite, &QAction::triggered, this, [this] { mnuPLHomeSite_Click(); });
     connect(mnuLogInWeb, &QAction::triggered, this, [this] { mnuLogInWeb_Click(); });
@@ -26,7 +26,7 @@ void BrowserMenu::mnuPLHomeSite_Click()
 {
     ignoreErrors({
         [&] { showBrowser(pageAddress(state_.settings, kMakerPage)); },
-        [&] { SetTopmost(mainWindow_, HWND_NOTOPMOST); },
+        [&] { stacking_.ownWindowOpens(); },
     });
 }
 
@@ -34,7 +34,7 @@ void BrowserMenu::mnuLogInWeb_Click()
 {
     ignoreErrors({
         [&] { showBrowser(pageAddress(state_.settings, kProductPage)); },
-        [&] { SetTopmost(mainWindow_, HWND_NOTOPMOST); },
+        [&] { stacking_.ownWindowOpens(); },
     });
 }
 
@@ -83,7 +83,7 @@ void BrowserMenu::showBrowser(const QString& address)
 void BrowserMenu::putMainWindowOnTop()
 {
     if (!mainWindow_->isMinimized())
-        SetTopmost(mainWindow_, HWND_TOPMOST);
+        stacking_.ownWindowCloses();
 }
 
 }  // namespace kestrine

@@ -13,12 +13,13 @@ class QAction;
 namespace kestrine {
 
 struct AppState;
+class MainWindowStacking;
 
 class BrowserMenu : public QObject {
     Q_OBJECT
 public:
-    BrowserMenu(AppState& state, QWidget* mainWindow, QAction* mnuPLHomeSite, QAction* mnuLogInWeb,
-                QAction* mnuFaqSite);
+    BrowserMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuPLHomeSite,
+                QAction* mnuLogInWeb, QAction* mnuFaqSite);
 
     void mnuPLHomeSite_Click();
     void mnuLogInWeb_Click();
@@ -33,6 +34,7 @@ private:
     void showBrowser(const QString& address);
 
     AppState& state_;
+    MainWindowStacking& stacking_;
     QWidget* mainWindow_;
     BrowserWindow* window_ = nullptr;
     QPointer<QWidget> widget_;

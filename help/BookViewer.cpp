@@ -6,11 +6,13 @@
 #include "help/HelpBook.h"
 #include "help/frmHelp.h"
 #include "platform/Prompts.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 
 namespace kestrine {
 
-BookViewer::BookViewer(Prompts& prompts, QWidget* mainWindow) : prompts_(prompts), mainWindow_(mainWindow) { }
+BookViewer::BookViewer(Prompts& prompts, MainWindowStacking& stacking, QWidget* mainWindow)
+    : prompts_(prompts), stacking_(stacking), mainWindow_(mainWindow)
+{ }
 
 BookViewer::~BookViewer()
 {
@@ -28,7 +30,7 @@ frmHelp& BookViewer::open()
         book_ = std::make_unique<HelpBook>();
     if (!window_) {
         window_ = new frmHelp(*book_, mainWindow_);
-        connect(window_, &frmHelp::closed, this, [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        connect(window_, &frmHelp::closed, this, [this] { stacking_.ownWindowCloses(); });
     }
     // Opened from a modal window, the help window must take input too: it is modal then, until
     // it is closed.
@@ -39,7 +41,7 @@ frmHelp& BookViewer::open()
     if (window_->isVisible() && window_->windowModality() != modality)
         window_->hide();
     window_->setWindowModality(modality);
-    SetTopmost(mainWindow_, HWND_NOTOPMOST);
+    stacking_.ownWindowOpens();
     window_->show();
     window_->raise();
     window_->activateWindow();

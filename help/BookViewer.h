@@ -12,6 +12,7 @@ class QWidget;
 namespace kestrine {
 
 class HelpBook;
+class MainWindowStacking;
 class Prompts;
 class frmHelp;
 
@@ -20,7 +21,8 @@ class BookViewer : public QObject, public HelpViewer {
 public:
     // The help window opens beside the main window, which leaves the always-on-top band while
     // it is open.
-    BookViewer(Prompts& prompts, QWidget* mainWindow);
+    // `mainWindow` leaves the top-most band, by `stacking`, while the help window is open.
+    BookViewer(Prompts& prompts, MainWindowStacking& stacking, QWidget* mainWindow);
     ~BookViewer() override;
 
     void ShowHelp(const QString& helpFile, int command, int context = 0) override;
@@ -31,6 +33,7 @@ private:
     frmHelp& open();
 
     Prompts& prompts_;
+    MainWindowStacking& stacking_;
     QPointer<QWidget> mainWindow_;
     std::unique_ptr<HelpBook> book_;
     QPointer<frmHelp> window_;

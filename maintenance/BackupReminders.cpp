@@ -10,31 +10,32 @@
 #include "platform/Errors.h"
 #include "platform/MenuItems.h"
 #include "platform/Prompts.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 
 namespace kestrine {
 
-bool computeNextBackup(AppState& state, const QDate& today)
+bool computeNextBackup(BackupScheduleState& schedule, const QDate& today)
 {
-    const auto next = nextBackup(state.LastBackupDate, state.DaysBetweenBackups, today);
+    const auto next = nextBackup(schedule.LastBackupDate, schedule.DaysBetweenBackups, today);
     if (!next)
         return false;
-    state.NextBackupText = next->text;
-    state.DaysUntilBackup = next->daysUntil;
+    schedule.NextBackupText = next->text;
+    schedule.DaysUntilBackup = next->daysUntil;
     return true;
 }
 
-void startupBackupReminder(AppState& state)
+void startupBackupReminder(AppState& state, BackupScheduleState& schedule)
 {
     const QDate today = state.today.isValid() ? state.today : QDate::currentDate();
-    if (!computeNextBackup(state, today))
+    if (!computeNextBackup(schedule, today))
         return;
-    if (isReminderDue(state.BackupReminderOn, state.DaysUntilBackup, state.ReminderLeadDays))
-        state.prompts.inform(reminderText(state.NextBackupText), state.productName);
+    if (isReminderDue(schedule.BackupReminderOn, schedule.DaysUntilBackup, schedule.ReminderLeadDays))
+        state.prompts.inform(reminderText(schedule.NextBackupText), state.productName);
 }
 
-BackupReminders::BackupReminders(AppState& state, QWidget* mainWindow, MenuItems items)
-    : state_(state), mainWindow_(mainWindow), items_(items)
+BackupReminders::BackupReminders(AppState& state, BackupScheduleState& schedule, MainWindowStacking& stacking,
+                                 QWidget* mainWindow, MenuItems items)
+    : state_(state), schedule_(schedule), stacking_(stacking), mainWindow_(mainWindow), items_(items)
 {
     onCheckItem(items_.mnuBackupReminder, this, [this] { mnuBackupReminder_Click(); });
     connect(items_.mnuChangeBackUpSet, &QAction::triggered, this, [this] { mnuChangeBackUpSet_Click(); });
@@ -47,7 +48,7 @@ void BackupReminders::mnuBackupReminder_Click()
         QAction* item = items_.mnuBackupReminder;
         const bool on = !item->isChecked();
         item->setChecked(on);
-        state_.BackupReminderOn = on;
+        schedule_.BackupReminderOn = on;
     });
 }
 
@@ -55,7 +56,7 @@ void BackupReminders::mnuLastBackup_Click()
 {
     trapCommon(state_.errors, [&] {
         // As stored, in the user's own date form: a value that is not a date still shows its text.
-        state_.prompts.inform(lastBackupText(state_.LastBackupDateStored, state_.NextBackupText),
+        state_.prompts.inform(lastBackupText(schedule_.LastBackupDateStored, schedule_.NextBackupText),
                               state_.productName);
     });
 }
@@ -63,11 +64,11 @@ void BackupReminders::mnuLastBackup_Click()
 void BackupReminders::mnuChangeBackUpSet_Click()
 {
     trapCommon(state_.errors, [&] {
-        SetTopmost(mainWindow_, HWND_NOTOPMOST);
-        frmDays window(state_, mainWindow_);
+        stacking_.ownWindowOpens();
+        frmDays window(state_, schedule_, mainWindow_);
         connect(&window, &frmDays::contextHelpRequested, this, &BackupReminders::contextHelpRequested);
         // Save and Cancel (and Escape and the close box, which cancel) put the main window back.
-        connect(&window, &QDialog::finished, this, [this] { SetTopmost(mainWindow_, HWND_TOPMOST); });
+        connect(&window, &QDialog::finished, this, [this] { stacking_.ownWindowCloses(); });
         window.Form_Load();
         window.exec();
     });

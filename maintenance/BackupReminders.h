@@ -1,6 +1,6 @@
 #pragma once
-// The backup schedule on the program-wide values: the next backup computation, the reminder at
-// start-up, and the main window's three schedule items of the Database menu.
+// The backup schedule's values at work: the next backup computation, the reminder at start-up,
+// and the main window's three schedule items of the Database menu.
 #include <QObject>
 
 class QAction;
@@ -10,12 +10,14 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+struct BackupScheduleState;
+class MainWindowStacking;
 
 // Next backup date and days until it, into NextBackupText and DaysUntilBackup; false, and both
 // as they were, when the last backup date is not a date.
-bool computeNextBackup(AppState& state, const QDate& today);
+bool computeNextBackup(BackupScheduleState& schedule, const QDate& today);
 // Computes the next backup and, when it is near enough, says so; before any window is shown.
-void startupBackupReminder(AppState& state);
+void startupBackupReminder(AppState& state, BackupScheduleState& schedule);
 
 class BackupReminders : public QObject {
     Q_OBJECT
@@ -25,8 +27,9 @@ public:
         QAction* mnuChangeBackUpSet;
         QAction* mnuLastBackup;
     };
-    // `mainWindow` leaves the top-most band while the schedule window is open.
-    BackupReminders(AppState& state, QWidget* mainWindow, MenuItems items);
+    // `mainWindow` leaves the top-most band, by `stacking`, while the schedule window is open.
+    BackupReminders(AppState& state, BackupScheduleState& schedule, MainWindowStacking& stacking,
+                    QWidget* mainWindow, MenuItems items);
 
     void mnuBackupReminder_Click();
     void mnuChangeBackUpSet_Click();
@@ -38,6 +41,8 @@ signals:
 
 private:
     AppState& state_;
+    BackupScheduleState& schedule_;
+    MainWindowStacking& stacking_;
     QWidget* mainWindow_;
     MenuItems items_;
 };

@@ -4,8 +4,28 @@
 #include <limits>
 
 #include "platform/TextConvert.h"
+#include "shell/CRegSettings.h"
 
 namespace kestrine {
+
+BackupScheduleState readBackupSchedule(const CRegSettings& settings, const QDate& today)
+{
+    const auto get = [&settings](const QString& key) { return settings.GetSetting(kSettings, key); };
+    BackupScheduleState schedule;
+    if (const auto on = textToBoolean(get(QStringLiteral("BackupReminder"))))
+        schedule.BackupReminderOn = *on;
+    schedule.LastBackupDateStored = get(QStringLiteral("BackDate"));
+    if (const auto last = fromShortDate(schedule.LastBackupDateStored, today))
+        schedule.LastBackupDate = *last;
+    if (schedule.LastBackupDate.isValid())
+        schedule.LastBackupDateText = toDisplayDate(schedule.LastBackupDate);
+    schedule.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
+    if (const auto days = textToSmallInt(schedule.DaysBetweenBackupsText))
+        schedule.DaysBetweenBackups = *days;
+    if (const auto lead = textToSmallInt(get(QStringLiteral("ReminderDays"))))
+        schedule.ReminderLeadDays = *lead;
+    return schedule;
+}
 
 std::optional<NextBackup> nextBackup(const QDate& lastBackup, qint16 daysBetween, const QDate& today)
 {

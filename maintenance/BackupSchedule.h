@@ -1,12 +1,36 @@
 #pragma once
 // The backup schedule's arithmetic: the next scheduled backup and the days left until it, when
-// the start-up reminder and the exit prompt are due, and the reminder lead days that are allowed.
+// the start-up reminder and the exit prompt are due, and the reminder lead days that are allowed;
+// and the schedule's values for the run with their reading from the settings.
 #include <QDate>
 #include <QString>
 #include <array>
 #include <optional>
 
 namespace kestrine {
+
+class CRegSettings;
+
+// The backup schedule for the run, owned by the schedule: read from the settings at start-up,
+// changed by the schedule window and the reminder item, shown by the maintenance window, the
+// Last Backup item and the exit prompt.
+struct BackupScheduleState {
+    bool BackupReminderOn = false;
+    QDate LastBackupDate;
+    QString LastBackupDateText;  // "mm/dd/yyyy"
+    QString LastBackupDateStored;  // BackDate as stored (the user's short date form), readable or not
+    qint16 DaysBetweenBackups = 0;
+    QString DaysBetweenBackupsText;
+    qint16 ReminderLeadDays = 0;
+
+    // As the schedule computes them at start-up and after each change
+    QString NextBackupText;
+    qint16 DaysUntilBackup = 0;
+};
+
+// The schedule as the settings keep it; a value that does not convert keeps its default. An older
+// BackDate with a two-digit year is placed in the hundred years around `today`.
+BackupScheduleState readBackupSchedule(const CRegSettings& settings, const QDate& today);
 
 // The day counts the schedule window offers, in its order.
 inline constexpr std::array<qint16, 6> kScheduleDays {1, 2, 7, 10, 14, 30};

@@ -97,8 +97,9 @@ void keepPainted()
 
 }  // namespace
 
-DatabaseMaintenance::DatabaseMaintenance(AppState& state, DataControl& data, QWidget* owner)
-    : state_(state), data_(data), owner_(owner), programEnd_([] {
+DatabaseMaintenance::DatabaseMaintenance(AppState& state, const BackupScheduleState& schedule,
+                                         DataControl& data, QWidget* owner)
+    : state_(state), schedule_(schedule), data_(data), owner_(owner), programEnd_([] {
           // At once: no window's close step runs, nothing reaches the settings.
           std::fflush(nullptr);
           std::_Exit(0);
@@ -110,7 +111,7 @@ DatabaseMaintenance::~DatabaseMaintenance() = default;
 frmDialogA& DatabaseMaintenance::window()
 {
     if (!window_) {
-        window_ = std::make_unique<frmDialogA>(state_, owner_);
+        window_ = std::make_unique<frmDialogA>(state_, schedule_, owner_);
         connect(window_.get(), &frmDialogA::displayDefaultRequested, this, [this] { DisplayDefault(); });
         connect(window_.get(), &frmDialogA::helpRequested, this, &DatabaseMaintenance::helpRequested);
         connect(window_.get(), &frmDialogA::programEndRequested, this, [this] { programEnd_(); });

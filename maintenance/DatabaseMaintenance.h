@@ -13,6 +13,7 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+struct BackupScheduleState;
 class AppError;
 class DataControl;
 class frmDialogA;
@@ -21,8 +22,9 @@ class DatabaseMaintenance : public QObject {
     Q_OBJECT
 public:
     // `data` is the main window's data control, which every load rebinds; `owner` the main
-    // window, over which the maintenance window opens.
-    DatabaseMaintenance(AppState& state, DataControl& data, QWidget* owner);
+    // window, over which the maintenance window opens; `schedule` the backup schedule it shows.
+    DatabaseMaintenance(AppState& state, const BackupScheduleState& schedule, DataControl& data,
+                        QWidget* owner);
     ~DatabaseMaintenance() override;
 
     void BackupDatabase();
@@ -76,6 +78,7 @@ private:
     bool offerDefault(const QString& text, const QString& title);
 
     AppState& state_;
+    const BackupScheduleState& schedule_;
     DataControl& data_;
     QWidget* owner_;
     std::unique_ptr<frmDialogA> window_;

@@ -16,8 +16,8 @@
 
 namespace kestrine {
 
-frmDays::frmDays(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmDays>())
+frmDays::frmDays(AppState& state, BackupScheduleState& schedule, QWidget* parent)
+    : QDialog(parent), state_(state), schedule_(schedule), ui_(std::make_unique<Ui::frmDays>())
 {
     ui_->setupUi(this);
 
@@ -70,16 +70,16 @@ void frmDays::Form_Load()
     const CRegSettings& settings = state_.settings;
     const QString storedDays = settings.GetSetting(kSettings, QStringLiteral("DaysToBackUp"));
     if (const auto lead = textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("ReminderDays"))))
-        state_.ReminderLeadDays = *lead;
-    ui_->txtReminderDays->setText(QString::number(state_.ReminderLeadDays));
+        schedule_.ReminderLeadDays = *lead;
+    ui_->txtReminderDays->setText(QString::number(schedule_.ReminderLeadDays));
     if (const auto days = scheduleOptionFor(storedDays))
         optdays(*days)->setChecked(true);  // runs its click step
-    daysAtOpening_ = state_.DaysBetweenBackups;
+    daysAtOpening_ = schedule_.DaysBetweenBackups;
 }
 
 void frmDays::optdays_Click(int index)
 {
-    state_.DaysBetweenBackups = static_cast<qint16>(index);
+    schedule_.DaysBetweenBackups = static_cast<qint16>(index);
 }
 
 void frmDays::txtReminderDays_GotFocus()
@@ -118,16 +118,16 @@ void frmDays::cmdSave_Click()
     if (ui_->txtReminderDays->hasFocus() && !txtReminderDays_LostFocus())
         return;
     state_.settings.SaveSetting(kSettings, QStringLiteral("DaysToBackUp"),
-                                QString::number(state_.DaysBetweenBackups));
+                                QString::number(schedule_.DaysBetweenBackups));
     state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"), ui_->txtReminderDays->text());
-    computeNextBackup(state_, QDate::currentDate());
+    computeNextBackup(schedule_, QDate::currentDate());
     done(Accepted);
 }
 
 void frmDays::cmdCancel_Click()
 {
     // A choice the user cancelled must not be written by a later Save.
-    state_.DaysBetweenBackups = daysAtOpening_;
+    schedule_.DaysBetweenBackups = daysAtOpening_;
     done(Rejected);
 }
 

@@ -15,11 +15,12 @@ class QRadioButton;
 namespace kestrine {
 
 struct AppState;
+struct BackupScheduleState;
 
 class frmDays : public QDialog {
     Q_OBJECT
 public:
-    explicit frmDays(AppState& state, QWidget* parent = nullptr);
+    frmDays(AppState& state, BackupScheduleState& schedule, QWidget* parent = nullptr);
     ~frmDays() override;
 
     void Form_Load();
@@ -44,6 +45,7 @@ protected:
 
 private:
     AppState& state_;
+    BackupScheduleState& schedule_;
     std::unique_ptr<Ui::frmDays> ui_;
     QButtonGroup* optdays_;
     QFrame* shape1_;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "shell/AppState.h"
+#include "maintenance/BackupSchedule.h"
 #include "platform/Errors.h"
 #include "platform/HelpViewer.h"
 #include "platform/Prompts.h"
@@ -30,8 +31,8 @@ QString introduction()
 
 }  // namespace
 
-frmDialogA::frmDialogA(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmDialogA>())
+frmDialogA::frmDialogA(AppState& state, const BackupScheduleState& schedule, QWidget* parent)
+    : QDialog(parent), state_(state), schedule_(schedule), ui_(std::make_unique<Ui::frmDialogA>())
 {
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->menuBar);
@@ -69,7 +70,7 @@ void frmDialogA::Form_Load()
             button->setVisible(true);
         }
         ui_->cmd5->setDefault(true);
-        ui_->lblBackDate->setText(state_.LastBackupDateText);
+        ui_->lblBackDate->setText(schedule_.LastBackupDateText);
     });
 }
 

@@ -14,6 +14,7 @@ class frmDialogA;
 namespace kestrine {
 
 struct AppState;
+struct BackupScheduleState;
 
 class frmDialogA : public QDialog {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
         ChangeDefaultChoice
     };
 
-    explicit frmDialogA(AppState& state, QWidget* parent = nullptr);
+    // `schedule` gives the last backup date the window shows.
+    frmDialogA(AppState& state, const BackupScheduleState& schedule, QWidget* parent = nullptr);
     ~frmDialogA() override;
 
     void Form_Load();
@@ -66,6 +68,7 @@ protected:
 
 private:
     AppState& state_;
+    const BackupScheduleState& schedule_;
     std::unique_ptr<Ui::frmDialogA> ui_;
     QList<Grad::Band> bands_;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The one always-on-top switch: puts a window into or out of the band of windows that stay above
-// all others, without hiding, moving, resizing or activating it.
+// The always-on-top flag of one window: puts it into or out of the band of windows that stay above
+// all others, without hiding, moving, resizing or activating it. The program flips it only through
+// MainWindowStacking, which owns the main window's place in the band.
 class QWidget;
 
 namespace kestrine {

@@ -12,21 +12,22 @@
 #include "records/PasswordFiller.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
-#include "platform/WindowStacking.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
 #include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 #include "records/UserListWindow.h"
+#include "records/cipher/FieldCipher.h"
 #include "records/model/CurrentRecord.h"
 
 namespace kestrine {
 
-RecordEditing::RecordEditing(AppState& state, CurrentRecord& record, const Widgets& widgets,
-                             RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users)
-    : state_(state), record_(record), w_(widgets), navigation_(navigation), generator_(generator),
-      users_(users)
+RecordEditing::RecordEditing(AppState& state, const CipherKeys& keys, CurrentRecord& record,
+                             const Widgets& widgets, RecordNavigation& navigation, PasswordFiller& generator,
+                             UserListWindow& users)
+    : state_(state), keys_(keys), record_(record), w_(widgets), navigation_(navigation),
+      generator_(generator), users_(users)
 { }
 
 void RecordEditing::LockAll()
@@ -105,7 +106,6 @@ void RecordEditing::mnuAddNew_Click()
         } else {
             state_.prompts.inform(QStringLiteral("You need to enter User information"),
                                   QStringLiteral("Information required"));
-            SetTopmost(w_.window, HWND_NOTOPMOST);
             users_.showWindow();
         }
     });
@@ -127,7 +127,7 @@ void RecordEditing::DBAddNew()
 
 bool RecordEditing::checkEncipherable(const QString& field, quint8 key, const QString& text)
 {
-    const auto reason = FieldCipher(state_.cipherKeys).whyNotEncipherable(key, text);
+    const auto reason = FieldCipher(keys_).whyNotEncipherable(key, text);
     if (!reason)
         return true;
     MessageRequest box;
@@ -148,7 +148,7 @@ void RecordEditing::mnuSave_Click()
         }
         w_.status->setPanelText(1, kBrowseText);
         // Both values are checked before either is written, so a refused save changes nothing.
-        const CipherKeys& keys = state_.cipherKeys;
+        const CipherKeys& keys = keys_;
         if (!checkEncipherable(QStringLiteral("password"), keys.PasswordKey,
                                record_.value(CurrentRecord::Password))
             || !checkEncipherable(QStringLiteral("login name"), keys.LoginNameKey,

@@ -15,6 +15,7 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+struct CipherKeys;
 class CurrentRecord;
 class PasswordFiller;
 class RecordNavigation;
@@ -49,7 +50,7 @@ public:
         QAction* mnuSave;
         StatusPanels* status;
     };
-    RecordEditing(AppState& state, CurrentRecord& record, const Widgets& widgets,
+    RecordEditing(AppState& state, const CipherKeys& keys, CurrentRecord& record, const Widgets& widgets,
                   RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users);
 
     void LockAll();
@@ -73,6 +74,7 @@ private:
     bool checkEncipherable(const QString& field, quint8 key, const QString& text);
 
     AppState& state_;
+    const CipherKeys& keys_;
     CurrentRecord& record_;
     const Widgets w_;
     RecordNavigation& navigation_;

@@ -6,11 +6,11 @@
 
 namespace kestrine {
 
-bool askForMasterPassword(AppState& state)
+bool askForMasterPassword(AppState& state, const MasterPasswordStore& store)
 {
-    if (!MasterPasswordStore(state).isSet())
+    if (!store.isSet())
         return true;
-    frmLogin login(state);
+    frmLogin login(state, store);
     login.Form_Load();
     login.exec();
     return login.OK;

@@ -5,14 +5,15 @@
 
 #include "shell/AppState.h"
 #include "platform/Errors.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 #include "security/frmNewPassword.h"
 
 namespace kestrine {
 
-PasswordMenu::PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAddNewPassword,
-                           QAction* mnuChangeDeletePass)
-    : state_(state), main_(mainWindow), addItem_(mnuAddNewPassword), changeItem_(mnuChangeDeletePass)
+PasswordMenu::PasswordMenu(AppState& state, MasterPasswordStore store, MainWindowStacking& stacking,
+                           QWidget* mainWindow, QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass)
+    : state_(state), store_(store), stacking_(stacking), main_(mainWindow), addItem_(mnuAddNewPassword),
+      changeItem_(mnuChangeDeletePass)
 {
     connect(addItem_, &QAction::triggered, this, [this] { mnuAddNewPassword_Click(); });
     connect(changeItem_, &QAction::triggered, this, [this] { mnuChangeDeletePass_Click(); });
@@ -20,7 +21,7 @@ PasswordMenu::PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAdd
 
 std::unique_ptr<frmNewPassword> PasswordMenu::createWindow()
 {
-    auto window = std::make_unique<frmNewPassword>(state_, main_);
+    auto window = std::make_unique<frmNewPassword>(state_, store_, main_);
     connect(window.get(), &frmNewPassword::passwordSaved, this, [this] {
         setItems(true);
         restoreMainOnTop();
@@ -44,7 +45,7 @@ void PasswordMenu::mnuAddNewPassword_Click()
         return *window;
     };
     ignoreErrors({
-        [&] { SetTopmost(main_, HWND_NOTOPMOST); },
+        [&] { stacking_.ownWindowOpens(); },
         [&] { window = createWindow(); },
         [&] { w().setWindowTitle(QStringLiteral("Add New Password")); },
         [&] { w().openForNewPassword(); },
@@ -55,7 +56,7 @@ void PasswordMenu::mnuAddNewPassword_Click()
 void PasswordMenu::mnuChangeDeletePass_Click()
 {
     trapCommon(state_.errors, [&] {
-        SetTopmost(main_, HWND_NOTOPMOST);
+        stacking_.ownWindowOpens();
         const std::unique_ptr<frmNewPassword> window = createWindow();
         window->setWindowTitle(QStringLiteral("Change or Delete Password"));
         window->openForChange();
@@ -71,7 +72,7 @@ void PasswordMenu::setItems(bool passwordSet)
 
 void PasswordMenu::restoreMainOnTop()
 {
-    SetTopmost(main_, HWND_TOPMOST);
+    stacking_.ownWindowCloses();
 }
 
 }  // namespace kestrine

@@ -5,19 +5,23 @@
 #include <QObject>
 #include <memory>
 
+#include "security/masterpassword/MasterPasswordStore.h"
+
 class QAction;
 class QWidget;
 
 namespace kestrine {
 
 struct AppState;
+class MainWindowStacking;
 class frmNewPassword;
 
 class PasswordMenu : public QObject {
     Q_OBJECT
 public:
-    PasswordMenu(AppState& state, QWidget* mainWindow, QAction* mnuAddNewPassword,
-                 QAction* mnuChangeDeletePass);
+    // `mainWindow` leaves the top-most band, by `stacking`, while the password window is open.
+    PasswordMenu(AppState& state, MasterPasswordStore store, MainWindowStacking& stacking,
+                 QWidget* mainWindow, QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass);
 
     void mnuAddNewPassword_Click();
     void mnuChangeDeletePass_Click();
@@ -33,6 +37,8 @@ private:
     void restoreMainOnTop();
 
     AppState& state_;
+    MasterPasswordStore store_;
+    MainWindowStacking& stacking_;
     QWidget* main_;
     QAction* addItem_;
     QAction* changeItem_;

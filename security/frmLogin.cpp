@@ -9,9 +9,9 @@
 
 namespace kestrine {
 
-frmLogin::frmLogin(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmLogin>()),
-      check_(new LoginCheck(state, this))
+frmLogin::frmLogin(AppState& state, MasterPasswordStore store, QWidget* parent)
+    : QDialog(parent), state_(state), store_(store), ui_(std::make_unique<Ui::frmLogin>()),
+      check_(new LoginCheck(store, this))
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -32,7 +32,7 @@ void frmLogin::cmdOK_Click()
 {
     if (check_->running())
         return;
-    if (MasterPasswordStore(state_).form() == MasterPasswordStore::Form::Unreadable) {
+    if (store_.form() == MasterPasswordStore::Form::Unreadable) {
         tellDamaged();
         selectTyped();
         return;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Hourglass.h"
+#include "security/masterpassword/MasterPasswordStore.h"
 
 namespace Ui {
 class frmLogin;
@@ -19,7 +20,8 @@ class LoginCheck;
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(AppState& state, QWidget* parent = nullptr);
+    // `store` is the master password the typed one is checked against.
+    frmLogin(AppState& state, MasterPasswordStore store, QWidget* parent = nullptr);
     ~frmLogin() override;
 
     void Form_Load();
@@ -41,6 +43,7 @@ private:
     void selectTyped();
 
     AppState& state_;
+    MasterPasswordStore store_;
     std::unique_ptr<Ui::frmLogin> ui_;
     LoginCheck* check_;
     std::optional<Hourglass> busy_;

@@ -31,8 +31,8 @@ void keepPlaceWhenHidden(QWidget* widget)
 
 }  // namespace
 
-frmNewPassword::frmNewPassword(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmNewPassword>())
+frmNewPassword::frmNewPassword(AppState& state, MasterPasswordStore store, QWidget* parent)
+    : QDialog(parent), state_(state), store_(store), ui_(std::make_unique<Ui::frmNewPassword>())
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -59,7 +59,7 @@ frmNewPassword::~frmNewPassword() = default;
 void frmNewPassword::Form_Load()
 {
     trapCommon(state_.errors, [&] {
-        if (!MasterPasswordStore(state_).isSet()) {
+        if (!store_.isSet()) {
             ui_->chkNoPassWord->setChecked(true);
             ui_->txtNewPassword->setEnabled(true);
             ui_->chkNoPassWord->setEnabled(true);
@@ -97,7 +97,7 @@ void frmNewPassword::txtOldPassword_LostFocus()
         bool right = false;
         {
             Hourglass hourglass;
-            right = MasterPasswordStore(state_).matches(ui_->txtOldPassword->text());
+            right = store_.matches(ui_->txtOldPassword->text());
         }
         if (right) {
             ui_->txtNewPassword->setEnabled(true);
@@ -128,7 +128,6 @@ void frmNewPassword::txtNewPassword_LostFocus()
 void frmNewPassword::cmdSaveSecond_Click()
 {
     const QString confirmed = ui_->txtConfirmedPassword->text();
-    MasterPasswordStore store(state_);
     if (!confirmed.isEmpty() && confirmed != ui_->txtNewPassword->text()) {
         state_.prompts.inform(QStringLiteral("New and Confirmed entries do not match,\r\n"
                                              "Please try again."),
@@ -142,7 +141,7 @@ void frmNewPassword::cmdSaveSecond_Click()
         bool saved = false;
         {
             Hourglass hourglass;
-            saved = store.save(confirmed);
+            saved = store_.save(confirmed);
         }
         if (!saved)
             return saveFailed(QStringLiteral("saved"));
@@ -153,7 +152,7 @@ void frmNewPassword::cmdSaveSecond_Click()
         emit passwordSaved();
         return;
     }
-    if (!store.remove())
+    if (!store_.remove())
         return saveFailed(QStringLiteral("removed"));
     state_.prompts.inform(QStringLiteral("No Password Protection"), state_.productName);
     ui_->txtOldPassword->clear();

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "security/masterpassword/MasterPasswordStore.h"
+
 namespace Ui {
 class frmNewPassword;
 }
@@ -16,7 +18,8 @@ struct AppState;
 class frmNewPassword : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNewPassword(AppState& state, QWidget* parent = nullptr);
+    // `store` is the master password the window checks, sets, changes or removes.
+    frmNewPassword(AppState& state, MasterPasswordStore store, QWidget* parent = nullptr);
     ~frmNewPassword() override;
 
     void Form_Load();
@@ -53,6 +56,7 @@ private:
     void saveFailed(const QString& what);
 
     AppState& state_;
+    MasterPasswordStore store_;
     std::unique_ptr<Ui::frmNewPassword> ui_;
 };
 

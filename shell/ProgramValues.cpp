@@ -71,15 +71,6 @@ void readSettings(AppState& state)
         return s.GetSetting(kSettings, key, def);
     };
 
-    state.cipherKeys = CipherKeys::fromSettingsTexts(get(QStringLiteral("LoginNameKey")),
-                                                     get(QStringLiteral("PasswordKey")),
-                                                     get(QStringLiteral("MaskBase")));
-    // Kept in its stored form: a hash, or an older enciphered text. Any value that is not empty
-    // asks for the login, whether or not it can be read; one that the store cannot read as a text
-    // is taken as it stands in the file.
-    const auto login = s.GetWrittenSetting(kSettings, QStringLiteral("Login"));
-    state.masterPassword = {login ? login->text : QString(), !login || login->plainText};
-
     for (int slot = 0; slot < 8; ++slot)
         state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 
@@ -90,16 +81,7 @@ void readSettings(AppState& state)
         return seconds && *seconds >= 0 ? seconds : std::nullopt;
     });
 
-    readInto(state.BackupReminderOn, get(QStringLiteral("BackupReminder")), textToBoolean);
-    state.LastBackupDateStored = get(QStringLiteral("BackDate"));
-    readInto(state.LastBackupDate, state.LastBackupDateStored,
-             [&state](const QString& text) { return fromShortDate(text, state.today); });
-    readInto(state.DaysBetweenBackups, get(QStringLiteral("DaysToBackUp")), textToSmallInt);
-    state.DaysBetweenBackupsText = get(QStringLiteral("DaysToBackUp"));
-    readInto(state.ReminderLeadDays, get(QStringLiteral("ReminderDays")), textToSmallInt);
     readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
-    if (state.LastBackupDate.isValid())
-        state.LastBackupDateText = toDisplayDate(state.LastBackupDate);
 
     state.DefaultDatabasePath = get(QStringLiteral("DefaultDataFile"));
     if (state.DefaultDatabasePath.isEmpty())

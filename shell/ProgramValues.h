@@ -20,7 +20,9 @@ inline const QString kFirstStartMarker = QStringLiteral("FirstStartDone");
 // Writes the marker and the ten first-start values, once per user. True when it wrote them.
 bool writeFirstStartValues(const CRegSettings& settings, const QDate& today);
 
-// Reads every setting into the program-wide values; a value that does not convert is skipped.
+// Reads the settings that several subsystems share into the program-wide values; a value that
+// does not convert is skipped. A value one subsystem owns is read by that subsystem's reader
+// (readCipherKeys, readMasterPasswordState, readBackupSchedule).
 void readSettings(AppState& state);
 
 // The default database path when no default is configured: the start folder + "Travik.mdb".

@@ -11,7 +11,7 @@
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/SameFile.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
 #include "records/RecordNavigation.h"
@@ -28,22 +28,11 @@ namespace {
 const QString kFilter = QStringLiteral("CSV files|*.csv|All files|*");
 constexpr qsizetype kListed = 20;
 
-// The main window stays out of the top-most band while our dialogs are open.
-class OutOfTopBand {
-public:
-    explicit OutOfTopBand(QWidget* window) : window_(window) { SetTopmost(window_, HWND_NOTOPMOST); }
-    ~OutOfTopBand() { SetTopmost(window_, HWND_TOPMOST); }
-    OutOfTopBand(const OutOfTopBand&) = delete;
-    OutOfTopBand& operator=(const OutOfTopBand&) = delete;
-
-private:
-    QWidget* window_;
-};
-
 }  // namespace
 
-RecordTransfer::RecordTransfer(AppState& state, const Widgets& widgets, RecordNavigation& navigation)
-    : state_(state), w_(widgets), navigation_(navigation)
+RecordTransfer::RecordTransfer(AppState& state, const CipherKeys& keys, MainWindowStacking& stacking,
+                               const Widgets& widgets, RecordNavigation& navigation)
+    : state_(state), keys_(keys), stacking_(stacking), w_(widgets), navigation_(navigation)
 {
     connect(w_.mnuImportRecords, &QAction::triggered, this, [this] { mnuImportRecords_Click(); });
     connect(w_.mnuExportRecords, &QAction::triggered, this, [this] { mnuExportRecords_Click(); });
@@ -88,7 +77,8 @@ void RecordTransfer::mnuImportRecords_Click()
         Database* db = database(QStringLiteral("import"));
         if (!db)
             return;
-        OutOfTopBand away(w_.window);
+        // The main window stays out of the top-most band while our dialogs are open.
+        const MainWindowStacking::WhileOwnWindowOpen away(stacking_);
         FileRequest request;
         request.title = QStringLiteral("Import Records");
         request.filter = kFilter;
@@ -154,7 +144,7 @@ bool RecordTransfer::readPlan(const QString& path, ImportPlan& plan)
     file.close();
     try {
         Hourglass hourglass;
-        plan = planImport(path, FieldCipher(state_.cipherKeys));
+        plan = planImport(path, FieldCipher(keys_));
     } catch (const AppError& error) {
         return refuse(error.description);
     }
@@ -196,7 +186,8 @@ void RecordTransfer::mnuExportRecords_Click()
         Database* db = database(QStringLiteral("export"));
         if (!db)
             return;
-        OutOfTopBand away(w_.window);
+        // The main window stays out of the top-most band while our dialogs are open.
+        const MainWindowStacking::WhileOwnWindowOpen away(stacking_);
         if (state_.prompts.askYesNo(exportWarningText(), state_.productName, Icon::Exclamation, Answer::No)
             != Answer::Yes)
             return;
@@ -220,7 +211,7 @@ void RecordTransfer::mnuExportRecords_Click()
         ExportResult result;
         try {
             Hourglass hourglass;
-            result = exportRecords(*db, FieldCipher(state_.cipherKeys), path);
+            result = exportRecords(*db, FieldCipher(keys_), path);
         } catch (const AppError& error) {
             warn(QStringLiteral("The records could not be exported.\r\n") + error.description);
             return;

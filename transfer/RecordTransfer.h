@@ -10,6 +10,8 @@ class QWidget;
 namespace kestrine {
 
 struct AppState;
+struct CipherKeys;
+class MainWindowStacking;
 struct ImportPlan;
 struct ImportResult;
 class Database;
@@ -30,7 +32,10 @@ public:
     // Larger files are refused before they are read: no list of logins comes near it.
     static constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
 
-    RecordTransfer(AppState& state, const Widgets& widgets, RecordNavigation& navigation);
+    // The main window leaves the top-most band, by `stacking`, while the import's and the
+    // export's windows are open.
+    RecordTransfer(AppState& state, const CipherKeys& keys, MainWindowStacking& stacking,
+                   const Widgets& widgets, RecordNavigation& navigation);
 
     void mnuImportRecords_Click();
     void mnuExportRecords_Click();
@@ -48,6 +53,8 @@ private:
     void warn(const QString& text);
 
     AppState& state_;
+    const CipherKeys& keys_;
+    MainWindowStacking& stacking_;
     Widgets w_;
     RecordNavigation& navigation_;
 };

@@ -10,13 +10,14 @@
 
 #include "shell/AppState.h"
 #include "platform/Errors.h"
-#include "platform/WindowStacking.h"
+#include "platform/MainWindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "users/frmAddUser.h"
 
 namespace kestrine {
 
-UserList::UserList(AppState& state, const Widgets& widgets) : state_(state), w_(widgets)
+UserList::UserList(AppState& state, MainWindowStacking& stacking, const Widgets& widgets)
+    : state_(state), stacking_(stacking), w_(widgets)
 {
     QComboBox* combo = w_.cmbUsers;
     // Any name may be typed: completing a typed "Bo" to a listed "Bob" would store a name the
@@ -43,6 +44,8 @@ frmAddUser& UserList::window()
         connect(window_.get(), &frmAddUser::namesSaved, this, [this] { fillCombo(); });
         connect(window_.get(), &frmAddUser::dismissed, this, [this] { restoreMainOnTop(); });
         window_->Form_Load();
+        // The list window stays above every other window, the main window included.
+        stacking_.keepAbove(window_.get());
     }
     return *window_;
 }
@@ -54,7 +57,7 @@ void UserList::mnuAddUser_Click()
 
 void UserList::showWindow()
 {
-    SetTopmost(w_.window, HWND_NOTOPMOST);
+    stacking_.ownWindowOpens();
     frmAddUser& w = window();
     w.show();
     w.raise();
@@ -63,7 +66,7 @@ void UserList::showWindow()
 
 void UserList::restoreMainOnTop()
 {
-    SetTopmost(w_.window, HWND_TOPMOST);
+    stacking_.ownWindowCloses();
 }
 
 void UserList::fillCombo()

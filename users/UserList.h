@@ -15,20 +15,21 @@ namespace kestrine {
 
 struct AppState;
 class KeyedToolbar;
+class MainWindowStacking;
 class frmAddUser;
 
 class UserList : public QObject, public UserListWindow {
     Q_OBJECT
 public:
     struct Widgets {
-        QWidget* window;  // leaves the top-most band while the list window is shown
         QComboBox* cmbUsers;
         QLineEdit* txtLogEnter;  // takes the name when the combo is left
         QAction* mnuAddUser;
         QAction* mnuSave;
         KeyedToolbar* toolbar;  // its delete button
     };
-    UserList(AppState& state, const Widgets& widgets);
+    // The main window leaves the top-most band, by `stacking`, while the list window is shown.
+    UserList(AppState& state, MainWindowStacking& stacking, const Widgets& widgets);
     ~UserList() override;
 
     void mnuAddUser_Click() override;
@@ -50,6 +51,7 @@ protected:
 
 private:
     AppState& state_;
+    MainWindowStacking& stacking_;
     const Widgets w_;
     std::unique_ptr<frmAddUser> window_;
     bool changedByUser_ = false;  // since the combo last got the focus

@@ -6,7 +6,6 @@
 #include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
-#include "platform/WindowStacking.h"
 #include "ui_frmAddUser.h"
 
 namespace kestrine {
@@ -39,7 +38,6 @@ void frmAddUser::Form_Load()
                 if (!state_.UserNames[slot].isEmpty())
                     b[slot]->setText(state_.UserNames[slot]);
         },
-        [&] { SetTopmost(this, HWND_TOPMOST); },
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "records/cipher/Windows1252.h"
+#include "shell/CRegSettings.h"
 
 namespace kestrine {
 
@@ -132,6 +133,13 @@ CipherKeys CipherKeys::fromSettingsTexts(const QString& loginNameKey, const QStr
 
     const CipherKeys stored {quint8(login), quint8(password), qint16(mask)};
     return stored.withinForms() ? stored : builtIn;
+}
+
+CipherKeys readCipherKeys(const CRegSettings& settings)
+{
+    const auto get = [&settings](const QString& key) { return settings.GetSetting(kSettings, key); };
+    return CipherKeys::fromSettingsTexts(get(QStringLiteral("LoginNameKey")),
+                                         get(QStringLiteral("PasswordKey")), get(QStringLiteral("MaskBase")));
 }
 
 FieldCipher::FieldCipher(CipherKeys keys) : keys_(keys) { }

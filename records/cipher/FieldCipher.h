@@ -8,6 +8,8 @@
 
 namespace kestrine {
 
+class CRegSettings;
+
 // The three cipher constants. Once records or a master password have been written with a set,
 // only that same set can read them back.
 struct CipherKeys {
@@ -31,6 +33,9 @@ struct CipherKeys {
 
     friend bool operator==(const CipherKeys&, const CipherKeys&) = default;
 };
+
+// The set in effect for the run, from the settings LoginNameKey, PasswordKey and MaskBase.
+CipherKeys readCipherKeys(const CRegSettings& settings);
 
 class FieldCipher {
 public:

@@ -6,7 +6,7 @@
 
 namespace kestrine {
 
-LoginCheck::LoginCheck(AppState& state, QObject* parent) : QObject(parent), state_(state) { }
+LoginCheck::LoginCheck(MasterPasswordStore store, QObject* parent) : QObject(parent), store_(store) { }
 
 LoginCheck::~LoginCheck()
 {
@@ -18,9 +18,9 @@ bool LoginCheck::start(const QString& typed)
 {
     if (thread_)
         return false;
-    // The thread sees copies only; the program-wide values stay on this one.
+    // The thread sees copies only; the master-password state stays on this one.
     auto accepted = std::make_shared<bool>(false);
-    thread_.reset(QThread::create([check = MasterPasswordStore(state_).snapshot(), typed, accepted] {
+    thread_.reset(QThread::create([check = store_.snapshot(), typed, accepted] {
         try {
             *accepted = check.matches(typed);
         } catch (...) {
@@ -32,7 +32,7 @@ bool LoginCheck::start(const QString& typed)
         thread_->wait();
         thread_.reset();
         if (*accepted)
-            MasterPasswordStore(state_).loggedIn(typed);
+            store_.loggedIn(typed);
         emit finished(*accepted);
     });
     thread_->start();

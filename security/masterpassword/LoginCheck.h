@@ -6,16 +6,16 @@
 #include <QString>
 #include <memory>
 
+#include "security/masterpassword/MasterPasswordStore.h"
+
 class QThread;
 
 namespace kestrine {
 
-struct AppState;
-
 class LoginCheck : public QObject {
     Q_OBJECT
 public:
-    explicit LoginCheck(AppState& state, QObject* parent = nullptr);
+    explicit LoginCheck(MasterPasswordStore store, QObject* parent = nullptr);
     ~LoginCheck() override;  // waits for a check still running: a check cannot be stopped
 
     // Starts checking the typed password against the stored master password; false, and nothing
@@ -29,7 +29,7 @@ signals:
     void finished(bool accepted);
 
 private:
-    AppState& state_;
+    MasterPasswordStore store_;
     std::unique_ptr<QThread> thread_;
 };
 

@@ -2,8 +2,9 @@
 
 #include <optional>
 
-#include "shell/AppState.h"
+#include "platform/Errors.h"
 #include "security/masterpassword/PasswordHash.h"
+#include "shell/CRegSettings.h"
 
 namespace kestrine {
 
@@ -22,25 +23,34 @@ std::optional<QString> deciphered(const QString& stored, const CipherKeys& keys)
 
 }  // namespace
 
-MasterPasswordStore::MasterPasswordStore(AppState& state) : state_(state) { }
+MasterPasswordState readMasterPasswordState(const CRegSettings& settings)
+{
+    const auto login = settings.GetWrittenSetting(kSettings, kLoginKey);
+    return {login ? login->text : QString(), !login || login->plainText};
+}
+
+MasterPasswordStore::MasterPasswordStore(const CRegSettings& settings, MasterPasswordState& state,
+                                         const CipherKeys& keys)
+    : settings_(&settings), state_(&state), keys_(&keys)
+{ }
 
 MasterPasswordStore::Form MasterPasswordStore::form() const
 {
-    const QString& stored = state_.masterPassword.stored;
+    const QString& stored = state_->stored;
     if (stored.isEmpty())
         return Form::None;
     if (passwordhash::looksLikeHash(stored))
         return passwordhash::isWellFormed(stored) && passwordhash::withinLimits(stored) ? Form::Hash
                                                                                         : Form::Unreadable;
     // Every older value was written as one plain text.
-    if (!state_.masterPassword.plainText)
+    if (!state_->plainText)
         return Form::Unreadable;
-    return deciphered(stored, state_.cipherKeys) ? Form::Enciphered : Form::Unreadable;
+    return deciphered(stored, *keys_) ? Form::Enciphered : Form::Unreadable;
 }
 
 bool MasterPasswordStore::isSet() const
 {
-    return state_.masterPassword.isSet();
+    return state_->isSet();
 }
 
 bool MasterPasswordStore::matches(const QString& typed) const
@@ -50,7 +60,7 @@ bool MasterPasswordStore::matches(const QString& typed) const
 
 MasterPasswordStore::Snapshot MasterPasswordStore::snapshot() const
 {
-    return {form(), state_.masterPassword.stored, state_.cipherKeys};
+    return {form(), state_->stored, *keys_};
 }
 
 bool MasterPasswordStore::Snapshot::matches(const QString& typed) const
@@ -97,9 +107,9 @@ bool MasterPasswordStore::remove()
 
 bool MasterPasswordStore::write(const QString& stored)
 {
-    if (!state_.settings.SaveSetting(kSettings, kLoginKey, stored))
+    if (!settings_->SaveSetting(kSettings, kLoginKey, stored))
         return false;
-    state_.masterPassword = {stored, true};
+    *state_ = {stored, true};
     return true;
 }
 

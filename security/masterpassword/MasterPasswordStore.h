@@ -1,21 +1,37 @@
 #pragma once
-// The master password as the settings keep it in `Login`, and the program-wide state that
-// mirrors it for the run (AppState::masterPassword): the empty text (no master password), an
-// Argon2id hash string, or an older value enciphered by the field cipher with the password key.
-// The clear password is never kept: every check verifies the typed text against the stored form.
+// The master password as the settings keep it in `Login`, and the state that mirrors it for the
+// run (MasterPasswordState): the empty text (no master password), an Argon2id hash string, or an
+// older value enciphered by the field cipher with the password key. The clear password is never
+// kept: every check verifies the typed text against the stored form.
 #include <QString>
 
 #include "records/cipher/FieldCipher.h"
 
 namespace kestrine {
 
-struct AppState;
+class CRegSettings;
 
+// The master password as the settings keep it in Login, for the run: read at start-up, changed
+// only when the master-password store writes Login.
+struct MasterPasswordState {
+    QString stored;  // its stored form: an Argon2id hash or an older enciphered text; empty: none
+    // False when Login held something other than one plain text (an unquoted hash reads as a
+    // list): stored is then its text as written in the file, and only a hash counts.
+    bool plainText = true;
+    bool isSet() const { return !stored.isEmpty(); }
+};
+
+// Login as the settings keep it. Any value that is not empty asks for the login, whether or not
+// it can be read; one that the settings cannot read as a text is taken as it stands in the file.
+MasterPasswordState readMasterPasswordState(const CRegSettings& settings);
+
+// The run's master password at work: a handle on the settings it writes, the state it keeps and
+// the cipher keys of the older form, cheap to copy and hand to whoever needs it.
 class MasterPasswordStore {
 public:
     enum class Form { None, Hash, Enciphered, Unreadable };
 
-    explicit MasterPasswordStore(AppState& state);
+    MasterPasswordStore(const CRegSettings& settings, MasterPasswordState& state, const CipherKeys& keys);
 
     Form form() const;
     bool isSet() const;
@@ -47,7 +63,9 @@ public:
 private:
     bool write(const QString& stored);
 
-    AppState& state_;
+    const CRegSettings* settings_;
+    MasterPasswordState* state_;
+    const CipherKeys* keys_;
 };
 
 }  // namespace kestrine

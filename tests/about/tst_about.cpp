@@ -421,7 +421,7 @@ private slots:
         StartupOptions options;
         options.currentDirectory = h.folder.path();
         options.lockPath = h.folder.path() + QStringLiteral("/kestrine.lock");
-        Startup startup(h.state, seams, options);
+        Startup startup(h.state, h.values, seams, options);
 
         bool seen = false;
         QElapsedTimer clock;

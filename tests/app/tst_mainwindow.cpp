@@ -843,10 +843,10 @@ private slots:
         MainWindowHarness h;
         h.writeDatabase(fixture::twelve());
         frmMainLogin& w = h.start();
-        h.state.BackupReminderOn = reminderOn;
-        h.state.DaysUntilBackup = qint16(daysUntil);
-        h.state.LastBackupDateText = QStringLiteral("12/01/2026");
-        h.state.NextBackupText = QStringLiteral("01/01/2027");
+        h.values.backupSchedule.BackupReminderOn = reminderOn;
+        h.values.backupSchedule.DaysUntilBackup = qint16(daysUntil);
+        h.values.backupSchedule.LastBackupDateText = QStringLiteral("12/01/2026");
+        h.values.backupSchedule.NextBackupText = QStringLiteral("01/01/2027");
         w.close();
         if (!asks) {
             QVERIFY(h.prompts.records.isEmpty());

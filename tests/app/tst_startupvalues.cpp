@@ -3,6 +3,8 @@
 
 #include "shell/AppState.h"
 #include "shell/ProgramValues.h"
+#include "maintenance/BackupSchedule.h"
+#include "security/masterpassword/MasterPasswordStore.h"
 #include "support/ScriptedPrompts.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/TextConvert.h"
@@ -72,10 +74,11 @@ private slots:
         QCOMPARE(PasswordGenerator::readChoices(state.settings).AutoGenerate, true);
         QCOMPARE(state.ClearClipboardSeconds, qint16(30));
         QCOMPARE(PasswordGenerator::readChoices(state.settings).SixCharacters, QStringLiteral("True"));
-        QCOMPARE(state.LastBackupDate, QDate(2026, 12, 31));
-        QCOMPARE(state.LastBackupDateText, QStringLiteral("12/31/2026"));
+        const BackupScheduleState schedule = readBackupSchedule(state.settings, state.today);
+        QCOMPARE(schedule.LastBackupDate, QDate(2026, 12, 31));
+        QCOMPARE(schedule.LastBackupDateText, QStringLiteral("12/31/2026"));
         QCOMPARE(state.DefaultDatabasePath, QStringLiteral("/home/ann/Travik.mdb"));
-        QVERIFY(state.masterPassword.stored.isEmpty());
+        QVERIFY(readMasterPasswordState(state.settings).stored.isEmpty());
     }
 
     void readsThatDoNotConvertKeepTheValueBefore_data()
@@ -165,13 +168,14 @@ private slots:
         name(state.settings);
         readSettings(state);
         const PasswordGenerator::Choices generator = PasswordGenerator::readChoices(state.settings);
+        const BackupScheduleState schedule = readBackupSchedule(state.settings, state.today);
         const QMap<QString, QString> actual = {
             {"WinSize", QString::number(ToolbarCommands::storedViewSize(state.settings))},
             {"ShowErrors", state.ErrorMessagesOn ? "true" : "false"},
             {"AutoGenPass", generator.AutoGenerate ? "true" : "false"},
             {"BothPass", generator.BothPass},
-            {"DaysToBackUp", QString::number(state.DaysBetweenBackups)},
-            {"BackDate", state.LastBackupDateText},
+            {"DaysToBackUp", QString::number(schedule.DaysBetweenBackups)},
+            {"BackDate", schedule.LastBackupDateText},
             {"ClearClipboardSeconds", QString::number(state.ClearClipboardSeconds)},
         };
         QCOMPARE(actual.value(key), expected);

@@ -16,9 +16,9 @@ set(floors
   "help about credits browser"  # help book, About, the two plug-ins
   "app"                         # the program: start-up and the main window's wiring
 )
-# Arrows that still run up, at most. Each one is a call that should go through a small interface
-# in a lower place; a new one needs that interface instead.
-set(kMostUpward 3)
+# Arrows that may run up: none. A call into a higher floor goes through a small interface in a
+# lower place instead.
+set(kMostUpward 0)
 # Top-level folders of the build that hold no program sources.
 set(not_sources tests bench fuzz tools packaging)
 

@@ -16,6 +16,7 @@
 #include "help/BookBrowser.h"
 #include "help/BookViewer.h"
 #include "help/frmHelp.h"
+#include "platform/MainWindowStacking.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/frmDialogA.h"
 #include "platform/HelpViewer.h"
@@ -166,7 +167,8 @@ private slots:
     {
         ScriptedPrompts prompts;
         QWidget main;
-        BookViewer viewer(prompts, &main);
+        MainWindowStacking stacking(&main);
+        BookViewer viewer(prompts, stacking, &main);
         viewer.ShowHelp(kHelpFile, HELP_CONTEXT, 51);
         frmHelp* help = viewer.window();
         QVERIFY(help && help->isVisible());
@@ -184,7 +186,8 @@ private slots:
     {
         ScriptedPrompts prompts;
         QWidget main;
-        BookViewer viewer(prompts, &main);
+        MainWindowStacking stacking(&main);
+        BookViewer viewer(prompts, stacking, &main);
         viewer.ShowHelp(kHelpFile, HELP_KEY);
         frmHelp* help = viewer.window();
         auto* box = help->findChild<QLineEdit*>(QStringLiteral("txtKeyword"));
@@ -204,7 +207,8 @@ private slots:
     {
         ScriptedPrompts prompts;
         QWidget main;
-        BookViewer viewer(prompts, &main);
+        MainWindowStacking stacking(&main);
+        BookViewer viewer(prompts, stacking, &main);
         QDialog modal;
         QWidget* inFront = nullptr;
         Qt::WindowModality modality = Qt::NonModal;
@@ -280,7 +284,8 @@ private slots:
     {
         ScriptedPrompts prompts;
         QWidget main;
-        BookViewer viewer(prompts, &main);
+        MainWindowStacking stacking(&main);
+        BookViewer viewer(prompts, stacking, &main);
         viewer.ShowHelp(QStringLiteral("Other.hlp"), HELP_TAB);
         QVERIFY(!viewer.window());
         QCOMPARE(prompts.records.size(), 1);

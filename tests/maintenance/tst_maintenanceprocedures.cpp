@@ -92,7 +92,7 @@ private slots:
         const QString copy = p.h.folder.filePath(QStringLiteral("Travik0315.mdb"));
         p.files({p.h.dbPath(), copy, p.other});
         p.answers({Answer::Ok, answer, Answer::Ok});
-        const QString lastBackupBefore = p.h.state.LastBackupDateText;
+        const QString lastBackupBefore = p.h.values.backupSchedule.LastBackupDateText;
 
         p.maintenance().BackupDatabase();
 
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(fixture::read(copy).last().WebSiteName.toString(), QStringLiteral("Saved Just Now"));
         QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("BackDate")).toString(),
                  toShortDate(QDate::currentDate()));
-        QCOMPARE(p.h.state.LastBackupDateText, lastBackupBefore);
+        QCOMPARE(p.h.values.backupSchedule.LastBackupDateText, lastBackupBefore);
         QCOMPARE(bound(p.h), answer == Answer::Yes ? p.h.dbPath() : p.other);
         QCOMPARE(p.h.ui().txtWebName->text(),
                  answer == Answer::Yes ? QStringLiteral("Amazon") : QStringLiteral("Zoo Tickets"));

@@ -32,6 +32,7 @@ struct Run {
     SettingsSandbox settings;
     ScriptedPrompts prompts;
     AppState state {prompts};
+    BackupScheduleState schedule;
 
     Run()
     {
@@ -51,7 +52,8 @@ struct Run {
         initProgramValues(state, QStringLiteral("/tmp"), today);
         writeFirstStartValues(state.settings, today);
         readSettings(state);
-        ProgramSeams().backupReminder(state);
+        schedule = readBackupSchedule(state.settings, state.today);
+        ProgramSeams().backupReminder(state, schedule);
     }
 };
 
@@ -72,7 +74,7 @@ bool showActive(QWidget* window)
 
 std::unique_ptr<frmDays> loadWindow(Run& run)
 {
-    auto window = std::make_unique<frmDays>(run.state);
+    auto window = std::make_unique<frmDays>(run.state, run.schedule);
     window->Form_Load();
     return window;
 }
@@ -107,7 +109,10 @@ void onNextModal(const std::function<void(QWidget*)>& act)
 
 // The real start-up answer for the reminder step; the other steps stay the test's defaults.
 struct ReminderSeams : StartupSeams {
-    void backupReminder(AppState& state) override { ProgramSeams().backupReminder(state); }
+    void backupReminder(AppState& state, BackupScheduleState& schedule) override
+    {
+        ProgramSeams().backupReminder(state, schedule);
+    }
 };
 
 }  // namespace
@@ -181,8 +186,8 @@ private slots:
             run.store("FirstStartDone", "True");
         run.startOn(today);
 
-        QCOMPARE(run.state.NextBackupText, nextText);
-        QCOMPARE(int(run.state.DaysUntilBackup), daysUntil);
+        QCOMPARE(run.schedule.NextBackupText, nextText);
+        QCOMPARE(int(run.schedule.DaysUntilBackup), daysUntil);
         if (!box) {
             QVERIFY(run.prompts.records.isEmpty());
             return;
@@ -277,12 +282,12 @@ private slots:
             run.store("DaysToBackUp", daysToBackUp);
         if (!reminderDays.isEmpty())
             run.store("ReminderDays", reminderDays);
-        run.state.DaysBetweenBackups = 5;
-        run.state.ReminderLeadDays = 4;
+        run.schedule.DaysBetweenBackups = 5;
+        run.schedule.ReminderLeadDays = 4;
         auto w = loadWindow(run);
         for (const qint16 days : kScheduleDays)
             QCOMPARE(w->optdays(days)->isChecked(), days == checked);
-        QCOMPARE(int(run.state.DaysBetweenBackups), daysBetween);
+        QCOMPARE(int(run.schedule.DaysBetweenBackups), daysBetween);
         QCOMPARE(DaysForm(*w).txtReminderDays->text(), box);
     }
 
@@ -353,13 +358,13 @@ private slots:
         run.store("ReminderDays", "3");
         run.store("FirstStartDone", "True");
         run.startOn(today);
-        QCOMPARE(run.state.NextBackupText, toDisplayDate(last.addDays(7)));
+        QCOMPARE(run.schedule.NextBackupText, toDisplayDate(last.addDays(7)));
 
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
         QVERIFY(w->optdays(7)->isChecked());
         choose(w->optdays(14));
-        QCOMPARE(int(run.state.DaysBetweenBackups), 14);  // at once, before any Save
+        QCOMPARE(int(run.schedule.DaysBetweenBackups), 14);  // at once, before any Save
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("7"));
         typeInto(DaysForm(*w).txtReminderDays, QStringLiteral("1.5"));
         QTest::mouseClick(DaysForm(*w).cmdSave, Qt::LeftButton);
@@ -367,9 +372,9 @@ private slots:
         QVERIFY(run.prompts.records.isEmpty());
         QCOMPARE(run.stored("DaysToBackUp").toString(), QStringLiteral("14"));
         QCOMPARE(run.stored("ReminderDays").toString(), QStringLiteral("1.5"));  // as typed
-        QCOMPARE(int(run.state.ReminderLeadDays), 3);  // read again at the next opening
-        QCOMPARE(run.state.NextBackupText, toDisplayDate(last.addDays(14)));
-        QCOMPARE(int(run.state.DaysUntilBackup), 11);
+        QCOMPARE(int(run.schedule.ReminderLeadDays), 3);  // read again at the next opening
+        QCOMPARE(run.schedule.NextBackupText, toDisplayDate(last.addDays(14)));
+        QCOMPARE(int(run.schedule.DaysUntilBackup), 11);
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Accepted));
 
@@ -385,14 +390,14 @@ private slots:
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
         choose(w->optdays(2));
-        QCOMPARE(int(run.state.DaysBetweenBackups), 2);
+        QCOMPARE(int(run.schedule.DaysBetweenBackups), 2);
         QLineEdit* box = DaysForm(*w).txtReminderDays;
         typeInto(box, QStringLiteral("16"));
         QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(run.prompts.messageTexts(), QStringList {kRejected});
         QTest::qWait(200);  // the shortcut's animated click has come and gone
         QVERIFY(w->isVisible());
-        QCOMPARE(int(run.state.DaysBetweenBackups), 2);
+        QCOMPARE(int(run.schedule.DaysBetweenBackups), 2);
         QVERIFY(!run.stored("DaysToBackUp").isValid());
         QVERIFY(!run.stored("ReminderDays").isValid());
 
@@ -459,7 +464,7 @@ private slots:
         auto w = loadWindow(run);
         QVERIFY(showActive(w.get()));
         choose(w->optdays(30));
-        QCOMPARE(int(run.state.DaysBetweenBackups), 30);
+        QCOMPARE(int(run.schedule.DaysBetweenBackups), 30);
         typeInto(DaysForm(*w).txtReminderDays, QStringLiteral("9"));
         if (how == "Cancel")
             QTest::mouseClick(DaysForm(*w).cmdCancel, Qt::LeftButton);
@@ -471,9 +476,9 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QCOMPARE(run.file(), before);
-        QCOMPARE(run.state.NextBackupText, QStringLiteral("03/01/2026"));
+        QCOMPARE(run.schedule.NextBackupText, QStringLiteral("03/01/2026"));
         // The cancelled choice is gone, so a later Save cannot write it unseen.
-        QCOMPARE(int(run.state.DaysBetweenBackups), 0);
+        QCOMPARE(int(run.schedule.DaysBetweenBackups), 0);
         auto again = loadWindow(run);
         for (const qint16 days : kScheduleDays)
             QVERIFY(!again->optdays(days)->isChecked());
@@ -566,7 +571,8 @@ private slots:
         h.start();
         h.ui().mnuLastBackup->trigger();
         // The date is shown as stored, whether or not this run reads it as a date.
-        const QString next = ours ? last.addDays(10).toString("MM/dd/yyyy") : h.state.NextBackupText;
+        const QString next = ours ? last.addDays(10).toString("MM/dd/yyyy")
+                                  : h.values.backupSchedule.NextBackupText;
         QCOMPARE(h.prompts.messageTexts(), QStringList {"Database last backed up on " + stored
                                                         + "\r\nNext scheduled backup is on " + next});
         const MessageRequest& shown = h.prompts.lastMessage();
@@ -596,7 +602,7 @@ private slots:
             item->trigger();
         const bool on = stored == QLatin1String("True");
         QCOMPARE(item->isChecked(), on);
-        QCOMPARE(h.state.BackupReminderOn, on);
+        QCOMPARE(h.values.backupSchedule.BackupReminderOn, on);
         h.prompts.answerNext(Answer::No);
         h.window->close();
         QCOMPARE(h.settings.stored(kSettings, "BackupReminder").toString(), stored);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Errors.h"
+#include "platform/MainWindowStacking.h"
 #include "platform/Pause.h"
 #include "platform/TextConvert.h"
 #include "platform/Twips.h"
@@ -237,6 +238,35 @@ private slots:
         QVERIFY(!isTopmost(&w));
         QVERIFY(!w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(w.isVisible());
+    }
+
+    // The main window's place in the band: a window of ours takes it out, its end puts it back
+    // once the load or Keep On Top has put it there, and not before.
+    void mainWindowStackingFollowsOurWindows()
+    {
+        QWidget main;
+        QWidget ours;
+        MainWindowStacking stacking(&main);
+        stacking.ownWindowCloses();
+        QVERIFY(!isTopmost(&main));
+        stacking.keepOnTop();
+        QVERIFY(isTopmost(&main));
+        stacking.ownWindowOpens();
+        QVERIFY(!isTopmost(&main));
+        stacking.ownWindowCloses();
+        QVERIFY(isTopmost(&main));
+        {
+            const MainWindowStacking::WhileOwnWindowOpen away(stacking);
+            QVERIFY(!isTopmost(&main));
+        }
+        QVERIFY(isTopmost(&main));
+        stacking.keepAbove(&ours);
+        QVERIFY(isTopmost(&ours));
+        stacking.explanationAsked(&ours);
+        QVERIFY(!isTopmost(&ours));
+        QVERIFY(isTopmost(&main));
+        stacking.explanationAsked(&main);
+        QVERIFY(!isTopmost(&main));
     }
 };
 

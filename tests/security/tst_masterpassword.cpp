@@ -28,23 +28,33 @@ struct Fixture {
     SettingsSandbox sandbox;
     ScriptedPrompts prompts;
     AppState state {prompts};
+    CipherKeys keys;
+    MasterPasswordState masterPassword;
     Fixture()
     {
         state.settings.setCompany(QStringLiteral("Pellucor"));
         state.settings.setAppName(QStringLiteral("Kestrine"));
     }
+    // The settings as a start-up reads them.
+    void read()
+    {
+        readSettings(state);
+        keys = readCipherKeys(state.settings);
+        masterPassword = readMasterPasswordState(state.settings);
+    }
+    MasterPasswordStore store() { return {state.settings, masterPassword, keys}; }
     // The value as a start-up would read it from the file.
     void storeLogin(const QString& stored)
     {
         sandbox.store(kSection, QStringLiteral("Login"), stored);
-        readSettings(state);
+        read();
     }
     // The value as a hand edit or another program writes it: the line as it stands, unquoted.
     void writeLoginLine(const QString& text)
     {
         QDir().mkpath(QFileInfo(sandbox.filePath()).path());
         writeFileBytes(sandbox.filePath(), "[Settings]\nLogin=" + text.toUtf8() + "\n");
-        readSettings(state);
+        read();
     }
     QString fileLogin() const { return sandbox.stored(kSection, QStringLiteral("Login")).toString(); }
 };
@@ -161,8 +171,8 @@ private slots:
             f.storeLogin(stored);
 
         // Whatever the form, a value that is not empty asks for the login.
-        QCOMPARE(f.state.masterPassword.stored, stored);
-        MasterPasswordStore store(f.state);
+        QCOMPARE(f.masterPassword.stored, stored);
+        MasterPasswordStore store = f.store();
         QVERIFY(store.isSet());
         QCOMPARE(store.form(), form);
         for (const QString& typed : accepted)
@@ -197,7 +207,7 @@ private slots:
         QVERIFY(stored.contains(costs));
         Fixture f;
         f.storeLogin(stored);
-        MasterPasswordStore store(f.state);
+        MasterPasswordStore store = f.store();
         QVERIFY(store.isSet());
         QCOMPARE(store.form(), form);
         QCOMPARE(passwordhash::withinLimits(stored), form == Form::Hash);
@@ -212,7 +222,7 @@ private slots:
         Fixture f;
         const QString older = enciphered(QStringLiteral("Secret1"));
         f.storeLogin(older);
-        MasterPasswordStore store(f.state);
+        MasterPasswordStore store = f.store();
 
         QVERIFY(!store.verifyLogin(QStringLiteral("secret1")));
         QCOMPARE(f.fileLogin(), older);
@@ -221,10 +231,10 @@ private slots:
         const QString now = f.fileLogin();
         QVERIFY(now.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(passwordhash::verify(now, QStringLiteral("Secret1")));
-        QCOMPARE(f.state.masterPassword.stored, now);
+        QCOMPARE(f.masterPassword.stored, now);
 
         // The next start reads the hash, and the same password still opens.
-        readSettings(f.state);
+        f.read();
         QCOMPARE(store.form(), Form::Hash);
         QVERIFY(store.verifyLogin(QStringLiteral("Secret1")));
         QCOMPARE(f.fileLogin(), now);  // a hash is not written again
@@ -233,12 +243,12 @@ private slots:
     void saveWritesAHashAndRemoveTheEmptyText()
     {
         Fixture f;
-        MasterPasswordStore store(f.state);
+        MasterPasswordStore store = f.store();
         QVERIFY(!store.isSet());
         QVERIFY(store.save(QStringLiteral("Abc12345")));
         const QString stored = f.fileLogin();
         QVERIFY(passwordhash::verify(stored, QStringLiteral("Abc12345")));
-        QCOMPARE(f.state.masterPassword.stored, stored);
+        QCOMPARE(f.masterPassword.stored, stored);
         QFile file(f.sandbox.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -254,17 +264,17 @@ private slots:
     void aFailedWriteChangesNothing()
     {
         Fixture f;
-        MasterPasswordStore store(f.state);
+        MasterPasswordStore store = f.store();
         QVERIFY(store.save(QStringLiteral("first")));
-        const QString before = f.state.masterPassword.stored;
+        const QString before = f.masterPassword.stored;
         // A folder where the settings file should be: nothing can be written there.
         QVERIFY(QFile::remove(f.sandbox.filePath()));
         QVERIFY(QDir().mkpath(f.sandbox.filePath()));
 
         QVERIFY(!store.save(QStringLiteral("second")));
-        QCOMPARE(f.state.masterPassword.stored, before);
+        QCOMPARE(f.masterPassword.stored, before);
         QVERIFY(!store.remove());
-        QCOMPARE(f.state.masterPassword.stored, before);
+        QCOMPARE(f.masterPassword.stored, before);
         QVERIFY(store.matches(QStringLiteral("first")));
     }
 };

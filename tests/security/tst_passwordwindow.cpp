@@ -328,7 +328,7 @@ private slots:
             QVERIFY(passwordhash::verify(stored, password));
             QVERIFY(!passwordhash::verify(stored, password.toLower()) || password == password.toLower());
         }
-        QCOMPARE(h.state.masterPassword.stored, stored);
+        QCOMPARE(h.values.masterPassword.stored, stored);
         QCOMPARE(h.ui().mnuAddNewPassword->isEnabled(), !passwordSet);
         QCOMPARE(h.ui().mnuChangeDeletePass->isEnabled(), passwordSet);
         QVERIFY(isTopmost(h.window.get()));
@@ -404,7 +404,7 @@ private slots:
                 QVERIFY(!ui.chkNoPassWord->isEnabled());
             }
         }));
-        QCOMPARE(h.state.masterPassword.stored, storedLogin(h));
+        QCOMPARE(h.values.masterPassword.stored, storedLogin(h));
         QVERIFY(passwordhash::verify(storedLogin(h), kOld));
     }
 
@@ -489,7 +489,7 @@ private slots:
             QVERIFY(w.isVisible());
             QCOMPARE(NewPasswordForm(w).txtConfirmedPassword->text(), QStringLiteral("Abc123"));
         }));
-        QVERIFY(h.state.masterPassword.stored.isEmpty());
+        QVERIFY(h.values.masterPassword.stored.isEmpty());
         QVERIFY(h.ui().mnuAddNewPassword->isEnabled());
         QVERIFY(!h.ui().mnuChangeDeletePass->isEnabled());
     }
@@ -499,7 +499,9 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        frmLogin login(state);
+        const CipherKeys keys;
+        MasterPasswordState master;
+        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         const LoginForm ui(login);
         QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
@@ -523,8 +525,10 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        state.masterPassword.stored = passwordhash::hash(kOld);
-        frmLogin login(state);
+        const CipherKeys keys;
+        MasterPasswordState master;
+        master.stored = passwordhash::hash(kOld);
+        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
@@ -561,8 +565,10 @@ private slots:
         SettingsSandbox sandbox;
         ScriptedPrompts prompts;
         AppState state(prompts);
-        state.masterPassword.stored = passwordhash::hash(kOld);
-        frmLogin login(state);
+        const CipherKeys keys;
+        MasterPasswordState master;
+        master.stored = passwordhash::hash(kOld);
+        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
@@ -588,7 +594,7 @@ private slots:
     void aLoginStepThatFailsKeepsTheProgramClosed()
     {
         struct FailingLogin : StartupSeams {
-            bool login(AppState&, frmMainLogin&) override
+            bool login(AppState&, const MasterPasswordStore&, frmMainLogin&) override
             {
                 throw AppError(ErrObjectRequired, QStringLiteral("Kestrine"),
                                QStringLiteral("Object required"));
@@ -603,7 +609,8 @@ private slots:
         StartupOptions options;
         options.currentDirectory = folder.path();
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
-        Startup startup(state, seams, options);
+        SubsystemValues values;
+        Startup startup(state, values, seams, options);
         QVERIFY(!startup.run());
         QVERIFY(!QFile::exists(folder.path() + QStringLiteral("/Travik.mdb")));
     }

@@ -28,6 +28,7 @@ struct MainWindowHarness {
     QTemporaryDir folder;
     kestrine::ScriptedPrompts prompts;
     kestrine::AppState state {prompts};
+    kestrine::SubsystemValues values;  // the subsystems' own values of the run
     kestrine::StartupSeams seams;
     kestrine::StartupSeams* customSeams = nullptr;  // start-up steps of a test's own, if any
     QDate today;  // the date the program starts on; invalid: today
@@ -45,7 +46,7 @@ struct MainWindowHarness {
         options.currentDirectory = folder.path();
         options.lockPath = folder.path() + QStringLiteral("/kestrine.lock");
         options.today = today;
-        kestrine::Startup startup(state, customSeams ? *customSeams : seams, options);
+        kestrine::Startup startup(state, values, customSeams ? *customSeams : seams, options);
         window = startup.run();
         if (window)
             form = std::make_unique<MainForm>(*window);

@@ -150,7 +150,8 @@ int main(int argc, char* argv[])
         options.currentDirectory = parser.value(folderOption);
         options.lockPath = options.currentDirectory + QStringLiteral("/kestrine.lock");
     }
-    Startup startup(state, seams, options);
+    SubsystemValues values;
+    Startup startup(state, values, seams, options);
     std::unique_ptr<frmMainLogin> window = startup.run();
     if (window) {
         if (parser.isSet(passwordOption))
