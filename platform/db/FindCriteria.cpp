@@ -38,7 +38,8 @@ FindCriteria FindCriteria::parse(QStringView criteria)
 
     skipBlanks();
     static const QString likeWord = QStringLiteral("Like");
-    if (n - i < likeWord.size() || criteria.sliced(i, likeWord.size()).compare(likeWord, Qt::CaseInsensitive) != 0)
+    if (n - i < likeWord.size()
+        || criteria.sliced(i, likeWord.size()).compare(likeWord, Qt::CaseInsensitive) != 0)
         throw syntaxError(criteria, "the only comparison allowed is Like");
     i += likeWord.size();
     skipBlanks();

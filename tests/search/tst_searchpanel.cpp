@@ -266,25 +266,38 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("site");  // the first match
-        QTest::newRow("apostrophe") << "O'H" << "O'Hare Parking";
-        QTest::newRow("two apostrophes") << "O''" << "O''Brien";
-        QTest::newRow("apostrophe inside") << "it's" << "it's [ok]";
-        QTest::newRow("literal [") << "[[]d" << "[draft] notes";
-        QTest::newRow("literal *") << "a[*]" << "a*b club";
-        QTest::newRow("* any run") << "a*b" << "a*b club";
-        QTest::newRow("literal ?") << "what[?]" << "what? now";
-        QTest::newRow("? any one") << "wh?t?" << "what? now";
-        QTest::newRow("literal #") << "[#]" << "#1 Bank";
-        QTest::newRow("# a digit") << "#" << "50 cents";
-        QTest::newRow("bracket after a run") << "*'s [[]" << "it's [ok]";
-        QTest::newRow("words of SQL") << "x' OR '1'='1" << "x' OR '1'='1 club";
+        QTest::newRow("apostrophe") << "O'H"
+                                    << "O'Hare Parking";
+        QTest::newRow("two apostrophes") << "O''"
+                                         << "O''Brien";
+        QTest::newRow("apostrophe inside") << "it's"
+                                           << "it's [ok]";
+        QTest::newRow("literal [") << "[[]d"
+                                   << "[draft] notes";
+        QTest::newRow("literal *") << "a[*]"
+                                   << "a*b club";
+        QTest::newRow("* any run") << "a*b"
+                                   << "a*b club";
+        QTest::newRow("literal ?") << "what[?]"
+                                   << "what? now";
+        QTest::newRow("? any one") << "wh?t?"
+                                   << "what? now";
+        QTest::newRow("literal #") << "[#]"
+                                   << "#1 Bank";
+        QTest::newRow("# a digit") << "#"
+                                   << "50 cents";
+        QTest::newRow("bracket after a run") << "*'s [[]"
+                                             << "it's [ok]";
+        QTest::newRow("words of SQL") << "x' OR '1'='1"
+                                      << "x' OR '1'='1 club";
     }
     void awkwardTextsFindWhatTheirCriteriaFind()
     {
         QFETCH(QString, typed);
-        const QStringList sites {"Ohio Air", "O'Hare Parking", "O''Brien", "[draft] notes", "a*b club",
-                                 "what? now", "#1 Bank", "50 cents", "it's [ok]", "x' OR '1'='1 club",
-                                 "O'Hare Hotel", "a*b bar", "what? later", "#1 Bank too", "it's [ok] too"};
+        const QStringList sites {"Ohio Air",    "O'Hare Parking",    "O''Brien",     "[draft] notes",
+                                 "a*b club",    "what? now",         "#1 Bank",      "50 cents",
+                                 "it's [ok]",   "x' OR '1'='1 club", "O'Hare Hotel", "a*b bar",
+                                 "what? later", "#1 Bank too",       "it's [ok] too"};
         QList<FixtureRecord> records;
         for (int i = 0; i < sites.size(); ++i)
             records << fixture::clear(QStringLiteral("u%1").arg(i), sites[i], QStringLiteral("l%1").arg(i),
