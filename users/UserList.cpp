@@ -12,11 +12,13 @@
 #include "platform/Errors.h"
 #include "platform/WindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"
+#include "records/model/CurrentRecord.h"
 #include "users/frmAddUser.h"
 
 namespace kestrine {
 
-UserList::UserList(AppState& state, const Widgets& widgets) : state_(state), w_(widgets)
+UserList::UserList(AppState& state, CurrentRecord& record, const Widgets& widgets)
+    : state_(state), record_(record), w_(widgets)
 {
     QComboBox* combo = w_.cmbUsers;
     // Any name may be typed: completing a typed "Bo" to a listed "Bob" would store a name the
@@ -88,7 +90,9 @@ void UserList::cmbUsers_Change()
 
 void UserList::cmbUsers_LostFocus()
 {
-    ignoreError([&] { w_.txtLogEnter->setText(w_.cmbUsers->currentText()); });
+    // The record being entered takes the name as its login name; the login box shows it.
+    if (record_.entering())
+        record_.setValue(CurrentRecord::LoginName, record_.value(CurrentRecord::UserName));
 }
 
 bool UserList::eventFilter(QObject* watched, QEvent* event)
