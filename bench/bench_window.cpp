@@ -24,6 +24,7 @@
 #include "BenchTable.h"
 #include "WindowFixtures.h"
 #include "platform/db/DataControl.h"
+#include "platform/db/FindCriteria.h"
 #include "platform/db/Recordset.h"
 #include "search/SearchPanel.h"
 #include "support/FixtureDatabase.h"

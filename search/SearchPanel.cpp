@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/ForeColour.h"
 #include "platform/Prompts.h"
+#include "platform/db/FindCriteria.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
 #include "records/BrowseText.h"
@@ -54,11 +55,9 @@ SearchPanel::SearchPanel(AppState& state, CurrentRecord& record, const Widgets& 
         }
 }
 
-QString SearchPanel::criteria(const QString& field, const QString& text)
+FindCriteria SearchPanel::criteria(const QString& field, const QString& text)
 {
-    QString pattern = text;
-    pattern.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('[') + field + QLatin1String("] Like '") + pattern + QLatin1String("*'");
+    return FindCriteria::like(field, text + QLatin1Char('*'));
 }
 
 QString SearchPanel::searchedField() const
@@ -183,7 +182,7 @@ void SearchPanel::enableDirection(bool towardEnd, bool on)
     (towardEnd ? ui.cmdEOF : ui.cmdBOF)->setEnabled(on);
 }
 
-void SearchPanel::findMatch(void (Recordset::*find)(QStringView), bool towardEnd, bool jump)
+void SearchPanel::findMatch(void (Recordset::*find)(const FindCriteria&), bool towardEnd, bool jump)
 {
     trapCommon(state_.errors, [&] {
         const QString field = searchedField();

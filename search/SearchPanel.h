@@ -11,12 +11,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QStringView;
 
 namespace kestrine {
 
 struct AppState;
 class CurrentRecord;
+struct FindCriteria;
 class Recordset;
 class StatusPanels;
 
@@ -56,8 +56,9 @@ public:
     // when browsing.
     void endSearch();
 
-    // "[Field] Like 'text*'": the text's apostrophes doubled, its wildcards kept.
-    static QString criteria(const QString& field, const QString& text);
+    // The field's values that start as the typed text does, its wildcards kept: the pattern
+    // "text*" on the field, as data (nothing in the text is quoted or parsed).
+    static FindCriteria criteria(const QString& field, const QString& text);
 
     // The status prefix of the last search mode entered.
     QString FindType;
@@ -78,7 +79,7 @@ private:
     void enableDirection(bool towardEnd, bool on);
     // One find among the matches; a jump goes to the first or last match, a step to the next or
     // previous one.
-    void findMatch(void (Recordset::*find)(QStringView), bool towardEnd, bool jump);
+    void findMatch(void (Recordset::*find)(const FindCriteria&), bool towardEnd, bool jump);
     void setFramesSearching(bool searching);
 
     AppState& state_;

@@ -12,12 +12,13 @@
 #include "platform/Errors.h"
 #include "platform/MainWindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"
+#include "records/model/CurrentRecord.h"
 #include "users/frmAddUser.h"
 
 namespace kestrine {
 
-UserList::UserList(AppState& state, MainWindowStacking& stacking, const Widgets& widgets)
-    : state_(state), stacking_(stacking), w_(widgets)
+UserList::UserList(AppState& state, MainWindowStacking& stacking, CurrentRecord& record, const Widgets& widgets)
+    : state_(state), stacking_(stacking), record_(record), w_(widgets)
 {
     QComboBox* combo = w_.cmbUsers;
     // Any name may be typed: completing a typed "Bo" to a listed "Bob" would store a name the
@@ -91,7 +92,9 @@ void UserList::cmbUsers_Change()
 
 void UserList::cmbUsers_LostFocus()
 {
-    ignoreError([&] { w_.txtLogEnter->setText(w_.cmbUsers->currentText()); });
+    // The record being entered takes the name as its login name; the login box shows it.
+    if (record_.entering())
+        record_.setValue(CurrentRecord::LoginName, record_.value(CurrentRecord::UserName));
 }
 
 bool UserList::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
-// The list of up to eight user names: its window, and the user-name combo of the main window.
+// The list of up to eight user names: its window, and the list of the main window's user-name
+// combo. Leaving the combo after changing the name makes the name the record's login name too.
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -8,12 +9,12 @@
 
 class QAction;
 class QComboBox;
-class QLineEdit;
 class QWidget;
 
 namespace kestrine {
 
 struct AppState;
+class CurrentRecord;
 class KeyedToolbar;
 class MainWindowStacking;
 class frmAddUser;
@@ -22,14 +23,13 @@ class UserList : public QObject, public UserListWindow {
     Q_OBJECT
 public:
     struct Widgets {
-        QComboBox* cmbUsers;
-        QLineEdit* txtLogEnter;  // takes the name when the combo is left
+        QComboBox* cmbUsers;  // its list, and whether the user leaves it
         QAction* mnuAddUser;
         QAction* mnuSave;
         KeyedToolbar* toolbar;  // its delete button
     };
     // The main window leaves the top-most band, by `stacking`, while the list window is shown.
-    UserList(AppState& state, MainWindowStacking& stacking, const Widgets& widgets);
+    UserList(AppState& state, MainWindowStacking& stacking, CurrentRecord& record, const Widgets& widgets);
     ~UserList() override;
 
     void mnuAddUser_Click() override;
@@ -52,6 +52,7 @@ protected:
 private:
     AppState& state_;
     MainWindowStacking& stacking_;
+    CurrentRecord& record_;
     const Widgets w_;
     std::unique_ptr<frmAddUser> window_;
     bool changedByUser_ = false;  // since the combo last got the focus

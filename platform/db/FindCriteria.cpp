@@ -37,10 +37,11 @@ FindCriteria FindCriteria::parse(QStringView criteria)
     ++i;
 
     skipBlanks();
-    static const QString like = QStringLiteral("Like");
-    if (n - i < like.size() || criteria.sliced(i, like.size()).compare(like, Qt::CaseInsensitive) != 0)
+    static const QString likeWord = QStringLiteral("Like");
+    if (n - i < likeWord.size()
+        || criteria.sliced(i, likeWord.size()).compare(likeWord, Qt::CaseInsensitive) != 0)
         throw syntaxError(criteria, "the only comparison allowed is Like");
-    i += like.size();
+    i += likeWord.size();
     skipBlanks();
     if (i == n || criteria[i] != u'\'')
         throw syntaxError(criteria, "Like must be followed by a text in apostrophes");
@@ -65,12 +66,26 @@ FindCriteria FindCriteria::parse(QStringView criteria)
     if (i != n)
         throw syntaxError(criteria, "nothing may follow the text");
 
+    return like(name, literal);
+}
+
+FindCriteria FindCriteria::like(QStringView field, QStringView pattern)
+{
     const QStringList& fields = Database::fieldNames();
     for (int f = 0; f < fields.size(); ++f)
-        if (name.compare(fields[f], Qt::CaseInsensitive) == 0)
-            return FindCriteria {f, fields[f], LikePattern(literal)};
+        if (field.compare(fields[f], Qt::CaseInsensitive) == 0)
+            return FindCriteria {f, fields[f], LikePattern(pattern)};
     throw AppError(dberr::UnknownCriteriaField, QStringLiteral("Recordset"),
-                   QStringLiteral("'%1' in the criteria is not a field of table Data.").arg(name.toString()));
+                   QStringLiteral("'%1' in the criteria is not a field of table Data.").arg(field.toString()));
+}
+
+FindCriteria FindCriteria::like(int fieldIndex, QStringView pattern)
+{
+    const QStringList& fields = Database::fieldNames();
+    if (fieldIndex < 0 || fieldIndex >= fields.size())
+        throw AppError(dberr::UnknownCriteriaField, QStringLiteral("Recordset"),
+                       QStringLiteral("Field %1 in the criteria is not a field of table Data.").arg(fieldIndex));
+    return FindCriteria {fieldIndex, fields[fieldIndex], LikePattern(pattern)};
 }
 
 }  // namespace kestrine

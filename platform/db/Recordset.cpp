@@ -484,27 +484,49 @@ void Recordset::Delete()
 
 // ---- finds ----------------------------------------------------------------------------
 
+// A criteria text is parsed before anything moves: a bad one changes nothing.
 void Recordset::FindFirst(QStringView criteria)
 {
-    find(criteria, FindFrom::First);
+    ensureOpen();
+    find(FindCriteria::parse(criteria), FindFrom::First);
 }
 void Recordset::FindLast(QStringView criteria)
 {
-    find(criteria, FindFrom::Last);
+    ensureOpen();
+    find(FindCriteria::parse(criteria), FindFrom::Last);
 }
 void Recordset::FindNext(QStringView criteria)
 {
-    find(criteria, FindFrom::Next);
+    ensureOpen();
+    find(FindCriteria::parse(criteria), FindFrom::Next);
 }
 void Recordset::FindPrevious(QStringView criteria)
+{
+    ensureOpen();
+    find(FindCriteria::parse(criteria), FindFrom::Previous);
+}
+void Recordset::FindFirst(const FindCriteria& criteria)
+{
+    find(criteria, FindFrom::First);
+}
+void Recordset::FindLast(const FindCriteria& criteria)
+{
+    find(criteria, FindFrom::Last);
+}
+void Recordset::FindNext(const FindCriteria& criteria)
+{
+    find(criteria, FindFrom::Next);
+}
+void Recordset::FindPrevious(const FindCriteria& criteria)
 {
     find(criteria, FindFrom::Previous);
 }
 
-void Recordset::find(QStringView criteria, FindFrom from)
+void Recordset::find(const FindCriteria& c, FindFrom from)
 {
     ensureOpen();
-    const FindCriteria c = FindCriteria::parse(criteria);  // a bad criteria changes nothing
+    if (c.fieldIndex < 0 || c.fieldIndex >= kFieldCount)
+        (void)FindCriteria::like(c.fieldIndex, c.pattern.pattern());  // refuses it, as built by hand
     notifyLeaving();
     discardPending();
 

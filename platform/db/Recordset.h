@@ -24,6 +24,7 @@ class Statement;
 
 class Recordset;
 class LikePattern;
+struct FindCriteria;
 class FindIndex;
 class FindIndexBuild;
 
@@ -99,6 +100,11 @@ public:
     void FindLast(QStringView criteria);
     void FindNext(QStringView criteria);
     void FindPrevious(QStringView criteria);
+    // The same with the criteria as data (a field and a pattern, nothing to parse).
+    void FindFirst(const FindCriteria& criteria);
+    void FindLast(const FindCriteria& criteria);
+    void FindNext(const FindCriteria& criteria);
+    void FindPrevious(const FindCriteria& criteria);
     bool NoMatch() const { return noMatch_; }
     // Readies fast finds on one field for patterns such as the search box's "text*": the rows'
     // order by that field is read once, on a thread of its own, and kept in step with every
@@ -121,7 +127,7 @@ private:
     explicit Recordset(std::shared_ptr<detail::Connection> conn);
 
     enum class FindFrom { First, Last, Next, Previous };
-    void find(QStringView criteria, FindFrom from);
+    void find(const FindCriteria& c, FindFrom from);
     int scan(int fieldIndex, const LikePattern& pattern, int start, bool forward);
     int scanUnsorted(int fieldIndex, const LikePattern& pattern, int start, bool forward);
 

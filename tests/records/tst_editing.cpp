@@ -177,6 +177,7 @@ private slots:
     void deleteWhileEditingEndsTheEdit_data();
     void deleteWhileEditingEndsTheEdit();
     void longFieldsSurviveEditAndSave();
+    void longUserNameSurvivesEditAndSave();
 };
 
 void TestEditing::addRecordEndToEnd()
@@ -941,6 +942,35 @@ void TestEditing::longFieldsSurviveEditAndSave()
     const QList<QVariantList> stored = table(h.rows());
     QCOMPARE(stored[1][1].toString().size(), longSite.size());
     QCOMPARE(stored[1][6].toString().size(), comment.size() + 1);
+    QVERIFY(stored == expected);
+}
+
+// A user name longer than the combo that takes it while editing can hold (32,767 characters):
+// editing another field of the record and saving writes the name back whole, not what the combo
+// kept of it.
+void TestEditing::longUserNameSurvivesEditAndSave()
+{
+    MainWindowHarness h;
+    QList<FixtureRecord> records = fixture::twelve();
+    const QString longUser = QString(39'999, QLatin1Char('u')) + QLatin1Char('!');
+    records[1].UserName = longUser;
+    h.writeDatabase(records);
+    startActive(h);
+    MainForm& ui = h.ui();
+    QList<QVariantList> expected = table(h.rows());
+
+    ui.mnuNextRecord->trigger();
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Bank of Kestrel"));
+    ui.mnuEditRecords->trigger();
+    QVERIFY(ui.cmbUsers->isVisible());
+    typeInto(ui.txtComments, QStringLiteral("new note"));
+    ui.mnuSave->trigger();
+    QVERIFY(h.prompts.records.isEmpty());
+
+    expected[1][6] = QStringLiteral("new note");
+    const QList<QVariantList> stored = table(h.rows());
+    QCOMPARE(stored[1][0].toString().size(), longUser.size());
+    QVERIFY(stored[1][0].toString() == longUser);
     QVERIFY(stored == expected);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/ForeColour.h"
 #include "platform/db/DataControl.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/db/Recordset.h"
@@ -256,6 +257,71 @@ private slots:
         QCOMPARE(panel(), QStringLiteral("Finding Records"));
         if (!record.isEmpty())
             QCOMPARE(shown(), record);
+    }
+
+    // Typed texts with apostrophes, brackets and wildcards reach the finds as the pattern they
+    // are, so the box finds what the criteria text `[WebSiteName] Like '<text>*'` (apostrophes
+    // doubled) finds, from the first match and from the last.
+    void awkwardTextsFindWhatTheirCriteriaFind_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("site");  // the first match
+        QTest::newRow("apostrophe") << "O'H"
+                                    << "O'Hare Parking";
+        QTest::newRow("two apostrophes") << "O''"
+                                         << "O''Brien";
+        QTest::newRow("apostrophe inside") << "it's"
+                                           << "it's [ok]";
+        QTest::newRow("literal [") << "[[]d"
+                                   << "[draft] notes";
+        QTest::newRow("literal *") << "a[*]"
+                                   << "a*b club";
+        QTest::newRow("* any run") << "a*b"
+                                   << "a*b club";
+        QTest::newRow("literal ?") << "what[?]"
+                                   << "what? now";
+        QTest::newRow("? any one") << "wh?t?"
+                                   << "what? now";
+        QTest::newRow("literal #") << "[#]"
+                                   << "#1 Bank";
+        QTest::newRow("# a digit") << "#"
+                                   << "50 cents";
+        QTest::newRow("bracket after a run") << "*'s [[]"
+                                             << "it's [ok]";
+        QTest::newRow("words of SQL") << "x' OR '1'='1"
+                                      << "x' OR '1'='1 club";
+    }
+    void awkwardTextsFindWhatTheirCriteriaFind()
+    {
+        QFETCH(QString, typed);
+        const QStringList sites {"Ohio Air",    "O'Hare Parking",    "O''Brien",     "[draft] notes",
+                                 "a*b club",    "what? now",         "#1 Bank",      "50 cents",
+                                 "it's [ok]",   "x' OR '1'='1 club", "O'Hare Hotel", "a*b bar",
+                                 "what? later", "#1 Bank too",       "it's [ok] too"};
+        QList<FixtureRecord> records;
+        for (int i = 0; i < sites.size(); ++i)
+            records << fixture::clear(QStringLiteral("u%1").arg(i), sites[i], QStringLiteral("l%1").arg(i),
+                                      QStringLiteral("p%1").arg(i));
+        start(records);
+        choose(QStringLiteral("optSiteName"));
+        type(typed);
+        QTEST(ui().txtWebName->text(), "site");
+        QCOMPARE(messages(), QStringList());
+
+        QString quoted = typed;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        const QString criteria = QStringLiteral("[WebSiteName] Like '%1*'").arg(quoted);
+        Database db = Database::open(h->dbPath());
+        auto byText = db.openRecordset();
+        byText->FindFirst(criteria);
+        QVERIFY(!byText->NoMatch());
+        QCOMPARE(ui().txtWebName->text(), byText->field("WebSiteName").toString());
+        press(QStringLiteral("cmdEOF"));
+        byText->FindLast(criteria);
+        QVERIFY(!byText->NoMatch());
+        QCOMPARE(ui().txtWebName->text(), byText->field("WebSiteName").toString());
+        QCOMPARE(ui().txtUserName->text(), byText->field("UserName").toString());
+        QCOMPARE(messages(), QStringList());
     }
 
     // A find that raises an error is skipped; the no-match test after it reads the last find's.

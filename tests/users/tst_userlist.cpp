@@ -297,6 +297,14 @@ void TestUserList::leavingTheComboCopiesItsText()
     typeOver(ui.txtWebName, QStringLiteral("Site"));
     QCOMPARE(ui.txtLogEnter->text(), name);
     QCOMPARE(comboItems(combo), (QStringList {QStringLiteral("Ann"), QStringLiteral("Bob")}));
+
+    // The record takes the name as its login name: Save writes it.
+    ui.mnuSave->trigger();
+    const FixtureRecord saved = fixture::read(h.dbPath()).last();
+    QCOMPARE(saved.WebSiteName.toString(), QStringLiteral("Site"));
+    QCOMPARE(saved.UserName.toString(), name);
+    const FieldCipher cipher;
+    QCOMPARE(cipher.DecryptField(cipher.keys().LoginNameKey, saved.LoginName.toString()), name);
 }
 
 QTEST_MAIN(TestUserList)

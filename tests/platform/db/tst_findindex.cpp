@@ -2,6 +2,7 @@
 // rows: every match in order, forwards and backwards, over tricky texts and patterns, and still
 // after our own writes and another program's.
 #include "platform/db/Database.h"
+#include "platform/db/FindCriteria.h"
 #include "platform/db/LikePattern.h"
 #include "platform/db/Recordset.h"
 #include "support/RawSqlite.h"
@@ -105,8 +106,10 @@ QString criteriaFor(int field, const QString& pattern)
     return QStringLiteral("[%1] Like '%2'").arg(Database::fieldNames()[field], quoted);
 }
 
-// Every match by FindFirst and FindNext; by FindLast and FindPrevious, turned round.
-QList<qint64> allForward(Recordset& rs, const QString& criteria)
+// Every match by FindFirst and FindNext; by FindLast and FindPrevious, turned round. The
+// criteria as a text or as data.
+template <typename Criteria>
+QList<qint64> allForward(Recordset& rs, const Criteria& criteria)
 {
     QList<qint64> out;
     rs.FindFirst(criteria);
@@ -117,7 +120,8 @@ QList<qint64> allForward(Recordset& rs, const QString& criteria)
     return out;
 }
 
-QList<qint64> allBackward(Recordset& rs, const QString& criteria)
+template <typename Criteria>
+QList<qint64> allBackward(Recordset& rs, const Criteria& criteria)
 {
     QList<qint64> out;
     rs.FindLast(criteria);
@@ -195,6 +199,11 @@ private slots:
         QCOMPARE(allForward(*fast, criteria), expected);
         QCOMPARE(allBackward(*fast, criteria), expected);
         QCOMPARE(allForward(*plain, criteria), expected);
+        // The search panel's criteria as data take the same fast way.
+        const FindCriteria data = FindCriteria::like(field, pattern);
+        QCOMPARE(allForward(*fast, data), expected);
+        QCOMPARE(allBackward(*fast, data), expected);
+        QCOMPARE(allForward(*plain, data), expected);
     }
 
     // Our own AddNew, Edit and Delete, and another program's changes, each followed by the finds.

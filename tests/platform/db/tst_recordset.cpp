@@ -7,6 +7,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FindCriteria.h"
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
@@ -136,6 +137,9 @@ private slots:
 
     void finds_data();
     void finds();
+    void findsByData_data();
+    void findsByData();
+    void criteriaAsDataRefused();
     void findsReadTheFileNow();
     void hostileCriteriaChangeNothing_data();
     void hostileCriteriaChangeNothing();
@@ -654,6 +658,59 @@ void TestRecordset::finds()
     QCOMPARE(positionOf(*rs, "TypeSite"), noMatch ? expected.mid(8) : expected);
 }
 
+// The same finds with the criteria as data, the field named and the pattern as it stands: the
+// same rows and the same no-match as the criteria text.
+void TestRecordset::findsByData_data()
+{
+    finds_data();
+}
+
+void TestRecordset::findsByData()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, op);
+    QFETCH(QString, criteria);
+    QFETCH(QString, expected);
+    const FindCriteria parsed = FindCriteria::parse(criteria);
+    const FindCriteria data = FindCriteria::like(parsed.field, parsed.pattern.pattern());
+    auto db = Database::open(makeFindDb(file("find.mdb")));
+    auto rs = db.openRecordset();
+    rs->FindFirst(FindCriteria::like(QStringLiteral("WebSiteName"), u"nothing"));
+    QVERIFY(rs->NoMatch());
+    steps(*rs, setup);
+    if (op == "first")
+        rs->FindFirst(data);
+    if (op == "last")
+        rs->FindLast(data);
+    if (op == "next")
+        rs->FindNext(data);
+    if (op == "previous")
+        rs->FindPrevious(data);
+    const bool noMatch = expected.startsWith("nomatch:");
+    QCOMPARE(rs->NoMatch(), noMatch);
+    QCOMPARE(positionOf(*rs, "TypeSite"), noMatch ? expected.mid(8) : expected);
+}
+
+// Criteria as data are held to the rules a criteria text is: only the seven fields, only a
+// whole pattern; a refused one moves nothing.
+void TestRecordset::criteriaAsDataRefused()
+{
+    QCOMPARE(errorNumber([] { (void)FindCriteria::like(QStringLiteral("rowid"), u"*"); }),
+             dberr::UnknownCriteriaField);
+    QCOMPARE(errorNumber([] { (void)FindCriteria::like(-1, u"*"); }), dberr::UnknownCriteriaField);
+    QCOMPARE(errorNumber([] { (void)FindCriteria::like(Recordset::kFieldCount, u"*"); }),
+             dberr::UnknownCriteriaField);
+    QCOMPARE(errorNumber([] { (void)FindCriteria::like(QStringLiteral("WebSiteName"), u"x[a"); }),
+             dberr::InvalidPattern);
+    auto db = Database::open(makeFindDb(file("find.mdb")));
+    auto rs = db.openRecordset();
+    rs->MoveNext();
+    const FindCriteria byHand {Recordset::kFieldCount, QStringLiteral("rowid"), LikePattern(u"*")};
+    QCOMPARE(errorNumber([&] { rs->FindFirst(byHand); }), dberr::UnknownCriteriaField);
+    QCOMPARE(rs->field("TypeSite").toString(), QStringLiteral("t1"));
+    QVERIFY(!rs->NoMatch());
+}
+
 void TestRecordset::findsReadTheFileNow()
 {
     const QString path = makeFindDb(file("find.mdb"));
@@ -695,8 +752,9 @@ void TestRecordset::hostileCriteriaChangeNothing()
     auto db = Database::open(path);
     auto rs = db.openRecordset();
     rs->MoveNext();
-    for (auto find :
-         {&Recordset::FindFirst, &Recordset::FindLast, &Recordset::FindNext, &Recordset::FindPrevious})
+    using TextFind = void (Recordset::*)(QStringView);
+    for (TextFind find : std::initializer_list<TextFind> {&Recordset::FindFirst, &Recordset::FindLast,
+                                                          &Recordset::FindNext, &Recordset::FindPrevious})
         QCOMPARE(errorNumber([&] { ((*rs).*find)(criteria); }), error);
     QCOMPARE(rs->field("TypeSite").toString(), QStringLiteral("t1"));
     QVERIFY(!rs->NoMatch());
