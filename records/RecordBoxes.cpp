@@ -1,5 +1,6 @@
 #include "records/RecordBoxes.h"
 
+#include <QScopedValueRollback>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,19 +16,6 @@
 namespace kestrine {
 
 namespace {
-
-// Restores a flag however the scope is left.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = old_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 QString textOf(QWidget* box)
 {
@@ -112,7 +100,7 @@ QWidget* RecordBoxes::takingBox(int field) const
 
 void RecordBoxes::show(QWidget* box, const QString& text)
 {
-    const FlagGuard guard(filling_);
+    const QScopedValueRollback<bool> guard(filling_, true);
     // A box that already shows the text is left alone: no change signal would fire, and laying
     // out text is most of what a move costs.
     if (auto* combo = qobject_cast<QComboBox*>(box)) {
@@ -165,7 +153,7 @@ void RecordBoxes::typed(int field, QWidget* box)
     // now: a box being filled, a read-only box and an entry box while browsing give nothing back.
     if (filling_ || box != takingBox(field) || isReadOnly(box))
         return;
-    const FlagGuard guard(forwarding_);
+    const QScopedValueRollback<bool> guard(forwarding_, true);
     if (field == CurrentRecord::Comments) {
         // A comment may be long: read it once the record needs it, not on every key.
         record_.setValueLater(field, [box = QPointer<QWidget>(box)]() -> std::optional<QString> {

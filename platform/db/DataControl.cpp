@@ -5,6 +5,7 @@
 #include "platform/widgets/PlainTextBox.h"
 #include "platform/widgets/TextFromStart.h"
 
+#include <QScopedValueRollback>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,19 +32,6 @@ AppError unbound()
     return AppError(dberr::ObjectClosed, kSource,
                     QStringLiteral("Object invalid or no longer set: the data control has no recordset."));
 }
-
-// Restores a flag however the scope is left.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = old_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 }  // namespace
 
@@ -244,7 +232,7 @@ void DataControl::saveBoxes(bool always)
     if (always) {
         rs->Update();
     } else {
-        FlagGuard guard(saving_);
+        const QScopedValueRollback<bool> guard(saving_, true);
         rs->Update();
     }
 }

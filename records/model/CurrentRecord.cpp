@@ -1,5 +1,6 @@
 #include "records/model/CurrentRecord.h"
 
+#include <QScopedValueRollback>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,19 +20,6 @@ int secretSlot(int field)
 {
     return field == CurrentRecord::LoginName ? 0 : 1;
 }
-
-// Restores a flag however the scope is left.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = old_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 }  // namespace
 
@@ -241,7 +229,7 @@ void CurrentRecord::write(unsigned fields, bool always)
     if (always) {
         rs->Update();
     } else {
-        FlagGuard guard(saving_);
+        const QScopedValueRollback<bool> guard(saving_, true);
         rs->Update();
     }
 }
