@@ -6,6 +6,7 @@
 #include "maintenance/BackupReminders.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "security/LoginStep.h"
+#include "shell/AppState.h"
 
 namespace kestrine {
 
@@ -17,7 +18,7 @@ public:
     }
     bool login(AppState& state, const MasterPasswordStore& store, frmMainLogin&) override
     {
-        return askForMasterPassword(state, store);
+        return askForMasterPassword(state.prompts, state.settings, state, store);
     }
     void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }

@@ -133,7 +133,7 @@ struct frmMainLogin::Subsystems {
                   navigation, generator, users),
           toolbar(state.prompts, state.errors, state.settings, record,
                   {.window = &window, .toolbar = &toolbar}, window, navigation, editing, users),
-          passwords(state, MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
+          passwords(state.prompts, state.errors, state, MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
                     stacking, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
           schedule(state, values.backupSchedule, stacking, &window,
                    {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
