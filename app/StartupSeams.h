@@ -14,7 +14,7 @@ class ProgramSeams : public StartupSeams {
 public:
     void backupReminder(AppState& state, BackupScheduleState& schedule) override
     {
-        startupBackupReminder(state, schedule);
+        startupBackupReminder(state.prompts, state, schedule);
     }
     bool login(AppState& state, const MasterPasswordStore& store, frmMainLogin&) override
     {

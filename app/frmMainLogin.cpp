@@ -135,7 +135,7 @@ struct frmMainLogin::Subsystems {
                   {.window = &window, .toolbar = &toolbar}, window, navigation, editing, users),
           passwords(state.prompts, state.errors, state, MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
                     stacking, &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
-          schedule(state, values.backupSchedule, stacking, &window,
+          schedule(state.prompts, state.errors, state.settings, state, values.backupSchedule, stacking, &window,
                    {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
           about(state, stacking, &window, ui.mnuAbout), transfer(state, values.cipherKeys, stacking,
                                                                  {.window = &window,
@@ -143,7 +143,7 @@ struct frmMainLogin::Subsystems {
                                                                   .mnuImportRecords = ui.mnuImportRecords,
                                                                   .mnuExportRecords = ui.mnuExportRecords},
                                                                  navigation),
-          maintenance(state, values.backupSchedule, *ui.Data1, &window),
+          maintenance(state.prompts, state.errors, state.settings, state, values.backupSchedule, *ui.Data1, &window),
           browser(state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb, ui.mnuFaqSite),
           contextHelp(stacking), help(state.prompts, stacking, &window)
     { }

@@ -74,7 +74,7 @@ bool showActive(QWidget* window)
 
 std::unique_ptr<frmDays> loadWindow(Run& run)
 {
-    auto window = std::make_unique<frmDays>(run.state, run.schedule);
+    auto window = std::make_unique<frmDays>(run.state.prompts, run.state.settings, run.state, run.schedule);
     window->Form_Load();
     return window;
 }
