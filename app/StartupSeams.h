@@ -20,7 +20,7 @@ public:
     {
         return askForMasterPassword(state.prompts, state.settings, state, store);
     }
-    void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
+    void splash(AppState& state, frmMainLogin&) override { showSplash(state.prompts, state.errors, state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }
 };
 
