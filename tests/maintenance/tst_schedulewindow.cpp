@@ -51,7 +51,7 @@ struct Run {
     {
         initProgramValues(state, QStringLiteral("/tmp"), today);
         writeFirstStartValues(state.settings, today);
-        readSettings(state);
+        readSettings(state.settings, state);
         schedule = readBackupSchedule(state.settings, state.today);
         ProgramSeams().backupReminder(state, schedule);
     }
