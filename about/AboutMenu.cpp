@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "about/frmAbout.h"
-#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 #include "platform/MainWindowStacking.h"

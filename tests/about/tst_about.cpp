@@ -341,7 +341,8 @@ private slots:
                             + QByteArray(1024, 't') + "\"\n");
         ScriptedPrompts prompts;
         AppState state(prompts);
-        frmAbout about(state.prompts, state.errors, state, std::make_unique<MachineRegistry>(QStringList {file}, QStringList {}));
+        frmAbout about(state.prompts, state.errors, state,
+                       std::make_unique<MachineRegistry>(QStringList {file}, QStringList {}));
         QString out = QStringLiteral("before");
         QCOMPARE(about.GetKeyValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Test"), value, out), read);
         QCOMPARE(out, keyVal);
