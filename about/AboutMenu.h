@@ -8,19 +8,24 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 class MainWindowStacking;
 
 class AboutMenu : public QObject {
     Q_OBJECT
 public:
     // `mainWindow` leaves the top-most band, by `stacking`, while About is open.
-    AboutMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuAbout);
+    AboutMenu(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+              MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuAbout);
 
     void mnuAbout_Click();
 
 private:
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     MainWindowStacking& stacking_;
     QWidget* mainWindow_;
 };

@@ -50,10 +50,10 @@ private:
 
 }  // namespace
 
-void showSplash(AppState& state, qint16 seconds)
+void showSplash(Prompts& prompts, ErrorReporter& errors, const SharedValues& values, qint16 seconds)
 {
     Hourglass hourglass;
-    frmAbout splash(state, systemRegistry());
+    frmAbout splash(prompts, errors, values, systemRegistry());
     splash.Form_Load();
     setWindowWidth(&splash, 5775);
     splash.hideButtons();

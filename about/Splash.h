@@ -6,8 +6,10 @@
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 
-void showSplash(AppState& state, qint16 seconds = 4);
+void showSplash(Prompts& prompts, ErrorReporter& errors, const SharedValues& values, qint16 seconds = 4);
 
 }  // namespace kestrine

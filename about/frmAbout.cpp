@@ -77,8 +77,10 @@ QString creditsText()
     return lines.join(QStringLiteral("\r\n"));
 }
 
-frmAbout::frmAbout(AppState& state, std::unique_ptr<Registry> registry, QWidget* parent)
-    : QDialog(parent), state_(state), registry_(std::move(registry)), ui_(std::make_unique<Ui::frmAbout>())
+frmAbout::frmAbout(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                   std::unique_ptr<Registry> registry, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), errors_(errors), values_(values), registry_(std::move(registry)),
+      ui_(std::make_unique<Ui::frmAbout>())
 {
     registerAboutResources();
     ui_->setupUi(this);
@@ -87,7 +89,7 @@ frmAbout::frmAbout(AppState& state, std::unique_ptr<Registry> registry, QWidget*
     // The control is created with the window and destroyed with it. Without its plug-in the
     // window still opens and closes, and says in the credits' place that they are missing; the
     // reason is for whoever installed the program.
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         try {
             credits_ = std::make_unique<HostedControl>(ui_->ScrollingCredits1, credits::kClassName);
         } catch (const AppError& error) {
@@ -114,11 +116,11 @@ frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load()
 {
-    trapCommon(state_.errors, [&] {
-        setWindowTitle(state_.productName + QStringLiteral("  About"));
-        ui_->lblVersion->setText(QStringLiteral("Version ") + state_.versionText);
+    trapCommon(errors_, [&] {
+        setWindowTitle(values_.productName + QStringLiteral("  About"));
+        ui_->lblVersion->setText(QStringLiteral("Version ") + values_.versionText);
         ui_->lblDescription->setText(kMakerLines.join(QLatin1Char('\n')));
-        ui_->lblTitle->setText(state_.productName);
+        ui_->lblTitle->setText(values_.productName);
         setWindowHeight(this, 9700);
         ui_->cmdOK->setVisible(true);
         ui_->cmdSysInfo->setVisible(true);
@@ -129,7 +131,7 @@ void frmAbout::Form_Load()
 
 void frmAbout::RollCredits()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (!credits_)
             return;
         credits_->put(credits::Text, creditsText());
@@ -145,7 +147,7 @@ void frmAbout::stopCredits()
 
 void frmAbout::cmdOK_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         stopCredits();
         emit putMainWindowOnTop();
         close();
@@ -154,12 +156,12 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::Form_Unload()
 {
-    trapCommon(state_.errors, [&] { stopCredits(); });
+    trapCommon(errors_, [&] { stopCredits(); });
 }
 
 void frmAbout::cmdSysInfo_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         close();
         StartSysInfo();
     });
@@ -183,8 +185,8 @@ void frmAbout::StartSysInfo()
         return;
     MessageRequest box;
     box.text = kUnavailable;
-    box.title = state_.appTitle;
-    state_.prompts.message(box);
+    box.title = values_.appTitle;
+    prompts_.message(box);
 }
 
 bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& Keyname, const QString& SubKeyRef, QString& KeyVal)

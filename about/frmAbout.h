@@ -11,14 +11,17 @@ class frmAbout;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 class HostedControl;
 class Registry;
 
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    frmAbout(AppState& state, std::unique_ptr<Registry> registry, QWidget* parent = nullptr);
+    frmAbout(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+             std::unique_ptr<Registry> registry, QWidget* parent = nullptr);
     ~frmAbout() override;
 
     void Form_Load();
@@ -47,7 +50,9 @@ private:
     // A line in the credits' place when their control could not be made.
     void showCreditsMissing();
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Ui::frmAbout> ui_;
     std::unique_ptr<HostedControl> credits_;

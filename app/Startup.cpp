@@ -68,7 +68,7 @@ std::unique_ptr<frmMainLogin> Startup::run()
             writeFirstStartValues(state_.settings, state_.today);
         },
         [&] {
-            readSettings(state_);
+            readSettings(state_.settings, state_);
             values_.backupSchedule = readBackupSchedule(state_.settings, state_.today);
             values_.cipherKeys = readCipherKeys(state_.settings);
             values_.masterPassword = readMasterPasswordState(state_.settings);

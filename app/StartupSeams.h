@@ -6,6 +6,7 @@
 #include "maintenance/BackupReminders.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "security/LoginStep.h"
+#include "shell/AppState.h"
 
 namespace kestrine {
 
@@ -13,13 +14,13 @@ class ProgramSeams : public StartupSeams {
 public:
     void backupReminder(AppState& state, BackupScheduleState& schedule) override
     {
-        startupBackupReminder(state, schedule);
+        startupBackupReminder(state.prompts, state, schedule);
     }
     bool login(AppState& state, const MasterPasswordStore& store, frmMainLogin&) override
     {
-        return askForMasterPassword(state, store);
+        return askForMasterPassword(state.prompts, state.settings, state, store);
     }
-    void splash(AppState& state, frmMainLogin&) override { showSplash(state); }
+    void splash(AppState& state, frmMainLogin&) override { showSplash(state.prompts, state.errors, state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }
 };
 

@@ -13,9 +13,10 @@
 
 namespace kestrine {
 
-BrowserMenu::BrowserMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow,
-                         QAction* mnuPLHomeSite, QAction* mnuLogInWeb, QAction* mnuFaqSite)
-    : state_(state), stacking_(stacking), mainWindow_(mainWindow)
+BrowserMenu::BrowserMenu(Prompts& prompts, const CRegSettings& settings, const SharedValues& values,
+                         MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuPLHomeSite,
+                         QAction* mnuLogInWeb, QAction* mnuFaqSite)
+    : prompts_(prompts), settings_(settings), values_(values), stacking_(stacking), mainWindow_(mainWindow)
 {
     connect(mnuPLHomeSite, &QAction::triggered, this, [this] { mnuPLHomeSite_Click(); });
     connect(mnuLogInWeb, &QAction::triggered, this, [this] { mnuLogInWeb_Click(); });
@@ -25,7 +26,7 @@ BrowserMenu::BrowserMenu(AppState& state, MainWindowStacking& stacking, QWidget*
 void BrowserMenu::mnuPLHomeSite_Click()
 {
     ignoreErrors({
-        [&] { showBrowser(pageAddress(state_.settings, kMakerPage)); },
+        [&] { showBrowser(pageAddress(settings_, kMakerPage)); },
         [&] { stacking_.ownWindowOpens(); },
     });
 }
@@ -33,14 +34,14 @@ void BrowserMenu::mnuPLHomeSite_Click()
 void BrowserMenu::mnuLogInWeb_Click()
 {
     ignoreErrors({
-        [&] { showBrowser(pageAddress(state_.settings, kProductPage)); },
+        [&] { showBrowser(pageAddress(settings_, kProductPage)); },
         [&] { stacking_.ownWindowOpens(); },
     });
 }
 
 void BrowserMenu::mnuFaqSite_Click()
 {
-    ignoreError([&] { showBrowser(pageAddress(state_.settings, kFaqPage)); });
+    ignoreError([&] { showBrowser(pageAddress(settings_, kFaqPage)); });
 }
 
 void BrowserMenu::showBrowser(const QString& address)
@@ -54,7 +55,7 @@ void BrowserMenu::showBrowser(const QString& address)
     }
     BrowserWindow* window = nullptr;
     try {
-        window = browserFactory().createBrowser(readBrowserPages(state_.settings, state_.productName));
+        window = browserFactory().createBrowser(readBrowserPages(settings_, values_.productName));
     } catch (const AppError& error) {
         // The menu goes on without a window. The user hears of it once; the reason, for whoever
         // installed the program, goes to the log each time.
@@ -65,9 +66,9 @@ void BrowserMenu::showBrowser(const QString& address)
             box.text = QStringLiteral("The web pages cannot be shown: the browser plug-in ")
                        + QStringLiteral(KESTRINE_BROWSER_PLUGIN_FILE)
                        + QStringLiteral(" is missing or damaged. Reinstall Kestrine to repair it.");
-            box.title = state_.productName;
+            box.title = values_.productName;
             box.icon = Icon::Exclamation;
-            state_.prompts.message(box);
+            prompts_.message(box);
         }
         throw;
     }

@@ -12,13 +12,16 @@ class QAction;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class CRegSettings;
+struct SharedValues;
 class MainWindowStacking;
 
 class BrowserMenu : public QObject {
     Q_OBJECT
 public:
-    BrowserMenu(AppState& state, MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuPLHomeSite,
+    BrowserMenu(Prompts& prompts, const CRegSettings& settings, const SharedValues& values,
+                MainWindowStacking& stacking, QWidget* mainWindow, QAction* mnuPLHomeSite,
                 QAction* mnuLogInWeb, QAction* mnuFaqSite);
 
     void mnuPLHomeSite_Click();
@@ -33,7 +36,9 @@ private:
     // forward and keeps its page.
     void showBrowser(const QString& address);
 
-    AppState& state_;
+    Prompts& prompts_;
+    const CRegSettings& settings_;
+    const SharedValues& values_;
     MainWindowStacking& stacking_;
     QWidget* mainWindow_;
     BrowserWindow* window_ = nullptr;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.settings.setCompany(QStringLiteral("Pellucor"));
     state.settings.setAppName(QStringLiteral("Kestrine"));
     initProgramValues(state, home.path(), QDate(2026, 12, 31));
-    readSettings(state);
+    readSettings(state.settings, state);
     if (state.DefaultDatabasePath.isEmpty())
         std::abort();
     return 0;

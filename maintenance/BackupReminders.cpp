@@ -24,18 +24,20 @@ bool computeNextBackup(BackupScheduleState& schedule, const QDate& today)
     return true;
 }
 
-void startupBackupReminder(AppState& state, BackupScheduleState& schedule)
+void startupBackupReminder(Prompts& prompts, const SharedValues& values, BackupScheduleState& schedule)
 {
-    const QDate today = state.today.isValid() ? state.today : QDate::currentDate();
+    const QDate today = values.today.isValid() ? values.today : QDate::currentDate();
     if (!computeNextBackup(schedule, today))
         return;
     if (isReminderDue(schedule.BackupReminderOn, schedule.DaysUntilBackup, schedule.ReminderLeadDays))
-        state.prompts.inform(reminderText(schedule.NextBackupText), state.productName);
+        prompts.inform(reminderText(schedule.NextBackupText), values.productName);
 }
 
-BackupReminders::BackupReminders(AppState& state, BackupScheduleState& schedule, MainWindowStacking& stacking,
-                                 QWidget* mainWindow, MenuItems items)
-    : state_(state), schedule_(schedule), stacking_(stacking), mainWindow_(mainWindow), items_(items)
+BackupReminders::BackupReminders(Prompts& prompts, ErrorReporter& errors, CRegSettings& settings,
+                                 const SharedValues& values, BackupScheduleState& schedule,
+                                 MainWindowStacking& stacking, QWidget* mainWindow, MenuItems items)
+    : prompts_(prompts), errors_(errors), settings_(settings), values_(values), schedule_(schedule),
+      stacking_(stacking), mainWindow_(mainWindow), items_(items)
 {
     onCheckItem(items_.mnuBackupReminder, this, [this] { mnuBackupReminder_Click(); });
     connect(items_.mnuChangeBackUpSet, &QAction::triggered, this, [this] { mnuChangeBackUpSet_Click(); });
@@ -44,7 +46,7 @@ BackupReminders::BackupReminders(AppState& state, BackupScheduleState& schedule,
 
 void BackupReminders::mnuBackupReminder_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         QAction* item = items_.mnuBackupReminder;
         const bool on = !item->isChecked();
         item->setChecked(on);
@@ -54,18 +56,18 @@ void BackupReminders::mnuBackupReminder_Click()
 
 void BackupReminders::mnuLastBackup_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         // As stored, in the user's own date form: a value that is not a date still shows its text.
-        state_.prompts.inform(lastBackupText(schedule_.LastBackupDateStored, schedule_.NextBackupText),
-                              state_.productName);
+        prompts_.inform(lastBackupText(schedule_.LastBackupDateStored, schedule_.NextBackupText),
+                        values_.productName);
     });
 }
 
 void BackupReminders::mnuChangeBackUpSet_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         stacking_.ownWindowOpens();
-        frmDays window(state_, schedule_, mainWindow_);
+        frmDays window(prompts_, settings_, values_, schedule_, mainWindow_);
         connect(&window, &frmDays::contextHelpRequested, this, &BackupReminders::contextHelpRequested);
         // Save and Cancel (and Escape and the close box, which cancel) put the main window back.
         connect(&window, &QDialog::finished, this, [this] { stacking_.ownWindowCloses(); });

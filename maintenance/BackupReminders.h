@@ -9,7 +9,10 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+class CRegSettings;
+struct SharedValues;
 struct BackupScheduleState;
 class MainWindowStacking;
 
@@ -17,7 +20,7 @@ class MainWindowStacking;
 // as they were, when the last backup date is not a date.
 bool computeNextBackup(BackupScheduleState& schedule, const QDate& today);
 // Computes the next backup and, when it is near enough, says so; before any window is shown.
-void startupBackupReminder(AppState& state, BackupScheduleState& schedule);
+void startupBackupReminder(Prompts& prompts, const SharedValues& values, BackupScheduleState& schedule);
 
 class BackupReminders : public QObject {
     Q_OBJECT
@@ -28,7 +31,8 @@ public:
         QAction* mnuLastBackup;
     };
     // `mainWindow` leaves the top-most band, by `stacking`, while the schedule window is open.
-    BackupReminders(AppState& state, BackupScheduleState& schedule, MainWindowStacking& stacking,
+    BackupReminders(Prompts& prompts, ErrorReporter& errors, CRegSettings& settings,
+                    const SharedValues& values, BackupScheduleState& schedule, MainWindowStacking& stacking,
                     QWidget* mainWindow, MenuItems items);
 
     void mnuBackupReminder_Click();
@@ -40,7 +44,10 @@ signals:
     void contextHelpRequested(QWidget* control);
 
 private:
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    CRegSettings& settings_;
+    const SharedValues& values_;
     BackupScheduleState& schedule_;
     MainWindowStacking& stacking_;
     QWidget* mainWindow_;

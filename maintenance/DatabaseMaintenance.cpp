@@ -97,9 +97,11 @@ void keepPainted()
 
 }  // namespace
 
-DatabaseMaintenance::DatabaseMaintenance(AppState& state, const BackupScheduleState& schedule,
+DatabaseMaintenance::DatabaseMaintenance(Prompts& prompts, ErrorReporter& errors, CRegSettings& settings,
+                                         SharedValues& values, const BackupScheduleState& schedule,
                                          DataControl& data, QWidget* owner)
-    : state_(state), schedule_(schedule), data_(data), owner_(owner), programEnd_([] {
+    : prompts_(prompts), errors_(errors), settings_(settings), values_(values), schedule_(schedule),
+      data_(data), owner_(owner), programEnd_([] {
           // At once: no window's close step runs, nothing reaches the settings.
           std::fflush(nullptr);
           std::_Exit(0);
@@ -111,7 +113,7 @@ DatabaseMaintenance::~DatabaseMaintenance() = default;
 frmDialogA& DatabaseMaintenance::window()
 {
     if (!window_) {
-        window_ = std::make_unique<frmDialogA>(state_, schedule_, owner_);
+        window_ = std::make_unique<frmDialogA>(prompts_, errors_, settings_, values_, schedule_, owner_);
         connect(window_.get(), &frmDialogA::displayDefaultRequested, this, [this] { DisplayDefault(); });
         connect(window_.get(), &frmDialogA::helpRequested, this, &DatabaseMaintenance::helpRequested);
         connect(window_.get(), &frmDialogA::programEndRequested, this, [this] { programEnd_(); });
@@ -142,17 +144,17 @@ void DatabaseMaintenance::closeWindow()
 
 QString DatabaseMaintenance::chooseOpen(const QString& title, const QString& filter, bool mustExist)
 {
-    FileRequest request = fileRequest(title, filter, state_.StartDirectory, kSuggestedName);
+    FileRequest request = fileRequest(title, filter, values_.StartDirectory, kSuggestedName);
     request.mustExist = mustExist;
-    return chosen(state_.prompts.openFile(request));
+    return chosen(prompts_.openFile(request));
 }
 
 QString DatabaseMaintenance::chooseSave(const QString& title, const QString& filter, const QString& fileName,
                                         bool overwritePrompt)
 {
-    FileRequest request = fileRequest(title, filter, state_.StartDirectory, fileName);
+    FileRequest request = fileRequest(title, filter, values_.StartDirectory, fileName);
     request.overwritePrompt = overwritePrompt;
-    return chosen(state_.prompts.saveFile(request));
+    return chosen(prompts_.saveFile(request));
 }
 
 // Open-and-bind; a file that fails leaves the binding that worked before.
@@ -180,7 +182,7 @@ void DatabaseMaintenance::refuseBound(const QString& path, const QString& what) 
 
 bool DatabaseMaintenance::offerDefault(const QString& text, const QString& title)
 {
-    return state_.prompts.askYesNo(text, title, Icon::Information, Answer::Yes) == Answer::Yes;
+    return prompts_.askYesNo(text, title, Icon::Information, Answer::Yes) == Answer::Yes;
 }
 
 void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& text, const QString& title,
@@ -195,7 +197,7 @@ void DatabaseMaintenance::cancelledOrOn(const AppError& error, const QString& te
         return;
     }
     if (sayWhy)
-        state_.errors.reportAlways(error);
+        errors_.reportAlways(error);
     DifferentDatabase();
 }
 
@@ -221,7 +223,7 @@ DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
         ask.buttons = Buttons::YesNoCancel;
         ask.icon = Icon::Exclamation;
         ask.defaultButton = Answer::Yes;
-        const Answer answer = state_.prompts.message(ask);
+        const Answer answer = prompts_.message(ask);
         if (answer == Answer::Cancel)
             throw cancelled();
         if (answer == Answer::Yes) {
@@ -235,12 +237,13 @@ DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
             repaired.text = repairResultText(done.source, report);
             repaired.title = QStringLiteral("Database Repair Complete");
             repaired.icon = rowsLost(report) ? Icon::Exclamation : Icon::Information;
-            state_.prompts.message(repaired);
+            prompts_.message(repaired);
             damaged = false;
         }
     }
     done.destination = chooseSave(QStringLiteral("Backup Database File - Save As"), kFilterA,
-                                  QStringLiteral("Travik") + state_.BackupStamp + QStringLiteral(".mdb"), true);
+                                  QStringLiteral("Travik") + values_.BackupStamp + QStringLiteral(".mdb"),
+                                  true);
     if (damaged && (QFileInfo::exists(done.destination) || QFileInfo(done.destination).isSymLink())) {
         done.olderKept = done.destination;
         done.destination = damagedCopyName(done.destination);
@@ -250,7 +253,7 @@ DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
     backupDatabaseFile(done.source, done.destination, keepPainted);
     // A damaged copy is no backup to count the schedule from.
     if (!damaged)
-        state_.settings.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
+        settings_.SaveSetting(kSettings, QStringLiteral("BackDate"), toShortDate(QDate::currentDate()));
     return done;
 }
 
@@ -267,14 +270,14 @@ void DatabaseMaintenance::BackupDatabase()
 {
     try {
         closeWindow();
-        state_.prompts.inform(QStringLiteral("This will Backup your database files"),
-                              QStringLiteral("Backup Database"));
+        prompts_.inform(QStringLiteral("This will Backup your database files"),
+                        QStringLiteral("Backup Database"));
         const Backup done = backUp();
         if (offerDefault(done.text() + CRLF + CRLF
                              + QStringLiteral("Click Yes to continue loading with Default Database or") + CRLF
                              + QStringLiteral("No to open a different Database."),
                          QStringLiteral("Backup Complete")))
-            load(state_.DefaultDatabasePath);
+            load(values_.DefaultDatabasePath);
         else
             DifferentDatabase();
     } catch (...) {
@@ -291,27 +294,27 @@ void DatabaseMaintenance::DataBaseBackUP()
         ask.text = QStringLiteral("This will Backup your database files");
         ask.title = QStringLiteral("Backup Database");
         ask.buttons = Buttons::OkCancel;
-        if (state_.prompts.message(ask) == Answer::Cancel)
+        if (prompts_.message(ask) == Answer::Cancel)
             return;
         const Backup done = backUp();
-        state_.prompts.inform(done.text(), QStringLiteral("Backup Complete"));
+        prompts_.inform(done.text(), QStringLiteral("Backup Complete"));
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();
         if (isCancel(error)) {
-            state_.prompts.inform(QStringLiteral("Backup canceled"), QStringLiteral("Back-up Canceled"));
-            state_.errors.report(error);
+            prompts_.inform(QStringLiteral("Backup canceled"), QStringLiteral("Back-up Canceled"));
+            errors_.report(error);
         } else {
-            state_.errors.reportAlways(error);  // the user must not believe a backup exists
+            errors_.reportAlways(error);  // the user must not believe a backup exists
         }
     }
 }
 
 bool DatabaseMaintenance::confirmed(const QString& verb)
 {
-    return state_.prompts.askYesNo(QStringLiteral("Are you sure you want to ") + verb + CRLF
-                                       + QStringLiteral("this Database?"),
-                                   verb + QStringLiteral(" Database"), Icon::Question, Answer::Yes)
+    return prompts_.askYesNo(QStringLiteral("Are you sure you want to ") + verb + CRLF
+                                 + QStringLiteral("this Database?"),
+                             verb + QStringLiteral(" Database"), Icon::Question, Answer::Yes)
            != Answer::No;
 }
 
@@ -323,8 +326,8 @@ void DatabaseMaintenance::CompactDatabase()
             showWindow();
             return;
         }
-        state_.prompts.inform(QStringLiteral("The database file's name is Travik.mdb"),
-                              QStringLiteral("File Name"));
+        prompts_.inform(QStringLiteral("The database file's name is Travik.mdb"),
+                        QStringLiteral("File Name"));
         const QString source = chooseOpen(QStringLiteral("Select the file to Compact"), kFilterA);
         const QString destination = chooseSave(QStringLiteral("Compacted Database File - Save As"), kFilterA,
                                                QStringLiteral("CTravik.mdb"), false);
@@ -332,10 +335,10 @@ void DatabaseMaintenance::CompactDatabase()
             Hourglass hourglass;
             compactDatabaseFile(source, destination, keepPainted);
         }
-        state_.prompts.inform(QStringLiteral("Database ") + source + CRLF + CRLF
-                                  + QStringLiteral(" Compacted to ") + CRLF + CRLF + destination + CRLF + CRLF
-                                  + QStringLiteral("Please select the Database to open"),
-                              QStringLiteral("Database Compaction Complete"));
+        prompts_.inform(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Compacted to ")
+                            + CRLF + CRLF + destination + CRLF + CRLF
+                            + QStringLiteral("Please select the Database to open"),
+                        QStringLiteral("Database Compaction Complete"));
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Compaction")),
@@ -351,8 +354,8 @@ void DatabaseMaintenance::RepairDatabase()
             showWindow();
             return;
         }
-        state_.prompts.inform(QStringLiteral("The database file's name is ") + state_.DefaultDatabasePath,
-                              QStringLiteral("File Name"));
+        prompts_.inform(QStringLiteral("The database file's name is ") + values_.DefaultDatabasePath,
+                        QStringLiteral("File Name"));
         const QString path = chooseOpen(QStringLiteral("Select the file to Repair"), kFilterB);
         RepairReport report;
         {
@@ -365,7 +368,7 @@ void DatabaseMaintenance::RepairDatabase()
                     + QStringLiteral("Please select the Database to open");
         done.title = QStringLiteral("Database Repair Complete");
         done.icon = rowsLost(report) ? Icon::Exclamation : Icon::Information;
-        state_.prompts.message(done);
+        prompts_.message(done);
         DifferentDatabase();
     } catch (...) {
         cancelledOrOn(currentError(kSource), loadDefaultOrAnother(QStringLiteral("Database Repair")),
@@ -383,15 +386,15 @@ void DatabaseMaintenance::DifferentDatabase()
             ask.text = QStringLiteral("Please select the Database");
             ask.title = QStringLiteral("Select Database");
             ask.buttons = Buttons::OkCancel;
-            if (state_.prompts.message(ask) == Answer::Cancel) {
-                state_.prompts.inform(QStringLiteral("Loading default database."),
-                                      QStringLiteral("Loading default"));
+            if (prompts_.message(ask) == Answer::Cancel) {
+                prompts_.inform(QStringLiteral("Loading default database."),
+                                QStringLiteral("Loading default"));
                 return;
             }
             const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
             load(path);
-            state_.prompts.inform(QStringLiteral("Loading  ") + path, QStringLiteral("Loading Database"));
-            state_.OtherDatabaseLoaded = true;
+            prompts_.inform(QStringLiteral("Loading  ") + path, QStringLiteral("Loading Database"));
+            values_.OtherDatabaseLoaded = true;
             return;
         } catch (...) {
             const AppError error = currentError(kSource);
@@ -410,11 +413,11 @@ void DatabaseMaintenance::MaintCancel()
 {
     try {
         closeWindow();
-        load(state_.DefaultDatabasePath);
+        load(values_.DefaultDatabasePath);
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();
-        state_.errors.report(error);
+        errors_.report(error);
     }
 }
 
@@ -426,19 +429,19 @@ void DatabaseMaintenance::ChangeDefault()
         ask.text = QStringLiteral("Please select the Database");
         ask.title = QStringLiteral("Select Database");
         ask.buttons = Buttons::OkCancel;
-        if (state_.prompts.message(ask) == Answer::Cancel) {
+        if (prompts_.message(ask) == Answer::Cancel) {
             MessageRequest none;
             none.text = QStringLiteral("No Database will be loaded.");
             none.title = QStringLiteral("No Database Selected");
             none.icon = Icon::Critical;
-            state_.prompts.message(none);
+            prompts_.message(none);
             return;
         }
         const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
-        state_.DefaultDatabasePath = path;
-        state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
+        values_.DefaultDatabasePath = path;
+        settings_.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
         load(path);
-        state_.prompts.inform(QStringLiteral("Loading  ") + path, QStringLiteral("Loading Database"));
+        prompts_.inform(QStringLiteral("Loading  ") + path, QStringLiteral("Loading Database"));
     } catch (...) {
         const AppError error = currentError(kSource);
         closeWindow();
@@ -464,10 +467,10 @@ bool DatabaseMaintenance::usableAsDefault(const QString& path)
         refused.text = QStringLiteral("This file cannot be your default database:") + CRLF + CRLF + path
                        + CRLF + CRLF + error.description + CRLF + CRLF
                        + QStringLiteral("Your default database is still") + CRLF + CRLF
-                       + state_.DefaultDatabasePath;
-        refused.title = state_.productName;
+                       + values_.DefaultDatabasePath;
+        refused.title = values_.productName;
         refused.icon = Icon::Exclamation;
-        state_.prompts.message(refused);
+        prompts_.message(refused);
         return false;
     }
 }
@@ -479,30 +482,30 @@ void DatabaseMaintenance::ChangeDatabaseFromProg()
         ask.text = QStringLiteral("Please select Default Database");
         ask.title = QStringLiteral("Select Database");
         ask.buttons = Buttons::OkCancel;
-        if (state_.prompts.message(ask) == Answer::Cancel)
+        if (prompts_.message(ask) == Answer::Cancel)
             return;
         const QString path = chooseOpen(QStringLiteral("Select Database"), kFilterA);
         if (!usableAsDefault(path))
             return;
-        state_.DefaultDatabasePath = path;
-        state_.settings.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
-        state_.prompts.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF
-                                  + CRLF + QStringLiteral("This will take effect the next time") + CRLF
-                                  + QStringLiteral("you start ") + state_.productName,
-                              state_.productName);
+        values_.DefaultDatabasePath = path;
+        settings_.SaveSetting(kSettings, QStringLiteral("DefaultDataFile"), path);
+        prompts_.inform(QStringLiteral("Your new default database is") + CRLF + CRLF + path + CRLF + CRLF
+                            + QStringLiteral("This will take effect the next time") + CRLF
+                            + QStringLiteral("you start ") + values_.productName,
+                        values_.productName);
     } catch (...) {
         const AppError error = currentError(kSource);
         if (isCancel(error))
-            state_.prompts.inform(QStringLiteral("Action canceled"), state_.productName);
-        state_.errors.report(error);
+            prompts_.inform(QStringLiteral("Action canceled"), values_.productName);
+        errors_.report(error);
     }
 }
 
 void DatabaseMaintenance::DisplayDefault()
 {
-    trapCommon(state_.errors, [this] {
-        state_.prompts.inform(QStringLiteral("Current Default Database is") + CRLF + state_.DefaultDatabasePath,
-                              state_.productName);
+    trapCommon(errors_, [this] {
+        prompts_.inform(QStringLiteral("Current Default Database is") + CRLF + values_.DefaultDatabasePath,
+                        values_.productName);
     });
 }
 

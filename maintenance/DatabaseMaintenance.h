@@ -12,7 +12,10 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+class CRegSettings;
+struct SharedValues;
 struct BackupScheduleState;
 class AppError;
 class DataControl;
@@ -23,8 +26,8 @@ class DatabaseMaintenance : public QObject {
 public:
     // `data` is the main window's data control, which every load rebinds; `owner` the main
     // window, over which the maintenance window opens; `schedule` the backup schedule it shows.
-    DatabaseMaintenance(AppState& state, const BackupScheduleState& schedule, DataControl& data,
-                        QWidget* owner);
+    DatabaseMaintenance(Prompts& prompts, ErrorReporter& errors, CRegSettings& settings, SharedValues& values,
+                        const BackupScheduleState& schedule, DataControl& data, QWidget* owner);
     ~DatabaseMaintenance() override;
 
     void BackupDatabase();
@@ -77,7 +80,10 @@ private:
     // The Yes/No box offering the default database: true when the user chose it.
     bool offerDefault(const QString& text, const QString& title);
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    CRegSettings& settings_;
+    SharedValues& values_;
     const BackupScheduleState& schedule_;
     DataControl& data_;
     QWidget* owner_;

@@ -16,8 +16,10 @@
 
 namespace kestrine {
 
-frmDays::frmDays(AppState& state, BackupScheduleState& schedule, QWidget* parent)
-    : QDialog(parent), state_(state), schedule_(schedule), ui_(std::make_unique<Ui::frmDays>())
+frmDays::frmDays(Prompts& prompts, CRegSettings& settings, const SharedValues& values,
+                 BackupScheduleState& schedule, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), settings_(settings), values_(values), schedule_(schedule),
+      ui_(std::make_unique<Ui::frmDays>())
 {
     ui_->setupUi(this);
 
@@ -65,9 +67,9 @@ QRadioButton* frmDays::optdays(int index) const
 
 void frmDays::Form_Load()
 {
-    setWindowTitle(state_.productName);
+    setWindowTitle(values_.productName);
     shape1_->hide();
-    const CRegSettings& settings = state_.settings;
+    const CRegSettings& settings = settings_;
     const QString storedDays = settings.GetSetting(kSettings, QStringLiteral("DaysToBackUp"));
     if (const auto lead = textToSmallInt(settings.GetSetting(kSettings, QStringLiteral("ReminderDays"))))
         schedule_.ReminderLeadDays = *lead;
@@ -98,10 +100,10 @@ bool frmDays::txtReminderDays_LostFocus()
         return true;
     MessageRequest rejected;
     rejected.text = kReminderDaysRejected;
-    rejected.title = state_.productName;
+    rejected.title = values_.productName;
     rejected.buttons = Buttons::Ok;
     rejected.icon = Icon::Critical;
-    state_.prompts.message(rejected);
+    prompts_.message(rejected);
     box->clear();
     box->setFocus(Qt::OtherFocusReason);
     shape1_->show();
@@ -117,9 +119,9 @@ void frmDays::cmdSave_Click()
         return;
     if (ui_->txtReminderDays->hasFocus() && !txtReminderDays_LostFocus())
         return;
-    state_.settings.SaveSetting(kSettings, QStringLiteral("DaysToBackUp"),
-                                QString::number(schedule_.DaysBetweenBackups));
-    state_.settings.SaveSetting(kSettings, QStringLiteral("ReminderDays"), ui_->txtReminderDays->text());
+    settings_.SaveSetting(kSettings, QStringLiteral("DaysToBackUp"),
+                          QString::number(schedule_.DaysBetweenBackups));
+    settings_.SaveSetting(kSettings, QStringLiteral("ReminderDays"), ui_->txtReminderDays->text());
     computeNextBackup(schedule_, QDate::currentDate());
     done(Accepted);
 }

@@ -14,13 +14,16 @@ class QRadioButton;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class CRegSettings;
+struct SharedValues;
 struct BackupScheduleState;
 
 class frmDays : public QDialog {
     Q_OBJECT
 public:
-    frmDays(AppState& state, BackupScheduleState& schedule, QWidget* parent = nullptr);
+    frmDays(Prompts& prompts, CRegSettings& settings, const SharedValues& values,
+            BackupScheduleState& schedule, QWidget* parent = nullptr);
     ~frmDays() override;
 
     void Form_Load();
@@ -44,7 +47,9 @@ protected:
     void done(int result) override;
 
 private:
-    AppState& state_;
+    Prompts& prompts_;
+    CRegSettings& settings_;
+    const SharedValues& values_;
     BackupScheduleState& schedule_;
     std::unique_ptr<Ui::frmDays> ui_;
     QButtonGroup* optdays_;

@@ -31,8 +31,10 @@ QString introduction()
 
 }  // namespace
 
-frmDialogA::frmDialogA(AppState& state, const BackupScheduleState& schedule, QWidget* parent)
-    : QDialog(parent), state_(state), schedule_(schedule), ui_(std::make_unique<Ui::frmDialogA>())
+frmDialogA::frmDialogA(Prompts& prompts, ErrorReporter& errors, CRegSettings& settings, SharedValues& values,
+                       const BackupScheduleState& schedule, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), errors_(errors), settings_(settings), values_(values),
+      schedule_(schedule), ui_(std::make_unique<Ui::frmDialogA>())
 {
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->menuBar);
@@ -53,7 +55,7 @@ frmDialogA::~frmDialogA() = default;
 
 void frmDialogA::Form_Load()
 {
-    trapCommon(state_.errors, [this] {
+    trapCommon(errors_, [this] {
         setWindowTitle(QStringLiteral("Database Selection and Maintaince"));
         ui_->lblOne->setText(introduction());
         const std::pair<QPushButton*, std::pair<const char*, const char*>> buttons[] = {
@@ -76,7 +78,7 @@ void frmDialogA::Form_Load()
 
 void frmDialogA::Form_Resize()
 {
-    trapCommon(state_.errors, [this] {
+    trapCommon(errors_, [this] {
         bands_.clear();
         int red = 20, green = 225, blue = 211;
         const QRect outer = frameGeometry();
@@ -107,20 +109,20 @@ void frmDialogA::resizeEvent(QResizeEvent* event)
 
 void frmDialogA::Label1_Click()
 {
-    state_.ErrorMessagesOn = !state_.ErrorMessagesOn;
-    state_.prompts.inform(state_.ErrorMessagesOn ? QStringLiteral("Error Messages are turned on")
-                                                 : QStringLiteral("Error Messages are turned off"),
-                          state_.productName);
+    values_.ErrorMessagesOn = !values_.ErrorMessagesOn;
+    prompts_.inform(values_.ErrorMessagesOn ? QStringLiteral("Error Messages are turned on")
+                                            : QStringLiteral("Error Messages are turned off"),
+                    values_.productName);
 }
 
 void frmDialogA::mnuFileContents_Click()
 {
-    trapCommon(state_.errors, [this] { emit helpRequested(kHelpFile, HELP_TAB, 0); });
+    trapCommon(errors_, [this] { emit helpRequested(kHelpFile, HELP_TAB, 0); });
 }
 
 void frmDialogA::mnuFileMaintHelp_Click()
 {
-    trapCommon(state_.errors, [this] { emit helpRequested(kHelpFile, HELP_CONTEXT, kMaintenanceTopic); });
+    trapCommon(errors_, [this] { emit helpRequested(kHelpFile, HELP_CONTEXT, kMaintenanceTopic); });
 }
 
 void frmDialogA::closeWindow()
@@ -131,7 +133,7 @@ void frmDialogA::closeWindow()
 
 void frmDialogA::done(int choice)
 {
-    state_.settings.SaveSetting(kSettings, QStringLiteral("ShowErrors"), booleanText(state_.ErrorMessagesOn));
+    settings_.SaveSetting(kSettings, QStringLiteral("ShowErrors"), booleanText(values_.ErrorMessagesOn));
     QDialog::done(choice);
 }
 

@@ -13,7 +13,10 @@ class frmDialogA;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+class CRegSettings;
+struct SharedValues;
 struct BackupScheduleState;
 
 class frmDialogA : public QDialog {
@@ -31,7 +34,8 @@ public:
     };
 
     // `schedule` gives the last backup date the window shows.
-    frmDialogA(AppState& state, const BackupScheduleState& schedule, QWidget* parent = nullptr);
+    frmDialogA(Prompts& prompts, ErrorReporter& errors, CRegSettings& settings, SharedValues& values,
+               const BackupScheduleState& schedule, QWidget* parent = nullptr);
     ~frmDialogA() override;
 
     void Form_Load();
@@ -67,7 +71,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    CRegSettings& settings_;
+    SharedValues& values_;
     const BackupScheduleState& schedule_;
     std::unique_ptr<Ui::frmDialogA> ui_;
     QList<Grad::Band> bands_;

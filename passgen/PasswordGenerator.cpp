@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
 #include "records/model/CurrentRecord.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
@@ -14,10 +14,10 @@
 
 namespace kestrine {
 
-PasswordGenerator::PasswordGenerator(AppState& state, Clipboard& clipboard, CurrentRecord& record,
-                                     const Widgets& widgets)
-    : state_(state), record_(record), clipboard_(clipboard), w_(widgets),
-      logic_(std::make_unique<PasswordLogic>()), choices_(readChoices(state.settings))
+PasswordGenerator::PasswordGenerator(ErrorReporter& errors, const CRegSettings& settings,
+                                     Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets)
+    : errors_(errors), record_(record), clipboard_(clipboard), w_(widgets),
+      logic_(std::make_unique<PasswordLogic>()), choices_(readChoices(settings))
 {
     const Widgets& ui = w_;
     connect(ui.cmdRequestPass, &QAbstractButton::clicked, this, [this] { cmdRequestPass_Click(); });
@@ -62,7 +62,7 @@ void PasswordGenerator::setRandomSource(RandomSource& random)
 
 void PasswordGenerator::cmdRequestPass_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         const std::optional<QString> password = logic_->generate();
         if (!password)
             return;

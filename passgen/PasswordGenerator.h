@@ -14,7 +14,7 @@ class QLineEdit;
 
 namespace kestrine {
 
-struct AppState;
+class ErrorReporter;
 class CRegSettings;
 class CurrentRecord;
 class Clipboard;
@@ -46,7 +46,8 @@ public:
         StatusPanels* status;  // panels 2 and 3
     };
     // A generated password becomes the password entered for the current record.
-    PasswordGenerator(AppState& state, Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets);
+    PasswordGenerator(ErrorReporter& errors, const CRegSettings& settings, Clipboard& clipboard,
+                      CurrentRecord& record, const Widgets& widgets);
     ~PasswordGenerator() override;
 
     // Draws from this source from now on (tests fix the sequence with it).
@@ -75,7 +76,7 @@ private:
     void chooseLength(int passLen, QAction* chosen);
     void showAutoGenerate();
 
-    AppState& state_;
+    ErrorReporter& errors_;
     CurrentRecord& record_;
     Clipboard& clipboard_;
     const Widgets w_;

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "shell/AppState.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
@@ -26,8 +25,9 @@ const QString kOnlyInEditMode = QStringLiteral("This data can only be changed wh
 const QString kShowPassword = QStringLiteral("Show the password");
 }  // namespace
 
-CipherBoxes::CipherBoxes(AppState& state, Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets)
-    : state_(state), clipboard_(clipboard), record_(record), w_(widgets)
+CipherBoxes::CipherBoxes(Prompts& prompts, ErrorReporter& errors, Clipboard& clipboard, CurrentRecord& record,
+                         const Widgets& widgets)
+    : prompts_(prompts), errors_(errors), clipboard_(clipboard), record_(record), w_(widgets)
 {
     const Widgets& ui = w_;
     connect(ui.cmdCopyName, &QAbstractButton::clicked, this, [this] { cmdCopyName_Click(); });
@@ -63,31 +63,31 @@ void CipherBoxes::addRevealControl(QLineEdit* box)
 
 void CipherBoxes::txtLogEncrypted_Click()
 {
-    state_.prompts.inform(kOnlyInEditMode);
+    prompts_.inform(kOnlyInEditMode);
 }
 
 void CipherBoxes::Text2_Click()
 {
-    trapCommon(state_.errors, [&] { state_.prompts.inform(kOnlyInEditMode); });
+    trapCommon(errors_, [&] { prompts_.inform(kOnlyInEditMode); });
 }
 
 void CipherBoxes::cmdCopyName_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         clipboard_.copy(record_.reachedValue(CurrentRecord::LoginName), Clipboard::Kind::LoginName);
     });
 }
 
 void CipherBoxes::cmdCopyPass_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         clipboard_.copy(record_.reachedValue(CurrentRecord::Password), Clipboard::Kind::Password);
     });
 }
 
 void CipherBoxes::cmdCopyWebAdd_Click()
 {
-    trapCommon(state_.errors,
+    trapCommon(errors_,
                [&] { clipboard_.copy(record_.value(CurrentRecord::WebSiteAdd), Clipboard::Kind::Text); });
 }
 
@@ -127,7 +127,7 @@ void CipherBoxes::showContextMenu(QLineEdit* box, Clipboard::Kind kind, const QP
         const bool cut = caption == cutText;
         disconnect(item, &QAction::triggered, nullptr, nullptr);
         connect(item, &QAction::triggered, box,
-                [this, box, kind, cut] { trapCommon(state_.errors, [&] { copySelection(box, kind, cut); }); });
+                [this, box, kind, cut] { trapCommon(errors_, [&] { copySelection(box, kind, cut); }); });
     }
     menu->popup(at);
 }
@@ -145,7 +145,7 @@ bool CipherBoxes::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             const bool copy = key->matches(QKeySequence::Copy);
             if (copy || key->matches(QKeySequence::Cut)) {
-                trapCommon(state_.errors, [&] { copySelection(box, *kind, !copy); });
+                trapCommon(errors_, [&] { copySelection(box, *kind, !copy); });
                 return true;
             }
         }

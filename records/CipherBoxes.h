@@ -15,7 +15,8 @@ class QPoint;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
 class CurrentRecord;
 
 class CipherBoxes : public QObject {
@@ -34,7 +35,8 @@ public:
         QAbstractButton* cmdCopyPass;
         QAbstractButton* cmdCopyWebAdd;
     };
-    CipherBoxes(AppState& state, Clipboard& clipboard, CurrentRecord& record, const Widgets& widgets);
+    CipherBoxes(Prompts& prompts, ErrorReporter& errors, Clipboard& clipboard, CurrentRecord& record,
+                const Widgets& widgets);
 
     void txtLogEncrypted_Click();
     void Text2_Click();
@@ -52,7 +54,8 @@ private:
     void copySelection(QLineEdit* box, Clipboard::Kind kind, bool cut);
     void showContextMenu(QLineEdit* box, Clipboard::Kind kind, const QPoint& at);
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
     Clipboard& clipboard_;
     CurrentRecord& record_;
     const Widgets w_;

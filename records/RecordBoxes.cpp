@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/db/DataControl.h"
 #include "platform/widgets/PlainTextBox.h"
@@ -41,8 +40,9 @@ bool isReadOnly(QWidget* box)
 
 }  // namespace
 
-RecordBoxes::RecordBoxes(AppState& state, CurrentRecord& record, DataControl& navigator, const Widgets& widgets)
-    : state_(state), record_(record), navigator_(navigator), w_(widgets)
+RecordBoxes::RecordBoxes(ErrorReporter& errors, CurrentRecord& record, DataControl& navigator,
+                         const Widgets& widgets)
+    : errors_(errors), record_(record), navigator_(navigator), w_(widgets)
 {
     using F = CurrentRecord::Field;
     const auto takes = [this](QLineEdit* box, int field) {
@@ -66,7 +66,7 @@ RecordBoxes::RecordBoxes(AppState& state, CurrentRecord& record, DataControl& na
     connect(&record_, &CurrentRecord::modeChanged, this, [this] { fillEntry(record_.entering()); });
     // Shown whether or not error messages are on.
     connect(&record_, &CurrentRecord::decipherFailed, this,
-            [this](const AppError& error) { trapAlwaysShow(state_.errors, [&] { throw error; }); });
+            [this](const AppError& error) { trapAlwaysShow(errors_, [&] { throw error; }); });
     navigator_.follow(&record_);
 }
 

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class ErrorReporter;
 class CurrentRecord;
 class DataControl;
 
@@ -34,7 +34,7 @@ public:
         QLineEdit* Text1;
     };
     // Follows every recordset the navigator opens.
-    RecordBoxes(AppState& state, CurrentRecord& record, DataControl& navigator, const Widgets& widgets);
+    RecordBoxes(ErrorReporter& errors, CurrentRecord& record, DataControl& navigator, const Widgets& widgets);
     ~RecordBoxes() override;
 
 private:
@@ -45,7 +45,7 @@ private:
     void show(QWidget* box, const QString& text);
     void typed(int field, QWidget* box);
 
-    AppState& state_;
+    ErrorReporter& errors_;
     CurrentRecord& record_;
     DataControl& navigator_;
     const Widgets w_;

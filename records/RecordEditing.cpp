@@ -23,16 +23,16 @@
 
 namespace kestrine {
 
-RecordEditing::RecordEditing(AppState& state, const CipherKeys& keys, CurrentRecord& record,
-                             const Widgets& widgets, RecordNavigation& navigation, PasswordFiller& generator,
-                             UserListWindow& users)
-    : state_(state), keys_(keys), record_(record), w_(widgets), navigation_(navigation),
-      generator_(generator), users_(users)
+RecordEditing::RecordEditing(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                             const CipherKeys& keys, CurrentRecord& record, const Widgets& widgets,
+                             RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users)
+    : prompts_(prompts), errors_(errors), values_(values), keys_(keys), record_(record), w_(widgets),
+      navigation_(navigation), generator_(generator), users_(users)
 { }
 
 void RecordEditing::LockAll()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         const Widgets& ui = w_;
         // The entry boxes empty as the entry ends.
         record_.endEntry();
@@ -57,7 +57,7 @@ void RecordEditing::LockAll()
 
 void RecordEditing::UnlockAll()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         const Widgets& ui = w_;
         // A move now would store the typed values in another record.
         navigation_.holdWhileEditing();
@@ -83,7 +83,7 @@ void RecordEditing::UnlockAll()
 
 void RecordEditing::mnuEditRecords_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         w_.status->setPanelText(1, QStringLiteral("Editing Record"));
         // The entry boxes show the record's user name, login name and password from here on.
         record_.beginEntry(CurrentRecord::Mode::Editing);
@@ -93,10 +93,10 @@ void RecordEditing::mnuEditRecords_Click()
 
 void RecordEditing::mnuAddNew_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (record_.entering())
             record_.setValue(CurrentRecord::UserName, QString());
-        if (!state_.UserNames[0].isEmpty()) {
+        if (!values_.UserNames[0].isEmpty()) {
             w_.status->setPanelText(1, QStringLiteral("Adding New Record"));
             UnlockAll();
             DBAddNew();
@@ -104,8 +104,8 @@ void RecordEditing::mnuAddNew_Click()
             if (generator_.autoGenerate())
                 generator_.AutoFillPassword();
         } else {
-            state_.prompts.inform(QStringLiteral("You need to enter User information"),
-                                  QStringLiteral("Information required"));
+            prompts_.inform(QStringLiteral("You need to enter User information"),
+                            QStringLiteral("Information required"));
             users_.showWindow();
         }
     });
@@ -120,8 +120,8 @@ void RecordEditing::DBAddNew()
         const AppError error = currentError(QStringLiteral("Kestrine"));
         MessageRequest box;
         box.text = error.description + QStringLiteral("Dbaddnew");
-        box.title = state_.appTitle;
-        state_.prompts.message(box);
+        box.title = values_.appTitle;
+        prompts_.message(box);
     }
 }
 
@@ -133,17 +133,17 @@ bool RecordEditing::checkEncipherable(const QString& field, quint8 key, const QS
     MessageRequest box;
     box.text = QStringLiteral("The %1 cannot be saved: %2").arg(field, *reason)
                + QStringLiteral("\r\nPlease change it and save again.");
-    box.title = state_.productName;
+    box.title = values_.productName;
     box.icon = Icon::Exclamation;
-    state_.prompts.message(box);
+    prompts_.message(box);
     return false;
 }
 
 void RecordEditing::mnuSave_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (!record_.entering() || record_.value(CurrentRecord::UserName).isEmpty()) {
-            state_.prompts.inform(kEnterOrEditFirst);
+            prompts_.inform(kEnterOrEditFirst);
             return;
         }
         w_.status->setPanelText(1, kBrowseText);
@@ -170,9 +170,9 @@ bool RecordEditing::DBSave()
             // Stay in the edit state with everything typed intact, so nothing is lost.
             MessageRequest box;
             box.text = QStringLiteral("The record could not be saved.\r\n") + error.description;
-            box.title = state_.productName;
+            box.title = values_.productName;
             box.icon = Icon::Exclamation;
-            state_.prompts.message(box);
+            prompts_.message(box);
             return false;
         }
     }
@@ -182,7 +182,7 @@ bool RecordEditing::DBSave()
 
 void RecordEditing::CancelEdit()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         Recordset& rs = navigation_.recordset();
         // A save that failed leaves its edit pending; the reload would show the typed values as
         // if they were stored.
@@ -201,7 +201,7 @@ void RecordEditing::mnuCancel_Click()
 
 void RecordEditing::mnuDelete_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         // The record being edited is gone, and with it the edit: a Save would store the typed
         // values in the record that took its place.
         if (DBDelete() && navigation_.held()) {
@@ -222,11 +222,11 @@ bool RecordEditing::DBDelete()
                                       "You must add additional records\r\nbefore deleting these.");
             box.title = QStringLiteral("Delete Note");
             box.icon = Icon::Exclamation;
-            state_.prompts.message(box);
+            prompts_.message(box);
             return false;
         }
-        if (state_.prompts.askYesNo(QStringLiteral("Are you sure you want to delete\r\nthis record?"),
-                                    state_.appTitle, Icon::Question, Answer::No)
+        if (prompts_.askYesNo(QStringLiteral("Are you sure you want to delete\r\nthis record?"),
+                              values_.appTitle, Icon::Question, Answer::No)
             != Answer::Yes)
             return false;
         rs.Delete();
@@ -237,8 +237,8 @@ bool RecordEditing::DBDelete()
     } catch (...) {
         MessageRequest box;
         box.text = currentError(QStringLiteral("Kestrine")).description;
-        box.title = state_.appTitle;
-        state_.prompts.message(box);
+        box.title = values_.appTitle;
+        prompts_.message(box);
     }
     return deleted;
 }

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 struct CipherKeys;
 class CurrentRecord;
 class PasswordFiller;
@@ -50,8 +52,9 @@ public:
         QAction* mnuSave;
         StatusPanels* status;
     };
-    RecordEditing(AppState& state, const CipherKeys& keys, CurrentRecord& record, const Widgets& widgets,
-                  RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users);
+    RecordEditing(Prompts& prompts, ErrorReporter& errors, const SharedValues& values, const CipherKeys& keys,
+                  CurrentRecord& record, const Widgets& widgets, RecordNavigation& navigation,
+                  PasswordFiller& generator, UserListWindow& users);
 
     void LockAll();
     void UnlockAll();
@@ -73,7 +76,9 @@ private:
     // Shows why a clear text cannot be stored; true when it can.
     bool checkEncipherable(const QString& field, quint8 key, const QString& text);
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     const CipherKeys& keys_;
     CurrentRecord& record_;
     const Widgets w_;

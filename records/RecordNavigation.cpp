@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
@@ -13,9 +12,9 @@
 
 namespace kestrine {
 
-RecordNavigation::RecordNavigation(AppState& state, CurrentRecord& record, const Widgets& widgets,
-                                   MainWindowShell& shell)
-    : state_(state), w_(widgets), record_(record), shell_(shell)
+RecordNavigation::RecordNavigation(Prompts& prompts, ErrorReporter& errors, CurrentRecord& record,
+                                   const Widgets& widgets, MainWindowShell& shell)
+    : prompts_(prompts), errors_(errors), w_(widgets), record_(record), shell_(shell)
 { }
 
 Recordset& RecordNavigation::recordset() const
@@ -145,8 +144,8 @@ void RecordNavigation::step(bool towardEnd, Switches switches)
         [&] { enableAhead(false); },
         [&] { towardEnd ? recordset().MoveLast() : recordset().MoveFirst(); },
         [&] {
-            state_.prompts.inform(towardEnd ? QStringLiteral("Last Record in Database")
-                                            : QStringLiteral("Beginning of Database"));
+            prompts_.inform(towardEnd ? QStringLiteral("Last Record in Database")
+                                      : QStringLiteral("Beginning of Database"));
         },
     });
 }
@@ -178,7 +177,7 @@ void RecordNavigation::mnuEOF_Click()
 
 void RecordNavigation::Data1_MouseDown(Qt::MouseButton button)
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (button == Qt::RightButton)
             shell_.showContextHelp(w_.navigator);
         showRecordCount();

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
 class CurrentRecord;
 class KeyedToolbar;
 class MainWindowShell;
@@ -28,7 +29,8 @@ public:
         QAction* mnuEOF;
         StatusPanels* status;
     };
-    RecordNavigation(AppState& state, CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell);
+    RecordNavigation(Prompts& prompts, ErrorReporter& errors, CurrentRecord& record, const Widgets& widgets,
+                     MainWindowShell& shell);
 
     void mnuBOF_Click();
     void mnuPreviousRecord_Click();
@@ -69,7 +71,8 @@ private:
 
     QList<QAction*> commands() const;
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
     const Widgets w_;
     CurrentRecord& record_;
     MainWindowShell& shell_;

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowShell.h"
 #include "platform/Prompts.h"
@@ -17,11 +17,11 @@
 
 namespace kestrine {
 
-ToolbarCommands::ToolbarCommands(AppState& state, CurrentRecord& record, const Widgets& widgets,
-                                 MainWindowShell& shell, RecordNavigation& navigation, RecordEditing& editing,
-                                 UserListWindow& users)
-    : state_(state), record_(record), w_(widgets), shell_(shell), navigation_(navigation), editing_(editing),
-      users_(users), viewSize_(storedViewSize(state.settings))
+ToolbarCommands::ToolbarCommands(Prompts& prompts, ErrorReporter& errors, const CRegSettings& settings,
+                                 CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell,
+                                 RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users)
+    : prompts_(prompts), errors_(errors), record_(record), w_(widgets), shell_(shell),
+      navigation_(navigation), editing_(editing), users_(users), viewSize_(storedViewSize(settings))
 { }
 
 qint16 ToolbarCommands::storedViewSize(const CRegSettings& settings)
@@ -48,7 +48,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     else if (key == QLatin1String("save"))
         ignoreError([&] {
             if (!record_.entering() || record_.value(CurrentRecord::UserName).isEmpty())
-                state_.prompts.inform(kEnterOrEditFirst);
+                prompts_.inform(kEnterOrEditFirst);
             else
                 edit.mnuSave_Click();
         });
@@ -57,7 +57,7 @@ void ToolbarCommands::Toolbar1_ButtonClick(const QString& key)
     else if (key == QLatin1String("deleterecord"))
         ignoreError([&] { edit.mnuDelete_Click(); });
     else if (key == QLatin1String("help"))
-        trapCommon(state_.errors, [&] { shell_.mnuContents_Click(); });
+        trapCommon(errors_, [&] { shell_.mnuContents_Click(); });
     else if (key == QLatin1String("Min"))
         compactView();
     else if (key == QLatin1String("Max"))

@@ -7,7 +7,8 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
 class CRegSettings;
 class CurrentRecord;
 class KeyedToolbar;
@@ -22,7 +23,8 @@ public:
         QWidget* window;  // its height is the view size
         KeyedToolbar* toolbar;  // its Min and Max buttons
     };
-    ToolbarCommands(AppState& state, CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell,
+    ToolbarCommands(Prompts& prompts, ErrorReporter& errors, const CRegSettings& settings,
+                    CurrentRecord& record, const Widgets& widgets, MainWindowShell& shell,
                     RecordNavigation& navigation, RecordEditing& editing, UserListWindow& users);
 
     void Toolbar1_ButtonClick(const QString& key);
@@ -40,7 +42,8 @@ public:
 
 private:
     void enableSizeButtons(bool fullView);
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
     CurrentRecord& record_;
     const Widgets w_;
     MainWindowShell& shell_;

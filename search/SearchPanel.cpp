@@ -22,8 +22,9 @@
 
 namespace kestrine {
 
-SearchPanel::SearchPanel(AppState& state, CurrentRecord& record, const Widgets& widgets)
-    : state_(state), record_(record), w_(widgets)
+SearchPanel::SearchPanel(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                         CurrentRecord& record, const Widgets& widgets)
+    : prompts_(prompts), errors_(errors), values_(values), record_(record), w_(widgets)
 {
     const Widgets& ui = w_;
     const auto onSelected = [this](QRadioButton* option, void (SearchPanel::*handler)()) {
@@ -83,14 +84,14 @@ void SearchPanel::setFramesSearching(bool searching)
     QFont font = ui.Frame2->font();
     font.setBold(searching);
     ui.Frame2->setFont(font);
-    const int colour = searching ? state_.colourRed : state_.colourBlack;
+    const int colour = searching ? values_.colourRed : values_.colourBlack;
     setForeColour(ui.Frame2, colour);
     setForeColour(ui.Frame1, colour);
 }
 
 void SearchPanel::enterSearchMode(const QString& findType, QRadioButton* chosen)
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         const Widgets& ui = w_;
         FindType = findType;
         record_.setMode(CurrentRecord::Mode::Searching);
@@ -99,7 +100,7 @@ void SearchPanel::enterSearchMode(const QString& findType, QRadioButton* chosen)
         w_.status->setPanelText(1, FindType + ui.txtFindUserName->text());
         ui.txtFindUserName->setFocus();
         for (QRadioButton* option : {ui.optBrowse, ui.optSiteName, ui.optUserName})
-            setForeColour(option, option == chosen ? state_.colourRed : state_.colourBlack);
+            setForeColour(option, option == chosen ? values_.colourRed : values_.colourBlack);
         ui.lbldata1->setEnabled(false);
         emit navigationEnabled(false);
         setFramesSearching(true);
@@ -121,12 +122,12 @@ void SearchPanel::optUserName_Click()
 
 void SearchPanel::optBrowse_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         const Widgets& ui = w_;
         // The search itself goes on until the record navigator is pressed.
-        setForeColour(ui.optSiteName, state_.colourBlack);
-        setForeColour(ui.optUserName, state_.colourBlack);
-        setForeColour(ui.optBrowse, state_.colourBlue.toInt());
+        setForeColour(ui.optSiteName, values_.colourBlack);
+        setForeColour(ui.optUserName, values_.colourBlack);
+        setForeColour(ui.optBrowse, values_.colourBlue.toInt());
         enableFindButtons(false);
         setFramesSearching(false);
         ui.lbldata1->setEnabled(true);
@@ -155,7 +156,7 @@ void SearchPanel::txtFindUserName_Change()
     if (!noMatch)
         return;
     ignoreErrors({
-        [&] { state_.prompts.inform(QStringLiteral("No Records Found.")); },
+        [&] { prompts_.inform(QStringLiteral("No Records Found.")); },
         // Clearing runs this handler again at once, finding the first record with the field set.
         [&] { ui.txtFindUserName->clear(); },
         [&] { w_.status->setPanelText(1, QStringLiteral("Finding Records")); },
@@ -165,7 +166,7 @@ void SearchPanel::txtFindUserName_Change()
 void SearchPanel::txtFindUserName_Click()
 {
     if (w_.optBrowse->isChecked())
-        state_.prompts.inform(QStringLiteral("Please select your search option."));
+        prompts_.inform(QStringLiteral("Please select your search option."));
 }
 
 void SearchPanel::txtFindUserName_GotFocus()
@@ -184,7 +185,7 @@ void SearchPanel::enableDirection(bool towardEnd, bool on)
 
 void SearchPanel::findMatch(void (Recordset::*find)(const FindCriteria&), bool towardEnd, bool jump)
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         const QString field = searchedField();
         if (field.isEmpty())
             return;
@@ -197,7 +198,7 @@ void SearchPanel::findMatch(void (Recordset::*find)(const FindCriteria&), bool t
             enableDirection(towardEnd, false);
         } else if (rs.NoMatch()) {
             enableDirection(towardEnd, false);
-            state_.prompts.inform(towardEnd ? QStringLiteral("Last Record") : QStringLiteral("First Record"));
+            prompts_.inform(towardEnd ? QStringLiteral("Last Record") : QStringLiteral("First Record"));
         }
     });
 }
@@ -247,7 +248,7 @@ void SearchPanel::endSearch()
     ui.optBrowse->setChecked(true);
     ui.optBrowse->setFocus();
     enableFindButtons(false);
-    setForeColour(ui.Frame2, state_.colourBlack);
+    setForeColour(ui.Frame2, values_.colourBlack);
     QFont font = ui.Frame2->font();
     font.setBold(false);
     ui.Frame2->setFont(font);

@@ -14,7 +14,9 @@ class QRadioButton;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 class CurrentRecord;
 struct FindCriteria;
 class Recordset;
@@ -37,7 +39,8 @@ public:
         QLabel* lbldata1;
         StatusPanels* status;
     };
-    SearchPanel(AppState& state, CurrentRecord& record, const Widgets& widgets);
+    SearchPanel(Prompts& prompts, ErrorReporter& errors, const SharedValues& values, CurrentRecord& record,
+                const Widgets& widgets);
 
     void optBrowse_Click();
     void optSiteName_Click();
@@ -82,7 +85,9 @@ private:
     void findMatch(void (Recordset::*find)(const FindCriteria&), bool towardEnd, bool jump);
     void setFramesSearching(bool searching);
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     CurrentRecord& record_;
     const Widgets w_;
     bool settingMode_ = false;  // our own change of the record's mode

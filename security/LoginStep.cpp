@@ -1,16 +1,16 @@
 #include "security/LoginStep.h"
 
-#include "shell/AppState.h"
 #include "security/frmLogin.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 
 namespace kestrine {
 
-bool askForMasterPassword(AppState& state, const MasterPasswordStore& store)
+bool askForMasterPassword(Prompts& prompts, const CRegSettings& settings, const SharedValues& values,
+                          const MasterPasswordStore& store)
 {
     if (!store.isSet())
         return true;
-    frmLogin login(state, store);
+    frmLogin login(prompts, settings, values, store);
     login.Form_Load();
     login.exec();
     return login.OK;

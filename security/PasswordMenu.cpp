@@ -3,17 +3,17 @@
 #include <QAction>
 #include <memory>
 
-#include "shell/AppState.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowStacking.h"
 #include "security/frmNewPassword.h"
 
 namespace kestrine {
 
-PasswordMenu::PasswordMenu(AppState& state, MasterPasswordStore store, MainWindowStacking& stacking,
-                           QWidget* mainWindow, QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass)
-    : state_(state), store_(store), stacking_(stacking), main_(mainWindow), addItem_(mnuAddNewPassword),
-      changeItem_(mnuChangeDeletePass)
+PasswordMenu::PasswordMenu(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                           MasterPasswordStore store, MainWindowStacking& stacking, QWidget* mainWindow,
+                           QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass)
+    : prompts_(prompts), errors_(errors), values_(values), store_(store), stacking_(stacking),
+      main_(mainWindow), addItem_(mnuAddNewPassword), changeItem_(mnuChangeDeletePass)
 {
     connect(addItem_, &QAction::triggered, this, [this] { mnuAddNewPassword_Click(); });
     connect(changeItem_, &QAction::triggered, this, [this] { mnuChangeDeletePass_Click(); });
@@ -21,7 +21,7 @@ PasswordMenu::PasswordMenu(AppState& state, MasterPasswordStore store, MainWindo
 
 std::unique_ptr<frmNewPassword> PasswordMenu::createWindow()
 {
-    auto window = std::make_unique<frmNewPassword>(state_, store_, main_);
+    auto window = std::make_unique<frmNewPassword>(prompts_, errors_, values_, store_, main_);
     connect(window.get(), &frmNewPassword::passwordSaved, this, [this] {
         setItems(true);
         restoreMainOnTop();
@@ -55,7 +55,7 @@ void PasswordMenu::mnuAddNewPassword_Click()
 
 void PasswordMenu::mnuChangeDeletePass_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         stacking_.ownWindowOpens();
         const std::unique_ptr<frmNewPassword> window = createWindow();
         window->setWindowTitle(QStringLiteral("Change or Delete Password"));

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 class MainWindowStacking;
 class frmNewPassword;
 
@@ -20,8 +22,9 @@ class PasswordMenu : public QObject {
     Q_OBJECT
 public:
     // `mainWindow` leaves the top-most band, by `stacking`, while the password window is open.
-    PasswordMenu(AppState& state, MasterPasswordStore store, MainWindowStacking& stacking,
-                 QWidget* mainWindow, QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass);
+    PasswordMenu(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                 MasterPasswordStore store, MainWindowStacking& stacking, QWidget* mainWindow,
+                 QAction* mnuAddNewPassword, QAction* mnuChangeDeletePass);
 
     void mnuAddNewPassword_Click();
     void mnuChangeDeletePass_Click();
@@ -36,7 +39,9 @@ private:
     void setItems(bool passwordSet);
     void restoreMainOnTop();
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     MasterPasswordStore store_;
     MainWindowStacking& stacking_;
     QWidget* main_;

@@ -9,9 +9,10 @@
 
 namespace kestrine {
 
-frmLogin::frmLogin(AppState& state, MasterPasswordStore store, QWidget* parent)
-    : QDialog(parent), state_(state), store_(store), ui_(std::make_unique<Ui::frmLogin>()),
-      check_(new LoginCheck(store, this))
+frmLogin::frmLogin(Prompts& prompts, const CRegSettings& settings, const SharedValues& values,
+                   MasterPasswordStore store, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), settings_(settings), values_(values), store_(store),
+      ui_(std::make_unique<Ui::frmLogin>()), check_(new LoginCheck(store, this))
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -25,7 +26,7 @@ frmLogin::~frmLogin() = default;
 
 void frmLogin::Form_Load()
 {
-    ui_->Label1->setText(state_.productName);
+    ui_->Label1->setText(values_.productName);
 }
 
 void frmLogin::cmdOK_Click()
@@ -52,8 +53,8 @@ void frmLogin::checked(bool accepted)
     }
     MessageRequest wrong;
     wrong.text = QStringLiteral("Invalid Password, try again!");
-    wrong.title = state_.productName;
-    state_.prompts.message(wrong);
+    wrong.title = values_.productName;
+    prompts_.message(wrong);
     selectTyped();
 }
 
@@ -82,10 +83,10 @@ void frmLogin::tellDamaged()
     damaged.text = QStringLiteral("The stored master password is damaged, so %1 cannot check any password "
                                   "against it.\r\nTo reset it, quit %1 and %2. The next start asks for no "
                                   "password.")
-                       .arg(state_.productName, reset.arg(state_.settings.location(kSettings)));
-    damaged.title = state_.productName;
+                       .arg(values_.productName, reset.arg(settings_.location(kSettings)));
+    damaged.title = values_.productName;
     damaged.icon = Icon::Critical;
-    state_.prompts.message(damaged);
+    prompts_.message(damaged);
 }
 
 void frmLogin::selectTyped()
@@ -103,9 +104,9 @@ void frmLogin::cmdCancel_Click()
     busy_.reset();
     MessageRequest stop;
     stop.text = QStringLiteral("Program Terminating");
-    stop.title = state_.productName;
+    stop.title = values_.productName;
     stop.icon = Icon::Critical;
-    state_.prompts.message(stop);
+    prompts_.message(stop);
     OK = false;
     done(QDialog::Rejected);
 }

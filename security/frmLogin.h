@@ -14,14 +14,17 @@ class frmLogin;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class CRegSettings;
+struct SharedValues;
 class LoginCheck;
 
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
     // `store` is the master password the typed one is checked against.
-    frmLogin(AppState& state, MasterPasswordStore store, QWidget* parent = nullptr);
+    frmLogin(Prompts& prompts, const CRegSettings& settings, const SharedValues& values,
+             MasterPasswordStore store, QWidget* parent = nullptr);
     ~frmLogin() override;
 
     void Form_Load();
@@ -42,7 +45,9 @@ private:
     void tellDamaged();
     void selectTyped();
 
-    AppState& state_;
+    Prompts& prompts_;
+    const CRegSettings& settings_;
+    const SharedValues& values_;
     MasterPasswordStore store_;
     std::unique_ptr<Ui::frmLogin> ui_;
     LoginCheck* check_;

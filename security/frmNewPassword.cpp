@@ -31,8 +31,10 @@ void keepPlaceWhenHidden(QWidget* widget)
 
 }  // namespace
 
-frmNewPassword::frmNewPassword(AppState& state, MasterPasswordStore store, QWidget* parent)
-    : QDialog(parent), state_(state), store_(store), ui_(std::make_unique<Ui::frmNewPassword>())
+frmNewPassword::frmNewPassword(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                               MasterPasswordStore store, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), errors_(errors), values_(values), store_(store),
+      ui_(std::make_unique<Ui::frmNewPassword>())
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -58,7 +60,7 @@ frmNewPassword::~frmNewPassword() = default;
 
 void frmNewPassword::Form_Load()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (!store_.isSet()) {
             ui_->chkNoPassWord->setChecked(true);
             ui_->txtNewPassword->setEnabled(true);
@@ -83,7 +85,7 @@ void frmNewPassword::openForChange()
 
 void frmNewPassword::chkNoPassWord_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         ui_->lblNoPass->setVisible(ui_->chkNoPassWord->isChecked());
         ui_->cmdSaveSecond->setVisible(true);
     });
@@ -91,7 +93,7 @@ void frmNewPassword::chkNoPassWord_Click()
 
 void frmNewPassword::txtOldPassword_LostFocus()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (CancelPressed)
             return;
         bool right = false;
@@ -104,7 +106,7 @@ void frmNewPassword::txtOldPassword_LostFocus()
             ui_->chkNoPassWord->setEnabled(true);
             return;
         }
-        state_.prompts.inform(QStringLiteral("Incorrect password, try again"), state_.productName);
+        prompts_.inform(QStringLiteral("Incorrect password, try again"), values_.productName);
         ui_->txtOldPassword->clear();
         ui_->txtOldPassword->setFocus();
     });
@@ -112,7 +114,7 @@ void frmNewPassword::txtOldPassword_LostFocus()
 
 void frmNewPassword::txtNewPassword_LostFocus()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         if (!ui_->txtNewPassword->text().isEmpty()) {
             ui_->txtConfirmedPassword->setEnabled(true);
             ui_->lblNoPass->setVisible(false);
@@ -129,9 +131,9 @@ void frmNewPassword::cmdSaveSecond_Click()
 {
     const QString confirmed = ui_->txtConfirmedPassword->text();
     if (!confirmed.isEmpty() && confirmed != ui_->txtNewPassword->text()) {
-        state_.prompts.inform(QStringLiteral("New and Confirmed entries do not match,\r\n"
-                                             "Please try again."),
-                              state_.productName);
+        prompts_.inform(QStringLiteral("New and Confirmed entries do not match,\r\n"
+                                       "Please try again."),
+                        values_.productName);
         ui_->txtNewPassword->clear();
         ui_->txtConfirmedPassword->clear();
         ui_->txtNewPassword->setFocus();
@@ -145,7 +147,7 @@ void frmNewPassword::cmdSaveSecond_Click()
         }
         if (!saved)
             return saveFailed(QStringLiteral("saved"));
-        state_.prompts.inform(QStringLiteral("Password Saved"), state_.productName);
+        prompts_.inform(QStringLiteral("Password Saved"), values_.productName);
         ui_->txtNewPassword->clear();
         ui_->txtConfirmedPassword->clear();
         done(QDialog::Accepted);
@@ -154,7 +156,7 @@ void frmNewPassword::cmdSaveSecond_Click()
     }
     if (!store_.remove())
         return saveFailed(QStringLiteral("removed"));
-    state_.prompts.inform(QStringLiteral("No Password Protection"), state_.productName);
+    prompts_.inform(QStringLiteral("No Password Protection"), values_.productName);
     ui_->txtOldPassword->clear();
     ui_->txtNewPassword->clear();
     ui_->txtConfirmedPassword->clear();
@@ -169,9 +171,9 @@ void frmNewPassword::saveFailed(const QString& what)
     failed.text = QStringLiteral("The master password could not be %1: the settings could not be "
                                  "written.\r\nNothing has changed.")
                       .arg(what);
-    failed.title = state_.productName;
+    failed.title = values_.productName;
     failed.icon = Icon::Exclamation;
-    state_.prompts.message(failed);
+    prompts_.message(failed);
 }
 
 void frmNewPassword::cmdCancel_MouseDown()
@@ -181,7 +183,7 @@ void frmNewPassword::cmdCancel_MouseDown()
 
 void frmNewPassword::cmdCancel_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         done(QDialog::Rejected);
         CancelPressed = false;
         emit cancelled();

@@ -13,13 +13,16 @@ class frmNewPassword;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 
 class frmNewPassword : public QDialog {
     Q_OBJECT
 public:
     // `store` is the master password the window checks, sets, changes or removes.
-    frmNewPassword(AppState& state, MasterPasswordStore store, QWidget* parent = nullptr);
+    frmNewPassword(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                   MasterPasswordStore store, QWidget* parent = nullptr);
     ~frmNewPassword() override;
 
     void Form_Load();
@@ -55,7 +58,9 @@ private:
     void afterLeaving(void (frmNewPassword::*step)());
     void saveFailed(const QString& what);
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     MasterPasswordStore store_;
     std::unique_ptr<Ui::frmNewPassword> ui_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide services and the values several subsystems share: one object owned by the
-// start-up sequence and passed by reference. A value that one subsystem owns lives with it.
+// start-up sequence, which hands each subsystem the services it uses and, where it reads or
+// writes them, the shared values. A value that one subsystem owns lives with it.
 #include <QDate>
 #include <QString>
 #include <array>
@@ -16,13 +17,9 @@ class Prompts;
 // ClearClipboardSeconds is missing, negative or does not convert.
 inline constexpr qint16 kDefaultClearClipboardSeconds = 30;
 
-struct AppState {
-    AppState(Prompts& prompts);
-
-    Prompts& prompts;
-    CRegSettings settings;
-    ErrorReporter errors;  // reads ErrorMessagesOn on every report
-
+// The values read or set at start-up that several subsystems share. A subsystem that reads them
+// takes `const SharedValues&`; one that changes one takes `SharedValues&`.
+struct SharedValues {
     // Identity
     QString productName = QStringLiteral("Kestrine");  // title of most boxes and windows
     QString appTitle = QStringLiteral("Travik");  // title of boxes given none
@@ -45,6 +42,15 @@ struct AppState {
     std::array<QString, 8> UserNames;
     QString MaintenanceRequested;  // read as a Boolean where it is used
     qint16 ClearClipboardSeconds = kDefaultClearClipboardSeconds;  // 0: copies stay
+};
+
+// The services beside the shared values, as the start-up owns them.
+struct AppState : SharedValues {
+    AppState(Prompts& prompts);
+
+    Prompts& prompts;
+    CRegSettings settings;
+    ErrorReporter errors;  // reads ErrorMessagesOn on every report
 };
 
 }  // namespace kestrine

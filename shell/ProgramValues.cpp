@@ -12,17 +12,17 @@ QString buildVersionText(int major, int minor, int revision)
     return QStringLiteral("%1.%2.%3     October 1999").arg(major).arg(minor).arg(revision);
 }
 
-void initProgramValues(AppState& state, const QString& currentDirectory, const QDate& today)
+void initProgramValues(SharedValues& values, const QString& currentDirectory, const QDate& today)
 {
-    state.ErrorMessagesOn = false;
-    state.productName = QStringLiteral("Kestrine");
-    state.StartDirectory = currentDirectory;
-    state.today = today;
-    state.BackupStamp = today.toString(QStringLiteral("MMdd"));
-    state.OtherDatabaseLoaded = false;
-    state.colourRed = 255;
-    state.colourBlack = 0;
-    state.colourBlue = QStringLiteral("16711680");
+    values.ErrorMessagesOn = false;
+    values.productName = QStringLiteral("Kestrine");
+    values.StartDirectory = currentDirectory;
+    values.today = today;
+    values.BackupStamp = today.toString(QStringLiteral("MMdd"));
+    values.OtherDatabaseLoaded = false;
+    values.colourRed = 255;
+    values.colourBlack = 0;
+    values.colourBlue = QStringLiteral("16711680");
 }
 
 bool writeFirstStartValues(const CRegSettings& settings, const QDate& today)
@@ -64,28 +64,28 @@ void readInto(T& target, const QString& text, Convert convert)
 
 }  // namespace
 
-void readSettings(AppState& state)
+void readSettings(const CRegSettings& s, SharedValues& values)
 {
-    const CRegSettings& s = state.settings;
     const auto get = [&s](const QString& key, const QString& def = QString()) {
         return s.GetSetting(kSettings, key, def);
     };
 
     for (int slot = 0; slot < 8; ++slot)
-        state.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
+        values.UserNames[slot] = s.GetSetting(kUsers, userSlotKey(slot));
 
-    state.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
-    state.ClearClipboardSeconds = kDefaultClearClipboardSeconds;
-    readInto(state.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")), [](const QString& text) {
-        const auto seconds = textToSmallInt(text);
-        return seconds && *seconds >= 0 ? seconds : std::nullopt;
-    });
+    values.MaintenanceRequested = get(QStringLiteral("RequestMaint"));
+    values.ClearClipboardSeconds = kDefaultClearClipboardSeconds;
+    readInto(values.ClearClipboardSeconds, get(QStringLiteral("ClearClipboardSeconds")),
+             [](const QString& text) {
+                 const auto seconds = textToSmallInt(text);
+                 return seconds && *seconds >= 0 ? seconds : std::nullopt;
+             });
 
-    readInto(state.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
+    readInto(values.ErrorMessagesOn, get(QStringLiteral("ShowErrors"), QStringLiteral("False")), textToBoolean);
 
-    state.DefaultDatabasePath = get(QStringLiteral("DefaultDataFile"));
-    if (state.DefaultDatabasePath.isEmpty())
-        state.DefaultDatabasePath = defaultDatabasePathFor(state.StartDirectory);
+    values.DefaultDatabasePath = get(QStringLiteral("DefaultDataFile"));
+    if (values.DefaultDatabasePath.isEmpty())
+        values.DefaultDatabasePath = defaultDatabasePathFor(values.StartDirectory);
 }
 
 }  // namespace kestrine

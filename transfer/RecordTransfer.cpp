@@ -30,9 +30,11 @@ constexpr qsizetype kListed = 20;
 
 }  // namespace
 
-RecordTransfer::RecordTransfer(AppState& state, const CipherKeys& keys, MainWindowStacking& stacking,
-                               const Widgets& widgets, RecordNavigation& navigation)
-    : state_(state), keys_(keys), stacking_(stacking), w_(widgets), navigation_(navigation)
+RecordTransfer::RecordTransfer(Prompts& prompts, ErrorReporter& errors, const SharedValues& values,
+                               const CipherKeys& keys, MainWindowStacking& stacking, const Widgets& widgets,
+                               RecordNavigation& navigation)
+    : prompts_(prompts), errors_(errors), values_(values), keys_(keys), stacking_(stacking), w_(widgets),
+      navigation_(navigation)
 {
     connect(w_.mnuImportRecords, &QAction::triggered, this, [this] { mnuImportRecords_Click(); });
     connect(w_.mnuExportRecords, &QAction::triggered, this, [this] { mnuExportRecords_Click(); });
@@ -52,9 +54,9 @@ void RecordTransfer::warn(const QString& text)
 {
     MessageRequest box;
     box.text = text;
-    box.title = state_.productName;
+    box.title = values_.productName;
     box.icon = Icon::Exclamation;
-    state_.prompts.message(box);
+    prompts_.message(box);
 }
 
 Database* RecordTransfer::database(const QString& doing)
@@ -73,7 +75,7 @@ Database* RecordTransfer::database(const QString& doing)
 
 void RecordTransfer::mnuImportRecords_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         Database* db = database(QStringLiteral("import"));
         if (!db)
             return;
@@ -82,8 +84,8 @@ void RecordTransfer::mnuImportRecords_Click()
         FileRequest request;
         request.title = QStringLiteral("Import Records");
         request.filter = kFilter;
-        request.initialFolder = state_.StartDirectory;
-        const QString path = state_.prompts.openFile(request);
+        request.initialFolder = values_.StartDirectory;
+        const QString path = prompts_.openFile(request);
         if (path.isEmpty())
             return;
 
@@ -91,13 +93,12 @@ void RecordTransfer::mnuImportRecords_Click()
         if (!readPlan(path, plan))
             return;
         if (plan.rowCount == 0 && plan.skipped.isEmpty()) {
-            state_.prompts.inform(
-                QStringLiteral("The file holds no records: it has only its row of column names."),
-                state_.productName);
+            prompts_.inform(QStringLiteral("The file holds no records: it has only its row of column names."),
+                            values_.productName);
             return;
         }
         QStringList names;
-        for (const QString& name : state_.UserNames)
+        for (const QString& name : values_.UserNames)
             if (!name.isEmpty())
                 names << name;
         if (plan.needsUserName() && names.isEmpty()) {
@@ -119,12 +120,12 @@ void RecordTransfer::mnuImportRecords_Click()
             return;
         }
         if (result.cancelled) {
-            state_.prompts.inform(QStringLiteral("The import was cancelled. No records were written."),
-                                  state_.productName);
+            prompts_.inform(QStringLiteral("The import was cancelled. No records were written."),
+                            values_.productName);
             return;
         }
-        trapAlwaysShow(state_.errors, [&] { showRecords(); });
-        state_.prompts.inform(importSummary(result, kListed), state_.productName);
+        trapAlwaysShow(errors_, [&] { showRecords(); });
+        prompts_.inform(importSummary(result, kListed), values_.productName);
     });
 }
 
@@ -182,23 +183,23 @@ void RecordTransfer::showRecords()
 
 void RecordTransfer::mnuExportRecords_Click()
 {
-    trapCommon(state_.errors, [&] {
+    trapCommon(errors_, [&] {
         Database* db = database(QStringLiteral("export"));
         if (!db)
             return;
         // The main window stays out of the top-most band while our dialogs are open.
         const MainWindowStacking::WhileOwnWindowOpen away(stacking_);
-        if (state_.prompts.askYesNo(exportWarningText(), state_.productName, Icon::Exclamation, Answer::No)
+        if (prompts_.askYesNo(exportWarningText(), values_.productName, Icon::Exclamation, Answer::No)
             != Answer::Yes)
             return;
 
         FileRequest request;
         request.title = QStringLiteral("Export Records");
         request.filter = kFilter;
-        request.initialFolder = state_.StartDirectory;
+        request.initialFolder = values_.StartDirectory;
         request.fileName = QStringLiteral("Kestrine records.csv");
         request.overwritePrompt = true;
-        QString path = state_.prompts.saveFile(request);
+        QString path = prompts_.saveFile(request);
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())
@@ -222,7 +223,7 @@ void RecordTransfer::mnuExportRecords_Click()
             text += QStringLiteral("\r\n\r\n%1 not exported:")
                         .arg(plural(result.notExported.size(), "record", "records"))
                     + listedLines(result.notExported, kListed);
-        state_.prompts.inform(text, state_.productName);
+        prompts_.inform(text, values_.productName);
     });
 }
 

@@ -9,7 +9,9 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class Prompts;
+class ErrorReporter;
+struct SharedValues;
 struct CipherKeys;
 class MainWindowStacking;
 struct ImportPlan;
@@ -34,8 +36,8 @@ public:
 
     // The main window leaves the top-most band, by `stacking`, while the import's and the
     // export's windows are open.
-    RecordTransfer(AppState& state, const CipherKeys& keys, MainWindowStacking& stacking,
-                   const Widgets& widgets, RecordNavigation& navigation);
+    RecordTransfer(Prompts& prompts, ErrorReporter& errors, const SharedValues& values, const CipherKeys& keys,
+                   MainWindowStacking& stacking, const Widgets& widgets, RecordNavigation& navigation);
 
     void mnuImportRecords_Click();
     void mnuExportRecords_Click();
@@ -52,7 +54,9 @@ private:
     void showRecords();
     void warn(const QString& text);
 
-    AppState& state_;
+    Prompts& prompts_;
+    ErrorReporter& errors_;
+    const SharedValues& values_;
     const CipherKeys& keys_;
     MainWindowStacking& stacking_;
     Widgets w_;

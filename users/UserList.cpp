@@ -17,8 +17,9 @@
 
 namespace kestrine {
 
-UserList::UserList(AppState& state, MainWindowStacking& stacking, CurrentRecord& record, const Widgets& widgets)
-    : state_(state), stacking_(stacking), record_(record), w_(widgets)
+UserList::UserList(CRegSettings& settings, SharedValues& values, MainWindowStacking& stacking,
+                   CurrentRecord& record, const Widgets& widgets)
+    : settings_(settings), values_(values), stacking_(stacking), record_(record), w_(widgets)
 {
     QComboBox* combo = w_.cmbUsers;
     // Any name may be typed: completing a typed "Bo" to a listed "Bob" would store a name the
@@ -41,7 +42,7 @@ UserList::~UserList() = default;
 frmAddUser& UserList::window()
 {
     if (!window_) {
-        window_ = std::make_unique<frmAddUser>(state_);
+        window_ = std::make_unique<frmAddUser>(settings_, values_);
         connect(window_.get(), &frmAddUser::namesSaved, this, [this] { fillCombo(); });
         connect(window_.get(), &frmAddUser::dismissed, this, [this] { restoreMainOnTop(); });
         window_->Form_Load();
@@ -75,7 +76,7 @@ void UserList::fillCombo()
     QComboBox* combo = w_.cmbUsers;
     const QString text = combo->currentText();
     combo->clear();
-    for (const QString& name : state_.UserNames)
+    for (const QString& name : values_.UserNames)
         if (!name.isEmpty())
             combo->addItem(name);
     // Rebuilding the list must not change the name being typed for the record.

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace kestrine {
 
-struct AppState;
+class CRegSettings;
+struct SharedValues;
 class CurrentRecord;
 class KeyedToolbar;
 class MainWindowStacking;
@@ -29,7 +30,8 @@ public:
         KeyedToolbar* toolbar;  // its delete button
     };
     // The main window leaves the top-most band, by `stacking`, while the list window is shown.
-    UserList(AppState& state, MainWindowStacking& stacking, CurrentRecord& record, const Widgets& widgets);
+    UserList(CRegSettings& settings, SharedValues& values, MainWindowStacking& stacking,
+             CurrentRecord& record, const Widgets& widgets);
     ~UserList() override;
 
     void mnuAddUser_Click() override;
@@ -50,7 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    AppState& state_;
+    CRegSettings& settings_;
+    SharedValues& values_;
     MainWindowStacking& stacking_;
     CurrentRecord& record_;
     const Widgets w_;

@@ -10,8 +10,8 @@
 
 namespace kestrine {
 
-frmAddUser::frmAddUser(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(std::make_unique<Ui::frmAddUser>())
+frmAddUser::frmAddUser(CRegSettings& settings, SharedValues& values, QWidget* parent)
+    : QDialog(parent), settings_(settings), values_(values), ui_(std::make_unique<Ui::frmAddUser>())
 {
     ui_->setupUi(this);
     for (QLineEdit* box : boxes())
@@ -35,8 +35,8 @@ void frmAddUser::Form_Load()
         [&] {
             const auto b = boxes();
             for (int slot = 0; slot < 8; ++slot)
-                if (!state_.UserNames[slot].isEmpty())
-                    b[slot]->setText(state_.UserNames[slot]);
+                if (!values_.UserNames[slot].isEmpty())
+                    b[slot]->setText(values_.UserNames[slot]);
         },
     });
 }
@@ -47,9 +47,9 @@ void frmAddUser::cmdAddUser_Click()
         Hourglass hourglass;
         const auto b = boxes();
         for (int slot = 0; slot < 8; ++slot)
-            state_.settings.SaveSetting(kUsers, userSlotKey(slot), b[slot]->text());
+            settings_.SaveSetting(kUsers, userSlotKey(slot), b[slot]->text());
         for (int slot = 0; slot < 8; ++slot)
-            state_.UserNames[slot] = b[slot]->text();
+            values_.UserNames[slot] = b[slot]->text();
         emit namesSaved();
     }
     hide();

@@ -13,12 +13,13 @@ class frmAddUser;
 
 namespace kestrine {
 
-struct AppState;
+class CRegSettings;
+struct SharedValues;
 
 class frmAddUser : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAddUser(AppState& state, QWidget* parent = nullptr);
+    explicit frmAddUser(CRegSettings& settings, SharedValues& values, QWidget* parent = nullptr);
     ~frmAddUser() override;
 
     void Form_Load();
@@ -38,7 +39,8 @@ protected:
 private:
     std::array<QLineEdit*, 8> boxes() const;
 
-    AppState& state_;
+    CRegSettings& settings_;
+    SharedValues& values_;
     std::unique_ptr<Ui::frmAddUser> ui_;
 };
 

@@ -341,7 +341,8 @@ private slots:
                             + QByteArray(1024, 't') + "\"\n");
         ScriptedPrompts prompts;
         AppState state(prompts);
-        frmAbout about(state, std::make_unique<MachineRegistry>(QStringList {file}, QStringList {}));
+        frmAbout about(state.prompts, state.errors, state,
+                       std::make_unique<MachineRegistry>(QStringList {file}, QStringList {}));
         QString out = QStringLiteral("before");
         QCOMPARE(about.GetKeyValue(RegRoot::LocalMachine, QStringLiteral("SOFTWARE\\Test"), value, out), read);
         QCOMPARE(out, keyVal);
@@ -487,7 +488,7 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        showSplash(h.state, 60);
+        showSplash(h.state.prompts, h.state.errors, h.state, 60);
         QVERIFY(seen);
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(aboutWindowsLeft(), 0);

@@ -68,7 +68,7 @@ private slots:
         name(state.settings);
         initProgramValues(state, QStringLiteral("/home/ann"), QDate(2026, 12, 31));
         writeFirstStartValues(state.settings, state.today);
-        readSettings(state);
+        readSettings(state.settings, state);
         QCOMPARE(ToolbarCommands::storedViewSize(state.settings), qint16(2));
         QCOMPARE(state.ErrorMessagesOn, false);
         QCOMPARE(PasswordGenerator::readChoices(state.settings).AutoGenerate, true);
@@ -166,7 +166,7 @@ private slots:
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);
-        readSettings(state);
+        readSettings(state.settings, state);
         const PasswordGenerator::Choices generator = PasswordGenerator::readChoices(state.settings);
         const BackupScheduleState schedule = readBackupSchedule(state.settings, state.today);
         const QMap<QString, QString> actual = {
@@ -200,7 +200,7 @@ private slots:
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);
-        readSettings(state);
+        readSettings(state.settings, state);
         QCOMPARE(textToBoolean(state.MaintenanceRequested).value_or(false), opens);
     }
 
@@ -231,7 +231,7 @@ private slots:
         AppState state(prompts);
         name(state.settings);
         initProgramValues(state, start, QDate(2026, 1, 2));
-        readSettings(state);
+        readSettings(state.settings, state);
         QCOMPARE(state.DefaultDatabasePath, expected);
     }
 
@@ -243,7 +243,7 @@ private slots:
         ScriptedPrompts prompts;
         AppState state(prompts);
         name(state.settings);
-        readSettings(state);
+        readSettings(state.settings, state);
         QCOMPARE(state.UserNames[0], QStringLiteral("Ann"));
         QCOMPARE(state.UserNames[1], QString());
         QCOMPARE(state.UserNames[2], QStringLiteral("Cy"));

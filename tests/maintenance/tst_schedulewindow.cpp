@@ -51,7 +51,7 @@ struct Run {
     {
         initProgramValues(state, QStringLiteral("/tmp"), today);
         writeFirstStartValues(state.settings, today);
-        readSettings(state);
+        readSettings(state.settings, state);
         schedule = readBackupSchedule(state.settings, state.today);
         ProgramSeams().backupReminder(state, schedule);
     }
@@ -74,7 +74,7 @@ bool showActive(QWidget* window)
 
 std::unique_ptr<frmDays> loadWindow(Run& run)
 {
-    auto window = std::make_unique<frmDays>(run.state, run.schedule);
+    auto window = std::make_unique<frmDays>(run.state.prompts, run.state.settings, run.state, run.schedule);
     window->Form_Load();
     return window;
 }

@@ -38,7 +38,7 @@ struct Fixture {
     // The settings as a start-up reads them.
     void read()
     {
-        readSettings(state);
+        readSettings(state.settings, state);
         keys = readCipherKeys(state.settings);
         masterPassword = readMasterPasswordState(state.settings);
     }

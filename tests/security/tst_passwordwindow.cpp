@@ -501,7 +501,7 @@ private slots:
         AppState state(prompts);
         const CipherKeys keys;
         MasterPasswordState master;
-        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
+        frmLogin login(state.prompts, state.settings, state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         const LoginForm ui(login);
         QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
@@ -528,7 +528,7 @@ private slots:
         const CipherKeys keys;
         MasterPasswordState master;
         master.stored = passwordhash::hash(kOld);
-        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
+        frmLogin login(state.prompts, state.settings, state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
@@ -568,7 +568,7 @@ private slots:
         const CipherKeys keys;
         MasterPasswordState master;
         master.stored = passwordhash::hash(kOld);
-        frmLogin login(state, MasterPasswordStore(state.settings, master, keys));
+        frmLogin login(state.prompts, state.settings, state, MasterPasswordStore(state.settings, master, keys));
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
