@@ -119,6 +119,16 @@ bool inputMethodEnabled(QWidget* box)
 
 }  // namespace
 
+// A login window over a stored hash of kOld, in a settings sandbox of its own.
+struct LoginOverHash {
+    SettingsSandbox sandbox;
+    ScriptedPrompts prompts;
+    AppState state {prompts};
+    const CipherKeys keys;
+    MasterPasswordState master {.stored = passwordhash::hash(kOld)};
+    frmLogin login {state.prompts, state.settings, state, MasterPasswordStore(state.settings, master, keys)};
+};
+
 class TestPasswordWindow : public QObject {
     Q_OBJECT
 
@@ -522,13 +532,9 @@ private slots:
 
     void loginIsCheckedWhileTheWindowStaysResponsive()
     {
-        SettingsSandbox sandbox;
-        ScriptedPrompts prompts;
-        AppState state(prompts);
-        const CipherKeys keys;
-        MasterPasswordState master;
-        master.stored = passwordhash::hash(kOld);
-        frmLogin login(state.prompts, state.settings, state, MasterPasswordStore(state.settings, master, keys));
+        LoginOverHash shown;
+        auto& prompts = shown.prompts;
+        frmLogin& login = shown.login;
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
@@ -562,13 +568,9 @@ private slots:
 
     void closingWhileAPasswordIsCheckedEndsTheProgram()
     {
-        SettingsSandbox sandbox;
-        ScriptedPrompts prompts;
-        AppState state(prompts);
-        const CipherKeys keys;
-        MasterPasswordState master;
-        master.stored = passwordhash::hash(kOld);
-        frmLogin login(state.prompts, state.settings, state, MasterPasswordStore(state.settings, master, keys));
+        LoginOverHash shown;
+        auto& prompts = shown.prompts;
+        frmLogin& login = shown.login;
         login.Form_Load();
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));
