@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QVBoxLayout>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "credits/CreditsInterface.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "browser/BrowserLoader.h"
 #include "browser/BrowserPages.h"
 #include "platform/CentreForm.h"

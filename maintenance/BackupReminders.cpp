@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QWidget>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/frmDays.h"
 #include "platform/Errors.h"

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
+#include "shell/SharedValues.h"
 #include "maintenance/DatabaseFiles.h"
 #include "maintenance/frmDialogA.h"
 #include "platform/Errors.h"

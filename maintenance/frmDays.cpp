@@ -6,7 +6,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
+#include "shell/SharedValues.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/BackupSchedule.h"
 #include "platform/ContextHelpPress.h"

@@ -4,7 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
+#include "shell/SharedValues.h"
 #include "maintenance/BackupSchedule.h"
 #include "platform/Errors.h"
 #include "platform/HelpViewer.h"

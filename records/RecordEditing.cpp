@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "records/PasswordFiller.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"

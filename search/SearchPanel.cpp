@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/ForeColour.h"
 #include "platform/Prompts.h"

@@ -1,6 +1,7 @@
 #include "security/frmLogin.h"
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
+#include "shell/SharedValues.h"
 #include "platform/Prompts.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "platform/ContextHelpPress.h"
 #include "platform/Errors.h"
 #include "platform/ForeColour.h"

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"

@@ -8,7 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "shell/AppState.h"
+#include "shell/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/MainWindowStacking.h"
 #include "platform/widgets/KeyedToolbar.h"

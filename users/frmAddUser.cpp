@@ -3,7 +3,8 @@
 #include <QComboBox>
 #include <QTimer>
 
-#include "shell/AppState.h"
+#include "shell/CRegSettings.h"
+#include "shell/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
 #include "ui_frmAddUser.h"
