@@ -64,15 +64,6 @@ bool allEmpty(const QStringList& fields)
     return std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.isEmpty(); });
 }
 
-// Runs one statement that returns no rows.
-void exec(sqlite3* db, const char* sql, const QString& action, const QString& path)
-{
-    detail::Statement statement(db, sql, kSource);
-    const int rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_DONE)
-        throw detail::sqliteError(db, rc, kSource, action, path);
-}
-
 // The records already in the database, as digests of their seven stored fields.
 QSet<RecordDigest> existingRecords(sqlite3* db, const QString& path, const RecordHasher& hasher)
 {
@@ -226,28 +217,27 @@ ImportResult importRecords(Database& database, const ImportPlan& plan, const QSt
     static const QString inDatabase = QStringLiteral("the same record is already in the database.");
     ImportResult result;
     result.skipped = plan.skipped;
-    sqlite3* db = database.handle();
     const QString path = database.name();
     const QString action = QStringLiteral("import the records");
 
-    // IMMEDIATE takes the write lock now, so no other program can slip a write in between our
-    // reading of the existing records and our own writes.
-    exec(db, "BEGIN IMMEDIATE", action, path);
+    // One IMMEDIATE transaction takes the write lock now, so no other program can slip a write
+    // in between our reading of the existing records and our own writes.
     try {
-        const QSet<RecordDigest> existing = existingRecords(db, path, *plan.hasher);
-        detail::Statement insert(db,
-                                 "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, "
-                                 "TypeSite, Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                                 kSource);
-        const qsizetype total = plan.rowCount;
-        qsizetype done = 0;
-        const auto goOn = [&] {
-            if (progress && (done % kProgressStep == 0 || done == total) && !progress(done, total))
-                throw Cancelled {};
-        };
-        ColumnMapping mapping;
-        RecordSequenceDigest contents(*plan.hasher);
-        try {
+        database.write(kSource, action, [&](sqlite3* db) {
+            const QSet<RecordDigest> existing = existingRecords(db, path, *plan.hasher);
+            detail::Statement insert(
+                db,
+                "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, "
+                "TypeSite, Comments) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                kSource);
+            const qsizetype total = plan.rowCount;
+            qsizetype done = 0;
+            const auto goOn = [&] {
+                if (progress && (done % kProgressStep == 0 || done == total) && !progress(done, total))
+                    throw Cancelled {};
+            };
+            ColumnMapping mapping;
+            RecordSequenceDigest contents(*plan.hasher);
             sortRows(plan.path, mapping, plan.keys, *plan.hasher, contents,
                      [&](std::variant<ImportRow, SkippedRow>&& sorted) {
                          ImportRow* row = std::get_if<ImportRow>(&sorted);
@@ -275,19 +265,13 @@ ImportResult importRecords(Database& database, const ImportPlan& plan, const QSt
             if (done != total || contents.result() != plan.contents)
                 throw changedFile(plan.path);
             goOn();
-        } catch (const Cancelled&) {
-            exec(db, "ROLLBACK", action, path);
-            result.imported = 0;
-            result.skipped = plan.skipped;
-            result.cancelled = true;
-            return result;
-        }
-        exec(db, "COMMIT", action, path);
-    } catch (...) {
-        // A failed COMMIT may leave the transaction open; either way none of the rows stays.
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        });
+    } catch (const Cancelled&) {
+        // Nothing stays: the transaction rolled back.
+        result.imported = 0;
+        result.skipped = plan.skipped;
+        result.cancelled = true;
+        return result;
     }
     std::stable_sort(result.skipped.begin(), result.skipped.end(),
                      [](const SkippedRow& a, const SkippedRow& b) { return a.line < b.line; });

@@ -352,6 +352,14 @@ void Database::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(conn_->db, milliseconds);
 }
 
+void Database::write(const QString& source, const QString& action, const std::function<void(sqlite3*)>& body)
+{
+    if (!conn_)
+        throw AppError(dberr::ObjectClosed, source,
+                       QStringLiteral("Object invalid or no longer set: the database is closed."));
+    detail::writeTransaction(*conn_, source, action, [&] { body(conn_->db); });
+}
+
 sqlite3* Database::handle() const
 {
     return conn_ ? conn_->db : nullptr;

@@ -3,6 +3,7 @@
 // by accident, and checked for table Data with its seven fields before anyone relies on it.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Recordset.h"
@@ -66,6 +67,11 @@ public:
 
     // How long a write waits for another program's lock before failing with 3218.
     void setBusyTimeout(int milliseconds);
+
+    // Writes through the engine's one write path: `body` runs in one IMMEDIATE transaction that
+    // commits when it returns and rolls back when it throws, with the connection's write hooks
+    // around it. `source` and `action` name the failure in an error's text.
+    void write(const QString& source, const QString& action, const std::function<void(sqlite3*)>& body);
 
     // The raw connection, for whole-file work such as an online backup. Do not change the
     // schema or the journal settings through it.

@@ -98,11 +98,6 @@ Statement& Recordset::statement(Stmt which) const
         case Stmt::Row: sql = "SELECT " + cols + " FROM Data WHERE rowid = ?1"; break;
         case Stmt::Insert: sql = "INSERT INTO Data (" + cols + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"; break;
         case Stmt::Delete: sql = "DELETE FROM Data WHERE rowid = ?1"; break;
-        // IMMEDIATE takes the write lock at once, so a lock held elsewhere fails here, before
-        // anything was written, instead of halfway.
-        case Stmt::Begin: sql = "BEGIN IMMEDIATE"; break;
-        case Stmt::Commit: sql = "COMMIT"; break;
-        case Stmt::Rollback: sql = "ROLLBACK"; break;
         case Stmt::Count: break;
         }
         slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
@@ -313,31 +308,9 @@ void Recordset::setField(int index, const QVariant& value)
 
 // ---- writing --------------------------------------------------------------------------
 
-template <typename Body>
-void Recordset::writeTransaction(const QString& action, Body&& body)
+void Recordset::writeTransaction(const QString& action, const std::function<void()>& body)
 {
-    auto stepOnce = [&](Statement& st) {
-        ResetGuard reset(st.get());
-        return sqlite3_step(st.get());
-    };
-    auto rollback = [&] {
-        if (!sqlite3_get_autocommit(db_))
-            stepOnce(statement(Stmt::Rollback));
-    };
-    int rc = stepOnce(statement(Stmt::Begin));
-    if (rc != SQLITE_DONE)
-        throwEngine(rc, action);
-    try {
-        body();
-    } catch (...) {
-        rollback();
-        throw;
-    }
-    rc = stepOnce(statement(Stmt::Commit));
-    if (rc != SQLITE_DONE) {
-        rollback();
-        throwEngine(rc, action);
-    }
+    detail::writeTransaction(*conn_, kSource, action, body);
 }
 
 Statement& Recordset::updateStatement(unsigned mask)

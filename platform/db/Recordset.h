@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -139,8 +140,7 @@ private:
     void discardPending();
     void loadRow() const;
     void appendKey(qint64 rowid);
-    template <typename Body>
-    void writeTransaction(const QString& action, Body&& body);
+    void writeTransaction(const QString& action, const std::function<void()>& body);
     detail::Statement& updateStatement(unsigned mask);
     detail::Statement& findStatement(int fieldIndex, bool forward);
     [[noreturn]] void throwEngine(int rc, const QString& action) const;
@@ -164,7 +164,7 @@ private:
 
     std::vector<RecordsetListener*> listeners_;
 
-    enum class Stmt { Row, Insert, Delete, Begin, Commit, Rollback, Count };
+    enum class Stmt { Row, Insert, Delete, Count };
     detail::Statement& statement(Stmt which) const;
     mutable std::array<std::unique_ptr<detail::Statement>, size_t(Stmt::Count)> stmts_;
     std::map<unsigned, std::unique_ptr<detail::Statement>> updateStmts_;

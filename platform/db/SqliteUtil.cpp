@@ -6,6 +6,56 @@
 
 namespace kestrine::detail {
 
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    begin.reset();
+    commit.reset();
+    rollback.reset();
+    sqlite3_close_v2(db);
+}
+
+void writeTransaction(Connection& conn, const QString& source, const QString& action,
+                      const std::function<void()>& body)
+{
+    const auto hooks = conn.writeHooks;
+    for (const auto& hook : hooks)
+        hook->beforeWrite(conn);
+    auto prepared = [&](std::unique_ptr<Statement>& slot, const char* sql) -> sqlite3_stmt* {
+        if (!slot)
+            slot = std::make_unique<Statement>(conn.db, sql, source);
+        return slot->get();
+    };
+    auto stepOnce = [](sqlite3_stmt* st) {
+        ResetGuard reset(st);
+        return sqlite3_step(st);
+    };
+    auto rollback = [&] {
+        if (!sqlite3_get_autocommit(conn.db))
+            stepOnce(prepared(conn.rollback, "ROLLBACK"));
+    };
+    // IMMEDIATE takes the write lock at once, so a lock held elsewhere fails here, before
+    // anything was written, instead of halfway.
+    int rc = stepOnce(prepared(conn.begin, "BEGIN IMMEDIATE"));
+    if (rc != SQLITE_DONE)
+        throw sqliteError(conn.db, rc, source, action, conn.path);
+    try {
+        body();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    rc = stepOnce(prepared(conn.commit, "COMMIT"));
+    if (rc != SQLITE_DONE) {
+        const AppError error = sqliteError(conn.db, rc, source, action, conn.path);
+        rollback();
+        throw error;
+    }
+    for (const auto& hook : hooks)
+        hook->afterCommit(conn);
+}
+
 AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action, const QString& path)
 {
     // The engine's own message says which of several causes it met ("database is locked",

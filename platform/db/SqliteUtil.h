@@ -4,10 +4,28 @@
 #include "platform/Errors.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <utility>
+#include <vector>
 
 namespace kestrine::detail {
+
+struct Connection;
+
+// Told of every write transaction on a connection. beforeWrite runs before the write lock is
+// taken (a file changed on disk can be dealt with first; throwing stops the write); afterCommit
+// runs once the transaction committed (a copy of the file kept elsewhere can follow it;
+// throwing reports the write as failed, though it is committed in the connection).
+class WriteHooks {
+public:
+    virtual ~WriteHooks() = default;
+    virtual void beforeWrite(Connection&) { }
+    virtual void afterCommit(Connection&) { }
+};
+
+class Statement;
 
 // One open SQLite connection, shared by a Database and the recordsets opened from it so that
 // closing either one never leaves the other with a dangling handle.
@@ -16,11 +34,20 @@ struct Connection {
     QString path;
     bool readOnly = false;
     bool likeRegistered = false;  // the find function, registered once per connection
-    Connection() = default;
+    std::vector<std::shared_ptr<WriteHooks>> writeHooks;
+    // BEGIN IMMEDIATE, COMMIT and ROLLBACK, prepared on the first write.
+    std::unique_ptr<Statement> begin, commit, rollback;
+    Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection() { sqlite3_close_v2(db); }
+    ~Connection();
 };
+
+// Every write of the engine: `body` runs inside one IMMEDIATE transaction that commits when it
+// returns and rolls back when it throws; the connection's write hooks run around it. `action`
+// says what was being done, for an error's text.
+void writeTransaction(Connection& conn, const QString& source, const QString& action,
+                      const std::function<void()>& body);
 
 // The engine error for a SQLite result code. `action` says what was being done, for the text.
 AppError sqliteError(sqlite3* db, int rc, const QString& source, const QString& action,
