@@ -22,6 +22,7 @@ inline constexpr int UnknownCriteriaField = 3070;
 inline constexpr int CriteriaSyntax = 3077;
 inline constexpr int TableNotFound = 3078;
 inline constexpr int RecordDeleted = 3167;  // the row was removed since the key set was built
+inline constexpr int ChangedSince = 3197;  // the record was changed since the version in hand
 inline constexpr int DatabaseExists = 3204;
 inline constexpr int Locked = 3218;
 inline constexpr int FieldNotFound = ErrItemNotFound;  // 3265

@@ -117,6 +117,21 @@ public:
     // when they cannot be had).
     bool findsReady(int fieldIndex, bool wait = false) noexcept;
 
+    // Record identity and history (docs/FILE-FORMAT.md). Every Update and Delete writes the
+    // version it replaces into the history in its own transaction.
+    QString recordId() const;  // the current row's id; 3021 without one
+    qint64 lastVersion() const;  // the history row the last write through this set wrote; 0 when none
+    bool seekRecord(const QString& recordId);  // makes that record current; false when it is not in the set
+    // Puts the record of history row `version` back as it was before that change: a change that
+    // added it removes it again; otherwise the record gets that row's stored fields, brought back
+    // with its id (and its old rowid when free) if it is deleted. One transaction with a history
+    // row of its own, whose number it returns. Afterwards the record is current, or, when it was
+    // removed, there is no current record as after Delete.
+    // With `onlyIfUnchanged` (undo), the record must still be as that change left it: removed
+    // since, it fails with dberr::RecordDeleted (3167), changed since with dberr::ChangedSince
+    // (3197), and nothing is written.
+    qint64 revertTo(qint64 version, bool onlyIfUnchanged);
+
     bool isOpen() const { return conn_ != nullptr; }
     void Close();
 
