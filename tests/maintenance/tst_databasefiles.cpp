@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include "support/ErrorCapture.h"
 #include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
+#include "support/HistoryFixture.h"
 #include "support/NumberedDatabase.h"
 
 using namespace kestrine;
@@ -246,6 +248,107 @@ private slots:
         QVERIFY(QFileInfo(compacted).size() < QFileInfo(source).size() / 2);
         QCOMPARE(fileBytes(source), sourceBytes);
         Database::open(compacted);
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
+    }
+
+    // A backup or compacted copy, once opened as the program opens its database (which is how
+    // a copy is restored), holds every record with its id and every history row.
+    void idsAndHistorySurviveBackupCompactionAndRestore_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("backup") << QStringLiteral("backup");
+        QTest::newRow("backup while the file is open") << QStringLiteral("backup open");
+        QTest::newRow("compaction") << QStringLiteral("compact");
+    }
+
+    void idsAndHistorySurviveBackupCompactionAndRestore()
+    {
+        QFETCH(QString, work);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 300);
+        fixture::writeIdentities(source);
+        fixture::writeChanges(source, 300, 3);
+        const QList<QStringList> identities = fixture::readIdentities(source);
+        const QList<QStringList> history = fixture::readHistory(source);
+        QCOMPARE(identities.size(), 300);
+        QCOMPARE(history.size(), 1200);
+
+        const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
+        std::optional<Database::WithRecordset> held;  // as the data control holds the file it shows
+        if (work == QLatin1String("backup open"))
+            held.emplace(Database::openWithRecordset(source));
+        if (work == QLatin1String("compact"))
+            QCOMPARE(compactDatabaseFile(source, copy), qint64(0));  // no retention: nothing goes
+        else
+            backupDatabaseFile(source, copy);
+        held.reset();
+        {
+            auto restored = Database::openWithRecordset(copy);
+        }
+        QCOMPARE(rowsById(copy), rowsById(source));
+        QCOMPARE(fixture::readIdentities(copy), identities);
+        QCOMPARE(fixture::readHistory(copy), history);
+        QCOMPARE(integrity(copy), QStringLiteral("ok"));
+    }
+
+    // Versions 1 to 15: five rounds (days 0 to 4 from 1 January 2024) of records 1, 2 and 3, in
+    // that order (version = 3 * round + record); 16 and 17 are two more of record 1 on days 5
+    // and 6. Now is the start of day 7.
+    void retentionRemovesExactlyTheVersionsItShould_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("versions");
+        QTest::addColumn<QList<int>>("kept");
+        const QList<int> all {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+        QTest::newRow("off") << 0 << 0 << all;
+        QTest::newRow("days: three") << 3 << 0 << QList<int> {13, 14, 15, 16, 17};
+        QTest::newRow("days: longer than the history") << 30 << 0 << all;
+        QTest::newRow("versions: two a record") << 0 << 2 << QList<int> {11, 12, 14, 15, 16, 17};
+        QTest::newRow("versions: more than any record has") << 0 << 7 << all;
+        QTest::newRow("both, versions the stricter") << 5 << 2 << QList<int> {11, 12, 14, 15, 16, 17};
+        QTest::newRow("both, days the stricter") << 3 << 3 << QList<int> {13, 14, 15, 16, 17};
+    }
+
+    void retentionRemovesExactlyTheVersionsItShould()
+    {
+        QFETCH(int, days);
+        QFETCH(int, versions);
+        QFETCH(QList<int>, kept);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 3);
+        fixture::writeIdentities(source);
+        fixture::writeChanges(source, 3, 4);
+        fixture::writeHistory(source, {{fixture::recordIdFor(1),
+                                        QStringLiteral("2024-01-06T09:00:00.000Z"),
+                                        QStringLiteral("changed"),
+                                        1,
+                                        {QStringLiteral("User 1")}},
+                                       {fixture::recordIdFor(1),
+                                        QStringLiteral("2024-01-07T09:00:00.000Z"),
+                                        QStringLiteral("changed"),
+                                        1,
+                                        {QStringLiteral("User 1")}}});
+        const QList<QStringList> history = fixture::readHistory(source);
+        QCOMPARE(history.size(), 17);
+        const QByteArray sourceBytes = fileBytes(source);
+
+        const QString compacted = dir.filePath(QStringLiteral("CTravik.mdb"));
+        const qint64 removed = compactDatabaseFile(source, compacted, {}, HistoryRetention {days, versions},
+                                                   QDateTime(QDate(2024, 1, 8), QTime(0, 0), Qt::UTC));
+        QCOMPARE(removed, qint64(17 - kept.size()));
+        QList<QStringList> expected;
+        for (int version : kept)
+            expected << history[version - 1];
+        QCOMPARE(fixture::readHistory(compacted), expected);
+        QCOMPARE(fileBytes(source), sourceBytes);  // never on the file the user works in
+        QCOMPARE(rowsById(compacted), rowsById(source));
+        QCOMPARE(fixture::readIdentities(compacted), fixture::readIdentities(source));
+        QCOMPARE(integrity(compacted), QStringLiteral("ok"));
+        const rawsql::Connection copy(compacted, SQLITE_OPEN_READONLY);
+        QCOMPARE(copy.value(QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));  // still compact
         QCOMPARE(folderEntries(dir),
                  QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
     }
