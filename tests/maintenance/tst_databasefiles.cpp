@@ -495,6 +495,73 @@ private slots:
             QCOMPARE(it.value(), original.value(it.key()));  // nothing made up from damaged bytes
     }
 
+    // A file with ids and history, one page of one table damaged: each table keeps every row
+    // still readable, and an id whose record did not come back goes with it.
+    void repairCarriesIdsAndHistory_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("root");  // its inner root page rather than one of its leaves
+        QTest::newRow("a leaf of Data") << QStringLiteral("Data") << false;
+        QTest::newRow("the root of Data") << QStringLiteral("Data") << true;
+        QTest::newRow("a leaf of the ids") << QStringLiteral("DataIdentity") << false;
+        QTest::newRow("a leaf of the history") << QStringLiteral("DataHistory") << false;
+        QTest::newRow("the root of the history") << QStringLiteral("DataHistory") << true;
+    }
+
+    void repairCarriesIdsAndHistory()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, root);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(path, 400);
+        fixture::writeIdentities(path);
+        fixture::writeChanges(path, 400, 2);
+        const QMap<qint64, QVariantList> data = rowsById(path);
+        const QList<QStringList> identities = fixture::readIdentities(path);
+        const QList<QStringList> history = fixture::readHistory(path);
+        QCOMPARE(history.size(), 1200);
+
+        const QList<fixture::LeafPage> leaves = fixture::leafPages(path, table);
+        QVERIFY(leaves.size() > 4);
+        const int lost = root ? 0 : leaves[leaves.size() / 2].rows;
+        fixture::damagePage(path, root ? fixture::rootPage(path, table) : leaves[leaves.size() / 2].page);
+        QVERIFY(integrity(path) != QStringLiteral("ok"));
+
+        const RepairReport report = repairDatabaseFile(path);
+        QVERIFY(report.damaged);
+        QCOMPARE(integrity(path), QStringLiteral("ok"));
+        const QMap<qint64, QVariantList> rebuilt = rowsById(path);
+        QCOMPARE(rebuilt.size(), 400 - (table == QLatin1String("Data") ? lost : 0));
+        QCOMPARE(report.rowsKept, qint64(rebuilt.size()));
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+            QCOMPARE(it.value(), data.value(it.key()));
+
+        QList<QStringList> idsOfKeptRows;
+        for (const QStringList& id : identities)
+            if (rebuilt.contains(id[0].toLongLong()))
+                idsOfKeptRows << id;
+        const QList<QStringList> ids = fixture::readIdentities(path);
+        QCOMPARE(ids.size(), idsOfKeptRows.size() - (table == QLatin1String("DataIdentity") ? lost : 0));
+        for (const QStringList& id : ids)
+            QVERIFY2(idsOfKeptRows.contains(id), qPrintable(id.join(QLatin1Char(' '))));
+
+        const QList<QStringList> versions = fixture::readHistory(path);
+        QCOMPARE(versions.size(), 1200 - (table == QLatin1String("DataHistory") ? lost : 0));
+        for (const QStringList& version : versions)
+            QCOMPARE(version, history[version[0].toInt() - 1]);
+
+        // The ids stay unique, and the history is found by record as before.
+        const rawsql::Connection repaired(path);
+        QCOMPARE(repaired.value(
+                     QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
+                                    "WHERE type = 'index' ORDER BY name)")),
+                 QStringLiteral("DataHistoryRecord DataIdentityRecordId"));
+        QCOMPARE(repaired.exec(QStringLiteral("INSERT INTO DataIdentity VALUES (9999, '%1', 'x', 'x', 'x')")
+                                   .arg(ids.first()[1])),
+                 SQLITE_CONSTRAINT);
+    }
+
     void deletedRecordsStayDeleted()
     {
         QTemporaryDir dir;
