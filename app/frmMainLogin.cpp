@@ -129,7 +129,8 @@ struct frmMainLogin::Subsystems {
                    .Frame2 = ui.Frame2,
                    .mnufile = ui.mnufile,
                    .mnuSave = ui.mnuSave,
-                   .status = &status},
+                   .status = &status,
+                   .strength = ui.pwdStrength},
                   navigation, generator, users),
           toolbar(state.prompts, state.errors, state.settings, record,
                   {.window = &window, .toolbar = &toolbar}, window, navigation, editing, users),
@@ -215,7 +216,8 @@ frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* pa
     // The stored boxes are never shown; the entry boxes only while editing.
     for (QWidget* hidden : {static_cast<QWidget*>(ui.txtLoginName), static_cast<QWidget*>(ui.txtPassword),
                             static_cast<QWidget*>(ui.txtLogEnter), static_cast<QWidget*>(ui.Text1),
-                            static_cast<QWidget*>(ui.cmbUsers), static_cast<QWidget*>(ui.cmdRequestPass)})
+                            static_cast<QWidget*>(ui.cmbUsers), static_cast<QWidget*>(ui.cmdRequestPass),
+                            static_cast<QWidget*>(ui.pwdStrength)})
         hidden->hide();
 
     connectSubsystems();

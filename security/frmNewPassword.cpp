@@ -12,6 +12,7 @@
 #include "platform/ForeColour.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "ui_frmNewPassword.h"
@@ -46,6 +47,8 @@ frmNewPassword::frmNewPassword(Prompts& prompts, ErrorReporter& errors, const Sh
         box->installEventFilter(this);
     }
     ui_->cmdCancel->installEventFilter(this);
+    // How hard the new master password is to guess, as it is typed.
+    ui_->newStrength->follow(ui_->txtNewPassword);
     // Checking the box from code runs its click step too, as a click does.
     connect(ui_->chkNoPassWord, &QCheckBox::toggled, this, [this] { chkNoPassWord_Click(); });
     connect(ui_->cmdSaveSecond, &QPushButton::clicked, this, [this] { cmdSaveSecond_Click(); });
