@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include <sodium.h>
 #include <zxcvbn.h>
 
 namespace kestrine {
@@ -82,8 +83,21 @@ PasswordStrength estimateStrength(const QString& password, const QStringList& kn
         userDict.push_back(word.constData());
     userDict.push_back(nullptr);
 
-    const QByteArray utf8 = password.toUtf8();
-    const double bits = std::clamp(ZxcvbnMatch(utf8.constData(), userDict.data(), nullptr), 0.0, kMostBits);
+    QByteArray utf8 = password.toUtf8();
+    ZxcMatch_t* parts = nullptr;
+    ZxcvbnMatch(utf8.constData(), userDict.data(), &parts);
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    // This port prices a run of random characters at the full size of their character set, so
+    // "Ldk29w" would come out very strong, while the score's thresholds were set against the
+    // original's ten guesses a character. The parts that are plain brute force are priced that
+    // way again; dictionary words, patterns and the allowance for several parts stay as they are.
+    double bits = 0;
+    for (const ZxcMatch_t* part = parts; part; part = part->Next) {
+        const bool bruteForce = (part->Type & ~MULTIPLE_MATCH) == BRUTE_MATCH;
+        bits += part->MltEnpy - part->Entrpy + (bruteForce ? part->Length * std::log2(10.0) : part->Entrpy);
+    }
+    ZxcvbnFreeInfo(parts);
+    bits = std::clamp(bits, 0.0, kMostBits);
 
     PasswordStrength strength;
     strength.guesses = std::exp2(bits);

@@ -27,8 +27,8 @@ private slots:
                                 << "Weak";
         QTest::newRow("two words") << "bluewhale"
                                    << "Fair";
-        QTest::newRow("two words and a digit") << "blue9whale"
-                                               << "Strong";
+        QTest::newRow("two words, capitals, a digit and a sign") << "Blue9Whale!"
+                                                                << "Strong";
         QTest::newRow("four words") << "correcthorsebatterystaple"
                                     << "Very strong";
         QTest::newRow("long random") << "x7#Qm!2vLp9@zR4w"
@@ -61,7 +61,7 @@ private slots:
         QTest::addColumn<QStringList>("knownWords");
         QTest::addColumn<QString>("without");
         QTest::addColumn<QString>("with");
-        QTest::newRow("site name") << "kestrinebank" << QStringList {"Kestrine Bank"} << "Very strong"
+        QTest::newRow("site name") << "kestrinebank" << QStringList {"Kestrine Bank"} << "Strong"
                                    << "Very weak";
         QTest::newRow("site name and a year")
             << "kestrinebank2024" << QStringList {"", "Kestrine Bank", ""} << "Very strong"

@@ -270,7 +270,7 @@ void TestEditing::strengthMeterFollowsThePassword_data()
     QTest::newRow("add, another site's name") << "newrecord"
                                               << "Lantern Books"
                                               << "kestrinebank"
-                                              << "Very strong";
+                                              << "Strong";
     QTest::newRow("add, the site's own name") << "newrecord"
                                               << "Kestrine Bank"
                                               << "kestrinebank"

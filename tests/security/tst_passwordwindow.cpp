@@ -251,7 +251,7 @@ private slots:
             passOld(w);
             const QList<std::pair<QString, QString>> typed = {
                 {QStringLiteral("qwerty"), QStringLiteral("Very weak")},
-                {QStringLiteral("k7#Qm2x!"), QStringLiteral("Very strong")}};
+                {QStringLiteral("G7v!pQ2#"), QStringLiteral("Very strong")}};
             for (const auto& [password, word] : typed) {
                 ui.txtNewPassword->clear();
                 QTest::keyClicks(ui.txtNewPassword, password);
