@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QMetaMethod>
 
 namespace kestrine {
 
@@ -12,6 +13,14 @@ namespace {
 
 const QString kActiveChanged = QStringLiteral("ActiveChanged");
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
+
+// The bus delivers a message to a signal of ours named in the form it takes; the name comes
+// from the signal itself, so that a renamed signal stops the build.
+template <typename Signal>
+QByteArray relay(Signal signal)
+{
+    return QByteArray::number(QSIGNAL_CODE) + QMetaMethod::fromSignal(signal).methodSignature();
+}
 
 }  // namespace
 
@@ -29,11 +38,16 @@ ScreenLockSignals::ScreenLockSignals(const QDBusConnection& session, const QDBus
 
 void ScreenLockSignals::listen(QDBusConnection session, QDBusConnection system)
 {
+    connect(this, &ScreenLockSignals::screenSaverActiveChanged, this, [this](bool active) {
+        if (active)
+            emit screenLocked();
+    });
+    connect(this, &ScreenLockSignals::sessionLockSignalled, this, &ScreenLockSignals::screenLocked);
     if (session.isConnected()) {
         // From whichever program serves the name, on whichever path it uses (KDE serves two).
         for (const char* iface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
             session.connect(QString(), QString(), QString::fromLatin1(iface), kActiveChanged, this,
-                            SLOT(activeChanged(bool)));
+                            relay(&ScreenLockSignals::screenSaverActiveChanged).constData());
     }
     if (!system.isConnected())
         return;
@@ -51,19 +65,8 @@ void ScreenLockSignals::listen(QDBusConnection session, QDBusConnection system)
             return;
         QDBusConnection bus = system;
         bus.connect(kLogind, reply.value().path(), QStringLiteral("org.freedesktop.login1.Session"),
-                    QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+                    QStringLiteral("Lock"), this, relay(&ScreenLockSignals::sessionLockSignalled).constData());
     });
-}
-
-void ScreenLockSignals::activeChanged(bool active)
-{
-    if (active)
-        emit screenLocked();
-}
-
-void ScreenLockSignals::sessionLocked()
-{
-    emit screenLocked();
 }
 
 }  // namespace kestrine

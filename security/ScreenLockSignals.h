@@ -17,10 +17,9 @@ public:
 
 signals:
     void screenLocked();
-
-private slots:
-    void activeChanged(bool active);
-    void sessionLocked();
+    // What the buses say, as they say it: the screen saver's ActiveChanged, logind's Lock.
+    void screenSaverActiveChanged(bool active);
+    void sessionLockSignalled();
 
 private:
     void listen(QDBusConnection session, QDBusConnection system);
