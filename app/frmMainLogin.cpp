@@ -39,6 +39,8 @@
 #include "search/SearchPanel.h"
 #include "transfer/RecordTransfer.h"
 #include "security/PasswordMenu.h"
+#include "security/ScreenLockSignals.h"
+#include "security/SessionLock.h"
 #include "app/Startup.h"
 #include "users/UserList.h"
 
@@ -150,7 +152,11 @@ struct frmMainLogin::Subsystems {
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
                   ui.mnuFaqSite),
-          contextHelp(stacking), help(state.prompts, stacking, &window)
+          contextHelp(stacking), help(state.prompts, stacking, &window),
+          lock(state.prompts, state.errors, state.settings, state,
+               MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
+               values.cipherKeys, clipboard, record, editing, window,
+               {.window = &window, .mnuSecurity = ui.mnuSecurity, .data = ui.Data1})
     { }
     CurrentRecord record;
     PasswordGenerator generator;
@@ -169,6 +175,8 @@ struct frmMainLogin::Subsystems {
     BrowserMenu browser;
     ContextHelp contextHelp;
     BookViewer help;
+    SessionLock lock;
+    ScreenLockSignals screenLock;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent)
@@ -305,6 +313,8 @@ void frmMainLogin::connectSubsystems()
             [&nav](Qt::MouseButton button) { nav.Data1_MouseDown(button); });
     // A record that cannot be read because the file is damaged is always reported: it is never
     // shown, and Repair can bring it back.
+    connect(&subsystems_->screenLock, &ScreenLockSignals::screenLocked, &subsystems_->lock,
+            &SessionLock::screenLocked);
     connect(&subsystems_->record, &CurrentRecord::readFailed, this,
             [this](const AppError& error) { state_.errors.reportAlways(error); });
     connect(ui.Data1, &DataControl::errorOccurred, this,
@@ -440,6 +450,11 @@ DatabaseMaintenance& frmMainLogin::maintenance()
     return subsystems_->maintenance;
 }
 
+SessionLock& frmMainLogin::sessionLock()
+{
+    return subsystems_->lock;
+}
+
 void frmMainLogin::Form_Unload()
 {
     trapCommon(state_.errors, [&] { ui_->Data1->close(); });
@@ -514,12 +529,18 @@ bool frmMainLogin::inEnabledMenus(const QAction* action)
     });
 }
 
+bool frmMainLogin::takesShortcut(const QAction* action) const
+{
+    // The lock is wanted most while a record is edited, when the File menu is off.
+    return inEnabledMenus(action) || (subsystems_ && action == subsystems_->lock.action());
+}
+
 bool frmMainLogin::isMenuShortcut(const QKeyEvent* key) const
 {
     const QKeySequence pressed(key->keyCombination());
     const QList<QAction*> actions = findChildren<QAction*>();
     return std::any_of(actions.cbegin(), actions.cend(), [&](const QAction* action) {
-        return action->isEnabled() && inEnabledMenus(action) && action->shortcut() == pressed;
+        return action->isEnabled() && takesShortcut(action) && action->shortcut() == pressed;
     });
 }
 
@@ -527,7 +548,7 @@ bool frmMainLogin::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Shortcut) {
         auto* action = qobject_cast<QAction*>(watched);
-        return (action && !inEnabledMenus(action)) || QMainWindow::eventFilter(watched, event);
+        return (action && !takesShortcut(action)) || QMainWindow::eventFilter(watched, event);
     }
     // Every event of the program passes here, some for objects still being built: look at the
     // object only for the two key events this filter handles.

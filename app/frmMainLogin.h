@@ -24,6 +24,7 @@ class KeyedToolbar;
 class PasswordGenerator;
 class StatusPanels;
 class DatabaseMaintenance;
+class SessionLock;
 class ToolbarCommands;
 
 class frmMainLogin : public QMainWindow, public MainWindowShell {
@@ -58,6 +59,8 @@ public:
 
     // The database procedures: the Database menu's, the exit prompt's and start-up's.
     DatabaseMaintenance& maintenance();
+    // The lock, and its idle timer.
+    SessionLock& sessionLock();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +70,7 @@ private:
     void connectSubsystems();
     bool isMenuShortcut(const QKeyEvent* key) const;
     static bool inEnabledMenus(const QAction* action);
+    bool takesShortcut(const QAction* action) const;
     void applyCheckMarks();
     void saveSettingsAtExit();
     void backupDatabase();

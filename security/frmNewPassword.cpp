@@ -102,7 +102,7 @@ void frmNewPassword::txtOldPassword_LostFocus()
         bool right = false;
         {
             Hourglass hourglass;
-            right = store_.matches(ui_->txtOldPassword->text());
+            right = store_.matches(SecretBytes::fromText(ui_->txtOldPassword->text()));
         }
         if (right) {
             ui_->txtNewPassword->setEnabled(true);
@@ -146,7 +146,7 @@ void frmNewPassword::cmdSaveSecond_Click()
         bool saved = false;
         {
             Hourglass hourglass;
-            saved = store_.save(confirmed);
+            saved = store_.save(confirmed);  // into guarded memory, wiped once hashed
         }
         if (!saved)
             return saveFailed(QStringLiteral("saved"));
@@ -196,6 +196,15 @@ void frmNewPassword::cmdCancel_Click()
 void frmNewPassword::reject()
 {
     cmdCancel_Click();
+}
+
+void frmNewPassword::done(int result)
+{
+    // However the window ends, no password stays behind in its boxes.
+    ui_->txtOldPassword->clear();
+    ui_->txtNewPassword->clear();
+    ui_->txtConfirmedPassword->clear();
+    QDialog::done(result);
 }
 
 void frmNewPassword::afterLeaving(void (frmNewPassword::*step)())
