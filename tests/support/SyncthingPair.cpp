@@ -180,6 +180,18 @@ bool SyncthingPair::writeConfig(Side side)
         xml.writeEndElement();
     }
     element(xml, QStringLiteral("markerName"), QStringLiteral(".stfolder"));
+    // What Syncthing gives a folder of its own; an element left out would be zero here, and no
+    // conflicted copies at all (maxConflicts 0) would hide what the tests are about.
+    element(xml, QStringLiteral("maxConflicts"), QStringLiteral("10"));
+    xml.writeStartElement(QStringLiteral("minDiskFree"));
+    xml.writeAttribute(QStringLiteral("unit"), QStringLiteral("%"));
+    xml.writeCharacters(QStringLiteral("1"));
+    xml.writeEndElement();
+    element(xml, QStringLiteral("order"), QStringLiteral("random"));
+    element(xml, QStringLiteral("weakHashThresholdPct"), QStringLiteral("25"));
+    element(xml, QStringLiteral("maxConcurrentWrites"), QStringLiteral("2"));
+    element(xml, QStringLiteral("blockPullOrder"), QStringLiteral("standard"));
+    element(xml, QStringLiteral("copyRangeMethod"), QStringLiteral("standard"));
     xml.writeEndElement();  // folder
 
     for (const Instance* member : {&self, &other}) {
@@ -224,6 +236,9 @@ bool SyncthingPair::writeConfig(Side side)
     element(xml, QStringLiteral("setLowPriority"), QStringLiteral("false"));
     // Dial the other side again soon when it was not listening yet at the first try.
     element(xml, QStringLiteral("reconnectionIntervalS"), QStringLiteral("1"));
+    element(xml, QStringLiteral("keepTemporariesH"), QStringLiteral("24"));
+    element(xml, QStringLiteral("progressUpdateIntervalS"), QStringLiteral("5"));
+    element(xml, QStringLiteral("databaseTuning"), QStringLiteral("auto"));
     xml.writeEndElement();  // options
 
     xml.writeEndElement();  // configuration
@@ -433,13 +448,24 @@ bool SyncthingPair::start(std::chrono::milliseconds connectTimeout)
         if (!launch(Side(s)) || !waitUntilAnswering(Side(s), 30s))
             return false;
     }
+    if (!waitUntilConnected(true, connectTimeout - std::chrono::milliseconds(clock.elapsed())))
+        return false;
+    connectTime_ = std::chrono::milliseconds(clock.elapsed());
+    return waitUntilInSync(30s);
+}
+
+// Polls both sides until each is (or is not) connected to the other.
+bool SyncthingPair::waitUntilConnected(bool wanted, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
     QString state;
     for (;;) {
         state.clear();
         const bool a = connected(A, &state);
         const bool b = connected(B, &state);
-        if (a && b)
-            break;
+        if (a == wanted && b == wanted)
+            return true;
         for (int s = A; s <= B; ++s) {
             if (sides_[s].process->state() != QProcess::Running)
                 return fail(QStringLiteral("Syncthing %1 ended (exit code %2)%3")
@@ -447,14 +473,40 @@ bool SyncthingPair::start(std::chrono::milliseconds connectTimeout)
                                 .arg(sides_[s].process->exitCode())
                                 .arg(logTails()));
         }
-        if (std::chrono::milliseconds(clock.elapsed()) > connectTimeout)
-            return fail(QStringLiteral("the two Syncthing instances did not connect within %1 s: %2%3")
-                            .arg(connectTimeout.count() / 1000)
+        if (std::chrono::milliseconds(clock.elapsed()) > timeout)
+            return fail(QStringLiteral("the two Syncthing instances did not %1 within %2 s: %3%4")
+                            .arg(wanted ? QStringLiteral("connect") : QStringLiteral("part"))
+                            .arg(double(timeout.count()) / 1000)
                             .arg(state, logTails()));
         pause(200ms);
     }
-    connectTime_ = std::chrono::milliseconds(clock.elapsed());
-    return waitUntilInSync(30s);
+}
+
+bool SyncthingPair::pauseOther(const QByteArray& action)
+{
+    for (int s = A; s <= B; ++s) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("device"), sides_[1 - s].deviceId);
+        const Reply reply = request(Side(s), "POST",
+                                    QStringLiteral("/rest/system/%1?").arg(QString::fromLatin1(action))
+                                        + query.toString(QUrl::FullyEncoded));
+        if (reply.status != 200)
+            return fail(QStringLiteral("Syncthing %1 did not %2 the other device: %3 %4 %5")
+                            .arg(kSideNames[s], QString::fromLatin1(action))
+                            .arg(reply.status)
+                            .arg(reply.error, QString::fromUtf8(reply.body).trimmed()));
+    }
+    return true;
+}
+
+bool SyncthingPair::separate(std::chrono::milliseconds timeout)
+{
+    return pauseOther("pause") && waitUntilConnected(false, timeout);
+}
+
+bool SyncthingPair::rejoin(std::chrono::milliseconds timeout)
+{
+    return pauseOther("resume") && waitUntilConnected(true, timeout);
 }
 
 bool SyncthingPair::rescan()

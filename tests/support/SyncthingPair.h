@@ -5,12 +5,16 @@
 // nothing leaves 127.0.0.1 (discovery, relays, NAT, usage and crash reports, upgrades all off).
 //
 //     SyncthingPair pair;
-//     if (!pair.start())
-//         pair.unavailable() ? QSKIP(qPrintable(pair.whyNot())) : QFAIL(qPrintable(pair.whyNot()));
+//     if (!pair.start()) {
+//         if (pair.unavailable())
+//             QSKIP(qPrintable(pair.whyNot()));
+//         QFAIL(qPrintable(pair.whyNot()));
+//     }
 //     ... write into pair.folder(SyncthingPair::A) ...
-//     QVERIFY2(pair.waitUntilInSync(30s), qPrintable(pair.whyNot()));
+//     QVERIFY2(pair.rescan() && pair.waitUntilInSync(30s), qPrintable(pair.whyNot()));
 //
-// The instances are driven through their REST interface with an API key made for each run.
+// The instances are driven through their REST interface with an API key made for each run. B
+// dials A; A only answers. Syncthing's conflicted copies appear in the folders as it makes them.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -53,6 +57,13 @@ public:
     // False with whyNot() (the last state seen) when that does not happen within `timeout`.
     bool waitUntilInSync(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+    // Takes the two apart (each pauses the other device) and brings them together again.
+    // Changes made to one file on both sides while apart meet as a conflict when they rejoin,
+    // as on two machines that were offline: Syncthing keeps one version and renames the other
+    // to a conflicted copy beside it.
+    bool separate(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool rejoin(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
     // Shuts both instances down through REST, kills one that does not end in time. Also done
     // when the pair goes.
     void stop();
@@ -82,6 +93,8 @@ private:
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool waitUntilAnswering(Side side, std::chrono::milliseconds timeout);
     bool connected(Side side, QString* state);
+    bool waitUntilConnected(bool wanted, std::chrono::milliseconds timeout);
+    bool pauseOther(const QByteArray& action);
     bool settled(QString* state);
     QString logTails() const;
     QProcessEnvironment environment() const;

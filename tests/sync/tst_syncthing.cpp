@@ -8,10 +8,11 @@
 // Adding a test with Kestrine's merge (edits on both sides, a change of the same record on both
 // at once): add a private slot in the marked place below. Open the engine on
 // pair_->folder(SyncthingPair::A) and pair_->folder(SyncthingPair::B) as two machines would,
-// edit, then let the folder settle with settle() (it rescans both sides and waits until they are
-// in sync; Syncthing's conflicted copies appear beside the database then), run the engine's
-// merge on each side and settle() again before comparing the records of both files. Link the
-// engine's library in tests/sync/CMakeLists.txt.
+// edit (for a change of the same record on both at once: pair_->separate(), edit both sides,
+// pair_->rejoin(), as changesOnBothSidesWhileApartLeaveAConflictedCopy does), then let the folder settle with
+// settle() (it rescans both sides and waits until they are in sync; Syncthing's conflicted copies appear
+// beside the database then), run the engine's merge on each side and settle() again before comparing the
+// records of both files. Link the engine's library in tests/sync/CMakeLists.txt.
 #include "support/FileBytes.h"
 #include "support/RawSqlite.h"
 #include "support/SyncthingPair.h"
@@ -59,6 +60,7 @@ private slots:
     void cleanupTestCase();
 
     void plainDatabaseFileTravelsBothWays();
+    void changesOnBothSidesWhileApartLeaveAConflictedCopy();
 
     // Tests with Kestrine's merge between the two sides go here.
 
@@ -133,6 +135,44 @@ void TestSyncthing::plainDatabaseFileTravelsBothWays()
     QCOMPARE(rawsql::readData(onA).at(0).at(6), QStringLiteral("changed on B"));
     QCOMPARE(conflictedCopies(pair_->folder(SyncthingPair::A), name), QStringList());
     QCOMPARE(conflictedCopies(pair_->folder(SyncthingPair::B), name), QStringList());
+}
+
+// Two machines that change the same file while apart: once together, both hold the same file
+// and the same conflicted copy beside it, one of the two changes in each. This is what Kestrine's
+// merge meets after a simultaneous change.
+void TestSyncthing::changesOnBothSidesWhileApartLeaveAConflictedCopy()
+{
+    const QString name = QStringLiteral("Apart.mdb");
+    const QString folderA = pair_->folder(SyncthingPair::A);
+    const QString folderB = pair_->folder(SyncthingPair::B);
+    rawsql::writeData(folderA + QLatin1Char('/') + name,
+                      {{QStringLiteral("ann"), QStringLiteral("Shop"), QStringLiteral("z1"),
+                        QStringLiteral("z2"), QVariant(), QVariant(), QVariant()}});
+    settle();
+    QCOMPARE(fileBytes(folderB + QLatin1Char('/') + name), fileBytes(folderA + QLatin1Char('/') + name));
+
+    QVERIFY2(pair_->separate(), qPrintable(pair_->whyNot()));
+    QByteArray edited[2];
+    const QString folders[2] = {folderA, folderB};
+    for (int s = 0; s < 2; ++s) {
+        rawsql::Connection side(folders[s] + QLatin1Char('/') + name);
+        side.mustExec(QStringLiteral("UPDATE Data SET Comments = 'changed on %1' WHERE rowid = 1")
+                          .arg(s == 0 ? QLatin1Char('A') : QLatin1Char('B')));
+    }
+    for (int s = 0; s < 2; ++s)
+        edited[s] = fileBytes(folders[s] + QLatin1Char('/') + name);
+    QVERIFY(edited[0] != edited[1]);
+    QVERIFY2(pair_->rejoin(), qPrintable(pair_->whyNot()));
+    settle();
+
+    const QStringList copies = conflictedCopies(folderA, name);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(conflictedCopies(folderB, name), copies);
+    const QByteArray kept = fileBytes(folderA + QLatin1Char('/') + name);
+    const QByteArray copy = fileBytes(folderA + QLatin1Char('/') + copies.first());
+    QCOMPARE(fileBytes(folderB + QLatin1Char('/') + name), kept);
+    QCOMPARE(fileBytes(folderB + QLatin1Char('/') + copies.first()), copy);
+    QVERIFY((kept == edited[0] && copy == edited[1]) || (kept == edited[1] && copy == edited[0]));
 }
 
 QTEST_GUILESS_MAIN(TestSyncthing)
