@@ -16,6 +16,7 @@
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "help/BookViewer.h"
+#include "health/HealthMenu.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -150,7 +151,9 @@ struct frmMainLogin::Subsystems {
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
                   ui.mnuFaqSite),
-          contextHelp(stacking), help(state.prompts, stacking, &window)
+          contextHelp(stacking), help(state.prompts, stacking, &window),
+          health(state.prompts, state.errors, state.settings, state, values.cipherKeys, stacking,
+                 {.window = &window, .mnuDatabase = ui.mnuDatabase, .Data1 = ui.Data1}, window)
     { }
     CurrentRecord record;
     PasswordGenerator generator;
@@ -169,6 +172,7 @@ struct frmMainLogin::Subsystems {
     BrowserMenu browser;
     ContextHelp contextHelp;
     BookViewer help;
+    HealthMenu health;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent)
@@ -433,6 +437,26 @@ void frmMainLogin::saveSettingsAtExit()
 void frmMainLogin::backupDatabase()
 {
     subsystems_->maintenance.BackupDatabase();
+}
+
+RecordLocator::Outcome frmMainLogin::showRecord(qint64 rowId)
+{
+    RecordNavigation& navigation = subsystems_->navigation;
+    if (navigation.held())
+        return Outcome::Editing;
+    Recordset* recordset = ui_->Data1->recordset();
+    if (!recordset)
+        return Outcome::NotInSet;
+    bool found = false;
+    navigation.countedMove([&] { found = recordset->seekRowId(rowId); });
+    if (!found)
+        return Outcome::NotInSet;
+    navigation.enableAll(true);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    return Outcome::Shown;
 }
 
 DatabaseMaintenance& frmMainLogin::maintenance()
