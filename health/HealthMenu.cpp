@@ -108,8 +108,10 @@ std::unique_ptr<HealthReport> HealthMenu::runWithProgress()
     if (progress.wasCanceled())
         run.cancel();
     run.wait();
+    const bool stopped = run.cancelled();
+    progress.disconnect();  // closing it says "canceled" too
     progress.close();
-    if (run.cancelled())
+    if (stopped)
         return nullptr;  // the user stopped it: nothing to show
     std::unique_ptr<HealthReport> report = run.take();
     if (!report)
