@@ -43,6 +43,9 @@ HealthMenu::HealthMenu(Prompts& prompts, ErrorReporter& errors, const CRegSettin
 
 HealthMenu::~HealthMenu()
 {
+    // The main window is going too: nothing goes back into the top band.
+    if (window_)
+        window_->disconnect(this);
     delete window_.data();
 }
 
@@ -121,7 +124,7 @@ std::unique_ptr<HealthReport> HealthMenu::runWithProgress()
 
 void HealthMenu::show(const HealthReport& report)
 {
-    delete window_.data();
+    delete window_.data();  // a report made afresh takes the place of the last one
     auto* window = new frmHealthReport(report, w_.window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window_ = window;
