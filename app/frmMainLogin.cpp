@@ -16,6 +16,7 @@
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "help/BookViewer.h"
+#include "health/HealthMenu.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -156,7 +157,9 @@ struct frmMainLogin::Subsystems {
           lock(state.prompts, state.errors, state.settings, state,
                MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
                values.cipherKeys, clipboard, record, editing, window,
-               {.window = &window, .mnuSecurity = ui.mnuSecurity, .data = ui.Data1})
+               {.window = &window, .mnuSecurity = ui.mnuSecurity, .data = ui.Data1}),
+          health(state.prompts, state.errors, state.settings, state, values.cipherKeys, stacking,
+                 {.window = &window, .mnuDatabase = ui.mnuDatabase, .Data1 = ui.Data1}, window)
     { }
     CurrentRecord record;
     PasswordGenerator generator;
@@ -177,6 +180,7 @@ struct frmMainLogin::Subsystems {
     BookViewer help;
     SessionLock lock;
     ScreenLockSignals screenLock;
+    HealthMenu health;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent)
@@ -443,6 +447,26 @@ void frmMainLogin::saveSettingsAtExit()
 void frmMainLogin::backupDatabase()
 {
     subsystems_->maintenance.BackupDatabase();
+}
+
+RecordLocator::Outcome frmMainLogin::showRecord(qint64 rowId)
+{
+    RecordNavigation& navigation = subsystems_->navigation;
+    if (navigation.held())
+        return Outcome::Editing;
+    Recordset* recordset = ui_->Data1->recordset();
+    if (!recordset)
+        return Outcome::NotInSet;
+    bool found = false;
+    navigation.countedMove([&] { found = recordset->seekRowId(rowId); });
+    if (!found)
+        return Outcome::NotInSet;
+    navigation.enableAll(true);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    return Outcome::Shown;
 }
 
 DatabaseMaintenance& frmMainLogin::maintenance()
