@@ -77,6 +77,8 @@ public:
     QMenu* mnuhelp = find<QMenu>("mnuhelp");
     QAction* mnuAddNewPassword = find<QAction>("mnuAddNewPassword");
     QAction* mnuChangeDeletePass = find<QAction>("mnuChangeDeletePass");
+    QAction* mnuEncryptDatabase = find<QAction>("mnuEncryptDatabase");
+    QAction* mnuDecryptDatabase = find<QAction>("mnuDecryptDatabase");
     QAction* mnuKeepMeOnTop = find<QAction>("mnuKeepMeOnTop");
     QAction* mnuExit = find<QAction>("mnuExit");
     QAction* mnuAddUser = find<QAction>("mnuAddUser");
