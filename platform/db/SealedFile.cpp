@@ -196,17 +196,26 @@ KeyCost calibratedCost()
         KeyCost c {1, kNewFileMemory};
         if (!sodiumReady())
             return c;
-        // One pass measured with the memory new files use; the passes scale the time linearly.
+        // One pass and three, with the memory new files use: what a pass adds, and what filling
+        // the memory costs whatever the passes.
         unsigned char out[32];
         unsigned char salt[kSaltSize] = {};
-        QElapsedTimer timer;
-        timer.start();
-        if (crypto_pwhash(out, sizeof out, "calibrate", 9, salt, 1, kNewFileMemory, crypto_pwhash_ALG_ARGON2ID13)
-            != 0)
+        auto seconds = [&](unsigned long long passes) {
+            QElapsedTimer timer;
+            timer.start();
+            if (crypto_pwhash(out, sizeof out, "calibrate", 9, salt, passes, kNewFileMemory,
+                              crypto_pwhash_ALG_ARGON2ID13)
+                != 0)
+                return -1.0;
+            return timer.nsecsElapsed() / 1e9;
+        };
+        const double one = seconds(1), three = seconds(3);
+        if (one < 0 || three < 0)
             return c;
-        const double one = std::max(timer.nsecsElapsed() / 1e9, 1e-3);
-        c.passes = std::clamp<unsigned long long>((unsigned long long)(kTargetSeconds / one + 0.5), 1,
-                                                  kMostWork / kNewFileMemory);
+        const double perPass = std::max((three - one) / 2, 1e-3);
+        const double fixed = std::max(one - perPass, 0.0);
+        c.passes = std::clamp<unsigned long long>(
+            (unsigned long long)((kTargetSeconds - fixed) / perPass + 0.5), 1, kMostWork / kNewFileMemory);
         return c;
     }();
     return cost;
