@@ -281,8 +281,7 @@ class SealedWriter : public detail::WriteHooks {
 public:
     SealedWriter(QString path, std::shared_ptr<const sealed::FileKey> key)
         : path_(std::move(path)), key_(std::move(key))
-    {
-    }
+    { }
     void afterCommit(Connection& conn) override
     {
         sqlite3_int64 size = 0;

@@ -223,7 +223,8 @@ private slots:
         h.prompts.clear();
         QVERIFY(withFilePassword(h.ui().mnuEncryptDatabase, kOld));
         QCOMPARE(h.prompts.messageTexts(),
-                 QStringList {QStringLiteral("The database '%1' is now encrypted with the master password.").arg(path)});
+                 QStringList {
+                     QStringLiteral("The database '%1' is now encrypted with the master password.").arg(path)});
         const QByteArray bytes = fileBytes(path);
         QVERIFY(bytes.startsWith("KestrineSealedDB"));
         for (const dbtest::Row& r : rows)
@@ -239,10 +240,11 @@ private slots:
         h.prompts.answerNext(Answer::Yes);
         QVERIFY(withFilePassword(h.ui().mnuDecryptDatabase, kOld));
         QCOMPARE(h.prompts.messageTexts(),
-                 (QStringList {QStringLiteral("After decrypting, the database '%1' is a plain file again: anyone who "
-                                              "has the file can read every login name and password in it. Decrypt it?")
-                                   .arg(path),
-                               QStringLiteral("The database '%1' is no longer encrypted.").arg(path)}));
+                 (QStringList {
+                     QStringLiteral("After decrypting, the database '%1' is a plain file again: anyone who "
+                                    "has the file can read every login name and password in it. Decrypt it?")
+                         .arg(path),
+                     QStringLiteral("The database '%1' is no longer encrypted.").arg(path)}));
         QCOMPARE(dbtest::readTable(path), rows);
         QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("alpha.example"));
         QCOMPARE(h.ui().Text2->text(), QStringLiteral("Pw-alph"));
