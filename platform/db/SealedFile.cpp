@@ -4,6 +4,7 @@
 #include "platform/Sodium.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/SqliteUtil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -497,6 +498,33 @@ void decryptInPlace(const QString& path, const FileKey& key)
     image.size = opened.size;
     writePrivateFile(
         path, QByteArray::fromRawData(reinterpret_cast<const char*>(image.data), qsizetype(image.size)));
+}
+
+QByteArray compacted(const QString& path, const FileKey& key)
+{
+    const Image image = open(key, readWholeFile(path), path);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_deserialize(db, "main", image.data, image.size, image.size,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    else
+        sqlite3_free(image.data);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const AppError error = detail::sqliteError(db, rc, kSource, QStringLiteral("compact the database"),
+                                                   path);
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    QByteArray file = data ? seal(key, data, std::size_t(size)) : QByteArray();
+    sqlite3_close(db);
+    if (file.isEmpty())
+        throw AppError(dberr::OutOfMemory, kSource, QStringLiteral("Out of memory."));
+    return file;
 }
 
 void rememberKey(const QString& path, std::shared_ptr<const FileKey> key)

@@ -79,6 +79,10 @@ void encryptInPlace(const QString& path, const FileKey& key);
 // The reverse: the encrypted file at `path` becomes a plain database file again.
 void decryptInPlace(const QString& path, const FileKey& key);
 
+// The encrypted file at `path` rebuilt in memory without its unused space (SQLite's VACUUM) and
+// sealed again under the same key: the bytes of the compacted file.
+QByteArray compacted(const QString& path, const FileKey& key);
+
 // The keys of the files opened this run, by path: the login window or a password prompt leaves
 // one here, and every later open of that file finds it.
 void rememberKey(const QString& path, std::shared_ptr<const FileKey> key);
