@@ -16,6 +16,7 @@
 #include "platform/Prompts.h"
 #include "platform/TextConvert.h"
 #include "platform/db/Database.h"
+#include "platform/db/SealedFile.h"
 #include "platform/db/DbErrors.h"
 #include "security/ProcessHardening.h"
 
@@ -82,7 +83,8 @@ std::unique_ptr<frmMainLogin> Startup::run()
 
     // 10. Master password: the program ends unless it is given.
     // A login step that fails keeps the program closed.
-    bool loggedIn = !values_.masterPassword.isSet();
+    // An encrypted default database opens only with its password, stored hash or not.
+    bool loggedIn = !values_.masterPassword.isSet() && !sealed::isSealedFile(state_.DefaultDatabasePath);
     ignoreError([&] {
         if (!loggedIn)
             loggedIn = seams_.login(

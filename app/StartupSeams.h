@@ -5,6 +5,7 @@
 #include "app/frmMainLogin.h"
 #include "maintenance/BackupReminders.h"
 #include "maintenance/DatabaseMaintenance.h"
+#include "platform/db/SealedFile.h"
 #include "security/LoginStep.h"
 #include "shell/AppState.h"
 
@@ -18,7 +19,9 @@ public:
     }
     bool login(AppState& state, const MasterPasswordStore& store, frmMainLogin&) override
     {
-        return askForMasterPassword(state.prompts, state.settings, state, store);
+        const QString& database = state.DefaultDatabasePath;
+        return askForMasterPassword(state.prompts, state.settings, state, store,
+                                    sealed::isSealedFile(database) ? database : QString());
     }
     void splash(AppState& state, frmMainLogin&) override { showSplash(state.prompts, state.errors, state); }
     void maintenance(AppState&, frmMainLogin& window) override { window.maintenance().showWindow(); }

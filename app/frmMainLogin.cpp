@@ -39,6 +39,7 @@
 #include "records/model/CurrentRecord.h"
 #include "search/SearchPanel.h"
 #include "transfer/RecordTransfer.h"
+#include "security/FileEncryptionMenu.h"
 #include "security/PasswordMenu.h"
 #include "security/ScreenLockSignals.h"
 #include "security/SessionLock.h"
@@ -140,6 +141,10 @@ struct frmMainLogin::Subsystems {
           passwords(state.prompts, state.errors, state,
                     MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys), stacking,
                     &window, ui.mnuAddNewPassword, ui.mnuChangeDeletePass),
+          encryption(state.prompts, state.errors, state,
+                     MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys), *ui.Data1,
+                     &window, ui.mnuEncryptDatabase, ui.mnuDecryptDatabase,
+                     [this] { passwords.mnuAddNewPassword_Click(); }),
           schedule(state.prompts, state.errors, state.settings, state, values.backupSchedule, stacking,
                    &window, {ui.mnuBackupReminder, ui.mnuChangeBackUpSet, ui.mnuLastBackup}),
           about(state.prompts, state.errors, state, stacking, &window, ui.mnuAbout),
@@ -171,6 +176,7 @@ struct frmMainLogin::Subsystems {
     RecordEditing editing;
     ToolbarCommands toolbar;
     PasswordMenu passwords;
+    FileEncryptionMenu encryption;
     BackupReminders schedule;
     AboutMenu about;
     RecordTransfer transfer;

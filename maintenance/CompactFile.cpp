@@ -1,6 +1,7 @@
 // A compacted copy: SQLite's VACUUM INTO writes it beside the destination, which it then
 // takes only when nothing has appeared under that name meanwhile. History past its keeping
 // goes from the copy before it takes the name; the copy is compacted once more when any went.
+#include <QFile>
 #include <QFileInfo>
 
 #include "maintenance/DatabaseFiles.h"
@@ -8,12 +9,53 @@
 #include "maintenance/SqliteWork.h"
 #include "maintenance/WorkFiles.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/SealedFile.h"
 
 namespace kestrine {
+
+namespace {
+
+// An encrypted file is compacted in memory and written sealed under its own key: nothing clear
+// reaches the disk. The copy opens with the same password.
+qint64 compactEncrypted(const QString& source, const QString& destination, ProgressPacer& pacer,
+                        const HistoryRetention& retention, const QDateTime& now)
+{
+    const std::shared_ptr<const sealed::FileKey> key = sealed::rememberedKey(source);
+    if (!key)
+        throw sealed::passwordNeeded(source);
+    qint64 removed = 0;
+    const QByteArray bytes = sealed::compacted(source, *key, [&](sqlite3* image) {
+        if (retention.on())
+            removed = applyHistoryRetention(image, retention, now);
+    });
+    pacer.tick();
+    TempBeside temp(destination);
+    {
+        QFile out(temp.path());
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw AppError(dberr::DiskError, kEngineSource,
+                           QStringLiteral("Could not write '%1': %2.").arg(destination, out.errorString()));
+    }
+    temp.finish();
+    temp.placeNew(destination);
+    sealed::rememberKey(destination, key);
+    return removed;
+}
+
+}  // namespace
 
 qint64 compactDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress,
                            const HistoryRetention& retention, const QDateTime& now)
 {
+    if (sealed::isSealedFile(source)) {
+        const QFileInfo target(destination);
+        if (target.exists() || target.isSymLink())
+            throw AppError(dberr::DatabaseExists, kEngineSource,
+                           QStringLiteral("Database '%1' already exists.").arg(destination));
+        ProgressPacer pacer(progress);
+        pacer.tick();
+        return compactEncrypted(source, destination, pacer, retention, now);
+    }
     requireDatabaseFile(source);
     const QFileInfo target(destination);
     if (target.exists() || target.isSymLink())

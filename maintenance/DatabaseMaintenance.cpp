@@ -17,7 +17,10 @@
 #include "platform/TextConvert.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/SealedFile.h"
 #include "records/RecordBinding.h"
+#include "security/frmFilePassword.h"
 
 namespace kestrine {
 
@@ -178,11 +181,37 @@ void DatabaseMaintenance::load(const QString& path)
 {
     const QString before = data_.recordset() ? data_.DatabaseName() : QString();
     try {
+        unlockIfEncrypted(path);
         openAndBind(data_, path);
     } catch (...) {
         if (!before.isEmpty() && !data_.recordset())
             ignoreError([&] { openAndBind(data_, before); });
         throw;
+    }
+}
+
+void DatabaseMaintenance::unlockIfEncrypted(const QString& path)
+{
+    if (!sealed::isSealedFile(path) || sealed::rememberedKey(path))
+        return;
+    for (;;) {
+        frmFilePassword ask(QStringLiteral("Encrypted Database"),
+                            QStringLiteral("The database '%1' is encrypted. Type the master password it was "
+                                           "encrypted with.")
+                                .arg(path),
+                            owner_);
+        if (ask.exec() != QDialog::Accepted)
+            throw cancelled();
+        try {
+            Hourglass hourglass;
+            sealed::rememberKey(path, sealed::unlockFile(path, ask.takePassword()));
+            return;
+        } catch (const AppError& error) {
+            // Another try for a wrong password; a bad file is named and left as it is.
+            if (error.number != dberr::WrongPassword)
+                throw;
+            errors_.reportAlways(error);
+        }
     }
 }
 
@@ -243,6 +272,7 @@ DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
         if (answer == Answer::Cancel)
             throw cancelled();
         if (answer == Answer::Yes) {
+            unlockIfEncrypted(done.source);
             RepairReport report;
             {
                 Hourglass hourglass;
@@ -349,6 +379,7 @@ void DatabaseMaintenance::CompactDatabase()
                                                QStringLiteral("CTravik.mdb"), false);
         const HistoryRetention retention = readHistoryRetention(settings_);
         qint64 removed = 0;
+        unlockIfEncrypted(source);
         {
             Hourglass hourglass;
             removed = compactDatabaseFile(source, destination, keepPainted, retention);
@@ -375,6 +406,7 @@ void DatabaseMaintenance::RepairDatabase()
         prompts_.inform(QStringLiteral("The database file's name is ") + values_.DefaultDatabasePath,
                         QStringLiteral("File Name"));
         const QString path = chooseOpen(QStringLiteral("Select the file to Repair"), kFilterB);
+        unlockIfEncrypted(path);
         RepairReport report;
         {
             Hourglass hourglass;
@@ -477,6 +509,7 @@ void DatabaseMaintenance::ChangeDefault()
 bool DatabaseMaintenance::usableAsDefault(const QString& path)
 {
     try {
+        unlockIfEncrypted(path);
         Hourglass hourglass;
         Database::open(path, Database::Access::ReadOnly);
         return true;

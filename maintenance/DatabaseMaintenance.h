@@ -71,6 +71,9 @@ private:
     };
     Backup backUp();
     void load(const QString& path);
+    // An encrypted file whose key this run does not hold yet asks for its password; throws the
+    // cancel when none is given, or what is wrong with the file.
+    void unlockIfEncrypted(const QString& path);
     // Whether `path` opens as a database of ours; says why not when it does not.
     bool usableAsDefault(const QString& path);
     void refuseBound(const QString& path, const QString& what) const;

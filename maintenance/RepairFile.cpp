@@ -17,7 +17,9 @@
 #include "maintenance/LeafPages.h"
 #include "maintenance/SqliteWork.h"
 #include "maintenance/WorkFiles.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/SealedFile.h"
 
 namespace kestrine {
 
@@ -457,6 +459,14 @@ QString damagedCopyName(const QString& path)
 
 RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progress)
 {
+    if (sealed::isSealedFile(path)) {
+        // An encrypted file is checked as a whole: every part must authenticate and its image
+        // pass the quick check; what is wrong is named, and the file is left as it is.
+        if (!sealed::rememberedKey(path))
+            throw sealed::passwordNeeded(path);
+        (void)Database::open(path, Database::Access::ReadOnly);
+        return {};
+    }
     requireDatabaseFile(path);
     ProgressPacer pacer(progress);
     pacer.tick();

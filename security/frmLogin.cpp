@@ -6,10 +6,14 @@
 #include "shell/SharedValues.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/SealedFile.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "ui_frmLogin.h"
+
+#include <QThread>
 
 namespace kestrine {
 
@@ -26,7 +30,58 @@ frmLogin::frmLogin(Prompts& prompts, const CRegSettings& settings, const SharedV
     connect(check_, &LoginCheck::finished, this, [this](bool accepted) { checked(accepted); });
 }
 
-frmLogin::~frmLogin() = default;
+frmLogin::~frmLogin()
+{
+    // A derivation cannot be stopped; its answer goes nowhere once the window is gone.
+    if (unlocking_) {
+        disconnect(unlocking_, nullptr, this, nullptr);
+        unlocking_->wait();
+    }
+}
+
+void frmLogin::setEncryptedFile(const QString& path)
+{
+    encryptedFile_ = path;
+    ui_->txtPassword->setMaxLength(sealed::kMaxPasswordLength);
+}
+
+void frmLogin::unlock(const QString& typed)
+{
+    struct Outcome {
+        std::shared_ptr<const sealed::FileKey> key;
+        std::optional<AppError> error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    setChecking(true);
+    unlocking_ = QThread::create([outcome, path = encryptedFile_, typed] {
+        try {
+            outcome->key = sealed::unlockFile(path, typed);
+        } catch (...) {
+            outcome->error = currentError(QStringLiteral("Database"));
+        }
+    });
+    unlocking_->setParent(this);
+    connect(unlocking_, &QThread::finished, this, [this, outcome] {
+        unlocking_->deleteLater();
+        unlocking_ = nullptr;
+        setChecking(false);
+        if (outcome->key) {
+            sealed::rememberKey(encryptedFile_, outcome->key);
+            OK = true;
+            ui_->txtPassword->clear();
+            accept();
+            return;
+        }
+        // A wrong password may be typed again; a damaged file is named so, and left as it is.
+        MessageRequest refused;
+        refused.text = outcome->error->description;
+        refused.title = values_.productName;
+        refused.icon = outcome->error->number == dberr::WrongPassword ? Icon::Exclamation : Icon::Critical;
+        prompts_.message(refused);
+        selectTyped();
+    });
+    unlocking_->start();
+}
 
 void frmLogin::Form_Load()
 {
@@ -35,8 +90,12 @@ void frmLogin::Form_Load()
 
 void frmLogin::cmdOK_Click()
 {
-    if (check_->running())
+    if (check_->running() || unlocking_)
         return;
+    if (!encryptedFile_.isEmpty()) {
+        unlock(ui_->txtPassword->text());
+        return;
+    }
     if (store_.form() == MasterPasswordStore::Form::Unreadable) {
         tellDamaged();
         selectTyped();
@@ -114,6 +173,8 @@ void frmLogin::cmdCancel_Click()
 {
     // An answer still to come opens nothing now.
     disconnect(check_, &LoginCheck::finished, this, nullptr);
+    if (unlocking_)
+        disconnect(unlocking_, &QThread::finished, this, nullptr);
     busy_.reset();
     typed_.reset();
     ui_->txtPassword->clear();

@@ -12,6 +12,8 @@ namespace Ui {
 class frmLogin;
 }
 
+class QThread;
+
 namespace kestrine {
 
 class Prompts;
@@ -28,6 +30,10 @@ public:
     ~frmLogin() override;
 
     void Form_Load();
+    // The password opens the encrypted database file at `path` instead of being checked against
+    // the stored master password (which such a file does not need); its key is left for the
+    // file's opens. Up to 128 characters.
+    void setEncryptedFile(const QString& path);
     // Starts checking the typed password; the answer comes once the check is done, while the
     // window stays responsive. Nothing can be typed or pressed again until then.
     void cmdOK_Click();
@@ -46,6 +52,7 @@ protected:
 
 private:
     void checked(bool accepted);
+    void unlock(const QString& typed);
     void setChecking(bool checking);
     void tellDamaged();
     void selectTyped();
@@ -58,6 +65,8 @@ private:
     LoginCheck* check_;
     std::optional<Hourglass> busy_;
     std::shared_ptr<const SecretBytes> typed_;  // the password being checked, until it is
+    QString encryptedFile_;
+    QThread* unlocking_ = nullptr;
 };
 
 }  // namespace kestrine

@@ -4,11 +4,13 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/NewFileVfs.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SealedFile.h"
 #include "platform/db/SqliteUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <sodium.h>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -140,6 +142,8 @@ QByteArray checkFile(const QString& path)
     if (header.isEmpty())
         throw openError(dberr::UnrecognisedFormat,
                         QStringLiteral("Unrecognized database format '%1': the file is empty.").arg(path));
+    if (sealed::hasMagic(header))
+        return header;
     if (header.size() < 100 || !header.startsWith(magic))
         throw notADatabase(path);
     return header;
@@ -212,10 +216,17 @@ namespace {
 
 // Opens and checks the file, and leaves a read transaction open so that whatever the caller
 // reads next (the key set) shares it: every transaction costs a round of locking calls.
+std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access access,
+                                          Database::Integrity integrity);
+
 std::shared_ptr<Connection> connect(const QString& path, Database::Access access,
                                     Database::Integrity integrity, QByteArray& header)
 {
     header = checkFile(path);
+    if (sealed::hasMagic(header)) {
+        header.clear();
+        return connectSealed(path, access, integrity);
+    }
 
     auto conn = std::make_shared<Connection>();
     conn->path = path;
@@ -251,13 +262,94 @@ void finishOpen(Connection& conn, const QByteArray& header)
     execOrThrow(conn.db, kSyncPragma, action, conn.path);
     // Header bytes 18 and 19 are 2 in a file left in WAL mode: bring it back to ours. If
     // another program holds it just now, our write transactions are still safe, so go on.
-    const bool wal = header.at(18) == 2 || header.at(19) == 2;
+    const bool wal = header.size() >= 20 && (header.at(18) == 2 || header.at(19) == 2);
     if (wal && !conn.readOnly) {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(conn.db, kJournalPragma, -1, &raw, nullptr) == SQLITE_OK)
             while (sqlite3_step(raw) == SQLITE_ROW) { }
         sqlite3_finalize(raw);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An encrypted file lives in memory while open: its image, opened with the key that the login
+// window or a password prompt left for it, and sealed anew into the file after every commit.
+class SealedWriter : public detail::WriteHooks {
+public:
+    SealedWriter(QString path, std::shared_ptr<const sealed::FileKey> key)
+        : path_(std::move(path)), key_(std::move(key))
+    { }
+    void afterCommit(Connection& conn) override
+    {
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(conn.db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (image) {
+            sealed::writeFile(path_, *key_, image, std::size_t(size));
+            return;
+        }
+        image = sqlite3_serialize(conn.db, "main", &size, 0);
+        if (!image)
+            throw AppError(dberr::OutOfMemory, kSource, QStringLiteral("Out of memory."));
+        struct Free {
+            unsigned char* p;
+            sqlite3_int64 n;
+            ~Free()
+            {
+                sodium_memzero(p, std::size_t(n));
+                sqlite3_free(p);
+            }
+        } release {image, size};
+        sealed::writeFile(path_, *key_, image, std::size_t(size));
+    }
+
+private:
+    QString path_;
+    std::shared_ptr<const sealed::FileKey> key_;
+};
+
+std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access access,
+                                          Database::Integrity integrity)
+{
+    const std::shared_ptr<const sealed::FileKey> key = sealed::rememberedKey(path);
+    if (!key)
+        throw sealed::passwordNeeded(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw openError(dberr::CannotOpen, cannotOpenFileText(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const sealed::Image image = sealed::open(*key, bytes, path);
+
+    auto conn = std::make_shared<Connection>();
+    conn->path = path;
+    conn->readOnly = access == Database::Access::ReadOnly;
+    int rc = sqlite3_open_v2(":memory:", &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(image.data);
+        throw sqliteError(conn->db, rc, kSource, QStringLiteral("open the database"), path);
+    }
+    const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE
+                           | (conn->readOnly ? SQLITE_DESERIALIZE_READONLY : SQLITE_DESERIALIZE_RESIZEABLE);
+    rc = sqlite3_deserialize(conn->db, "main", image.data, image.size, image.size, flags);
+    if (rc != SQLITE_OK)
+        throw sqliteError(conn->db, rc, kSource, QStringLiteral("open the database"), path);
+    sqlite3_extended_result_codes(conn->db, 1);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (!conn->readOnly)
+        conn->writeHooks.push_back(std::make_shared<SealedWriter>(path, key));
+
+    const QString action = QStringLiteral("open the database");
+    execOrThrow(conn->db, "BEGIN", action, path);
+    execOrThrow(conn->db, "PRAGMA data_version", action, path);
+    if (integrity == Database::Integrity::Checked)
+        checkIntegrity(conn->db, path);
+    if (integrity != Database::Integrity::Unchecked)
+        checkSchema(conn->db, path);
+    return conn;
 }
 
 }  // namespace

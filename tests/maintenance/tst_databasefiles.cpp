@@ -12,6 +12,8 @@
 #include "platform/PrivateFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/SealedFile.h"
+#include "support/DbTestUtil.h"
 #include "support/ErrorCapture.h"
 #include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
@@ -119,6 +121,66 @@ class TestDatabaseFiles : public QObject {
     Q_OBJECT
 
 private slots:
+    // Backup, compaction and repair of an encrypted file write nothing clear: each result is
+    // encrypted with the same password and holds every record.
+    void encryptedFileBackupCompactRepair()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        QList<dbtest::Row> rows;
+        for (int i = 0; i < 400; ++i)
+            rows << dbtest::row(QStringLiteral("sealed-site-%1").arg(i));
+        dbtest::createTable(path, rows);
+        const QString password = QStringLiteral("backup pass phrase");
+        sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+        const auto key = sealed::FileKey::fresh(password);
+        sealed::setCostForTests(std::nullopt);
+        sealed::encryptInPlace(path, *key);
+        const QByteArray before = fileBytes(path);
+
+        const auto readable = [&](const QString& file) {
+            const QByteArray bytes = fileBytes(file);
+            QVERIFY(bytes.startsWith("KestrineSealedDB"));
+            QVERIFY(!bytes.contains("sealed-site-"));
+            QVERIFY(!bytes.contains("SQLite format 3"));
+            // It opens with the password alone, and into the same records.
+            sealed::forgetKey(file);
+            sealed::rememberKey(file, sealed::unlockFile(file, password));
+            Database db = Database::open(file, Database::Access::ReadOnly);
+            sealed::forgetKey(file);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db.handle(), "SELECT count(*), min(WebSiteName) FROM Data", -1, &st, nullptr);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QCOMPARE(sqlite3_column_int(st, 0), 400);
+            QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                     QStringLiteral("sealed-site-0"));
+            sqlite3_finalize(st);
+        };
+
+        const QString copy = dir.filePath(QStringLiteral("Backup.mdb"));
+        backupDatabaseFile(path, copy);
+        readable(copy);
+
+        // Compaction and repair need the file's key: without it they say so and write nothing.
+        const QString compact = dir.filePath(QStringLiteral("Compact.mdb"));
+        QCOMPARE(errorNumber([&] { compactDatabaseFile(path, compact); }), dberr::PasswordNeeded);
+        QCOMPARE(errorNumber([&] { (void)repairDatabaseFile(path); }), dberr::PasswordNeeded);
+        QVERIFY(!QFile::exists(compact));
+        sealed::rememberKey(path, key);
+        compactDatabaseFile(path, compact);
+        readable(compact);
+        QCOMPARE(repairDatabaseFile(path).damaged, false);
+        QCOMPARE(fileBytes(path), before);
+
+        // A changed byte is named by the repair, and the file is left as it is.
+        QByteArray changed = before;
+        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x10);
+        writeFileBytes(path, changed);
+        QCOMPARE(errorNumber([&] { (void)repairDatabaseFile(path); }), dberr::Corrupt);
+        QCOMPARE(fileBytes(path), changed);
+        sealed::forgetKey(path);
+    }
+
     // Under the usual umask, every new file holds logins for its owner alone, whatever the mode
     // of the file it copies or replaces.
     void newFilesAreTheOwnersAlone_data() { newFileRows(); }

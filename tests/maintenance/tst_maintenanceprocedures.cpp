@@ -19,6 +19,12 @@
 #include "support/PromptTranscript.h"
 #include "support/NumberedDatabase.h"
 
+#include "platform/db/SealedFile.h"
+#include "security/frmFilePassword.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
 using namespace kestrine;
 
 namespace {
@@ -667,6 +673,58 @@ private slots:
                               "Kestrine | Current Default Database is\\r\\n" + p.other + " | Ok Information"}));
         QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).toString(), p.other);
         QCOMPARE(bound(p.h), p.h.dbPath());
+    }
+
+    // An encrypted file asks for its password before it can be the default: a wrong one is named
+    // and asked again, the right one leaves its key for the opens that follow; Cancel stores
+    // nothing.
+    void mainMenuChangeDefaultAsksForAnEncryptedFilesPassword()
+    {
+        for (const bool give : {false, true}) {
+            Program p;
+            const QString password = QStringLiteral("the other file's phrase");
+            sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+            sealed::encryptInPlace(p.other, *sealed::FileKey::fresh(password));
+            sealed::setCostForTests(std::nullopt);
+            p.files({p.other});
+            QStringList typed = give ? QStringList {QStringLiteral("wrong"), password} : QStringList {};
+            int asked = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                auto* w = qobject_cast<frmFilePassword*>(QApplication::activeModalWidget());
+                if (!w || !w->isVisible())
+                    return;
+                ++asked;
+                if (typed.isEmpty()) {
+                    w->cmdCancel->click();
+                    return;
+                }
+                QTest::keyClicks(w->txtPassword, typed.takeFirst());
+                w->cmdOK->click();
+            });
+            timer.start(10);
+            p.h.ui().mnuChangeDefaultData->trigger();
+            timer.stop();
+            QCOMPARE(asked, give ? 2 : 1);
+            const QStringList shown = p.shown();
+            if (give) {
+                QCOMPARE(
+                    shown
+                        .filter(QStringLiteral("Not a valid password: the database file '%1' was encrypted "
+                                               "with another password.")
+                                    .arg(p.other))
+                        .size(),
+                    1);
+                QCOMPARE(p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile")).toString(), p.other);
+                QVERIFY(sealed::rememberedKey(p.other));
+                sealed::forgetKey(p.other);
+            } else {
+                QVERIFY(!p.h.settings.stored(kSettings, QStringLiteral("DefaultDataFile"))
+                             .toString()
+                             .contains(QStringLiteral("Other.mdb")));
+                QVERIFY(!sealed::rememberedKey(p.other));
+            }
+        }
     }
 
     // The default opens only at the next start: a file that would not open then is refused now,

@@ -9,7 +9,9 @@
 #include <sys/resource.h>
 #endif
 
+#include "platform/db/SealedFile.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/DbTestUtil.h"
 #include "security/masterpassword/PasswordHash.h"
 #include "support/FileBytes.h"
 #include "support/TestHost.h"
@@ -111,6 +113,46 @@ class TestLoginStart : public QObject {
     Q_OBJECT
 
 private slots:
+    void encryptedDatabaseOpensWithItsPasswordAtStartUp()
+    {
+        User user;
+        user.writeLoginLine(QString());  // no stored master password: the file alone decides
+        const QString database = user.folder() + QStringLiteral("/Travik.mdb");
+        dbtest::Row row = dbtest::row(QStringLiteral("sealed.example"));
+        row[2] = enciphered(QStringLiteral("ann@sealed.example"));
+        row[3] = enciphered(QStringLiteral("Pw4Sealed"));
+        dbtest::createTable(database, {row});
+        const QString password = QStringLiteral("a pass phrase far longer than eight letters, 60 or so");
+        sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+        sealed::encryptInPlace(database, *sealed::FileKey::fresh(password));
+        sealed::setCostForTests(std::nullopt);
+
+        const Run run = user.start({"ok:not it", "enter:" + password});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.promptTexts(),
+                 QStringList {
+                     QStringLiteral("Not a valid password: the database file '%1' was encrypted with another "
+                                    "password.")
+                         .arg(database)});
+        QVERIFY(run.mainShown());
+        QCOMPARE(run.of("login").value(1).value("allSelected").toBool(), true);
+        QVERIFY(fileBytes(database).startsWith("KestrineSealedDB"));
+
+        // A file cut short is named so; nothing opens and the file stays as it was.
+        QByteArray cut = fileBytes(database);
+        cut.chop(40);
+        writeFileBytes(database, cut);
+        const Run damaged = user.start({"ok:" + password, "cancel"});
+        QCOMPARE(damaged.promptTexts(),
+                 (QStringList {
+                     QStringLiteral("The encrypted database file '%1' is cut short: it ends before its last "
+                                    "part. Nothing was read from it and the file is left as it is.")
+                         .arg(database),
+                     kTerminating}));
+        QVERIFY(!damaged.mainShown());
+        QCOMPARE(fileBytes(database), cut);
+    }
+
     void noMasterPasswordAsksForNothing()
     {
         User user;

@@ -14,6 +14,11 @@
 
 #include "platform/WindowStacking.h"
 #include "platform/widgets/StrengthMeter.h"
+#include "platform/db/SealedFile.h"
+#include "records/cipher/FieldCipher.h"
+#include "security/frmFilePassword.h"
+#include "support/DbTestUtil.h"
+#include "support/FileBytes.h"
 #include "security/frmLogin.h"
 #include "security/frmNewPassword.h"
 #include "security/masterpassword/LoginCheck.h"
@@ -72,6 +77,25 @@ bool withWindow(QAction* item, const std::function<void(frmNewPassword&)>& steps
             NewPasswordForm(*w).cmdCancel->click();
     });
     timer.start(0);
+    item->trigger();
+    return ran;
+}
+
+// Triggers `item` and types `typed` into the master-password box of the file's encryption when it
+// comes up; false when it never did.
+bool withFilePassword(QAction* item, const QString& typed)
+{
+    bool ran = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<frmFilePassword*>(QApplication::activeModalWidget());
+        if (!w || ran)
+            return;
+        ran = true;
+        QTest::keyClicks(w->txtPassword, typed);
+        w->cmdOK->click();
+    });
+    timer.start(10);
     item->trigger();
     return ran;
 }
@@ -171,6 +195,61 @@ private slots:
         });
         QVERIFY(ran);
         QVERIFY(isTopmost(h.window.get()));
+    }
+
+    void encryptAndDecryptTheOpenDatabase()
+    {
+        MainWindowHarness h;
+        const FieldCipher cipher;
+        QList<dbtest::Row> rows;
+        for (const QString& site : {QStringLiteral("alpha.example"), QStringLiteral("beta.example")}) {
+            dbtest::Row r = dbtest::row(site);
+            r[2] = cipher.EncryptField(cipher.keys().LoginNameKey, QStringLiteral("ann@") + site);
+            r[3] = cipher.EncryptField(cipher.keys().PasswordKey, QStringLiteral("Pw-") + site.left(4));
+            rows << r;
+        }
+        const QString path = h.folder.filePath(QStringLiteral("Travik.mdb"));
+        dbtest::createTable(path, rows);
+        startWith(h, kOld);
+        QCOMPARE(h.state.DefaultDatabasePath, path);
+        sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+        QCOMPARE(h.ui().mnuEncryptDatabase->text(), QStringLiteral("&Encrypt Database with Master Password"));
+        QCOMPARE(h.ui().mnuDecryptDatabase->text(), QStringLiteral("&Decrypt Database"));
+
+        // A wrong master password encrypts nothing.
+        QVERIFY(withFilePassword(h.ui().mnuEncryptDatabase, QStringLiteral("Wrong1")));
+        QCOMPARE(h.prompts.messageTexts(), QStringList {kIncorrect});
+        QCOMPARE(dbtest::readTable(path), rows);
+
+        h.prompts.clear();
+        QVERIFY(withFilePassword(h.ui().mnuEncryptDatabase, kOld));
+        QCOMPARE(h.prompts.messageTexts(),
+                 QStringList {
+                     QStringLiteral("The database '%1' is now encrypted with the master password.").arg(path)});
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.startsWith("KestrineSealedDB"));
+        for (const dbtest::Row& r : rows)
+            for (const QString& field : r)
+                if (!field.isEmpty())
+                    QVERIFY2(!bytes.contains(field.toUtf8()), qPrintable(field));
+        // The window shows the file again, now from the encrypted one.
+        QCOMPARE(h.ui().Data1->DatabaseName(), path);
+        QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("alpha.example"));
+        QCOMPARE(h.ui().Text2->text(), QStringLiteral("Pw-alph"));
+
+        h.prompts.clear();
+        h.prompts.answerNext(Answer::Yes);
+        QVERIFY(withFilePassword(h.ui().mnuDecryptDatabase, kOld));
+        QCOMPARE(h.prompts.messageTexts(),
+                 (QStringList {
+                     QStringLiteral("After decrypting, the database '%1' is a plain file again: anyone who "
+                                    "has the file can read every login name and password in it. Decrypt it?")
+                         .arg(path),
+                     QStringLiteral("The database '%1' is no longer encrypted.").arg(path)}));
+        QCOMPARE(dbtest::readTable(path), rows);
+        QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("alpha.example"));
+        QCOMPARE(h.ui().Text2->text(), QStringLiteral("Pw-alph"));
+        sealed::setCostForTests(std::nullopt);
     }
 
     void controlsTextsOrderAndNames()

@@ -78,6 +78,8 @@ public:
     QAction* mnuAddNewPassword = find<QAction>("mnuAddNewPassword");
     QAction* mnuChangeDeletePass = find<QAction>("mnuChangeDeletePass");
     QAction* mnuLockKestrine = find<QAction>("mnuLockKestrine");
+    QAction* mnuEncryptDatabase = find<QAction>("mnuEncryptDatabase");
+    QAction* mnuDecryptDatabase = find<QAction>("mnuDecryptDatabase");
     QAction* mnuKeepMeOnTop = find<QAction>("mnuKeepMeOnTop");
     QAction* mnuExit = find<QAction>("mnuExit");
     QAction* mnuAddUser = find<QAction>("mnuAddUser");

@@ -1,0 +1,59 @@
+#include "security/frmFilePassword.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/db/SealedFile.h"
+#include "security/PasswordEntry.h"
+
+namespace kestrine {
+
+frmFilePassword::frmFilePassword(const QString& title, const QString& prompt, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFilePassword"));
+    setWindowTitle(title);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    lblPrompt = new QLabel(prompt, this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt->setWordWrap(true);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setAccessibleName(QStringLiteral("Master password"));
+    txtPassword->setMaxLength(sealed::kMaxPasswordLength);
+    makePasswordEntry(txtPassword);
+    lblPrompt->setBuddy(txtPassword);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPrompt);
+    layout->addWidget(txtPassword);
+    layout->addLayout(buttons);
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    txtPassword->setFocus();
+}
+
+QString frmFilePassword::takePassword()
+{
+    const QString typed = txtPassword->text();
+    txtPassword->clear();
+    return typed;
+}
+
+}  // namespace kestrine
