@@ -106,6 +106,48 @@ bool stepped(Connection& conn, sqlite3_stmt* s, const QString& action)
 
 const QString kSaveAction = QStringLiteral("save the record");
 
+// The file's header as the connection's own file handle reads it: the file change counter
+// (offset 24) and the user version (offset 60), both four bytes, big-endian. SQLite adds one to
+// the counter with every commit, whoever makes it; -1 when the header cannot be read.
+struct HeaderMarks {
+    qint64 counter = -1;
+    quint32 userVersion = 0;
+};
+
+HeaderMarks headerMarks(sqlite3* db)
+{
+    HeaderMarks marks;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return marks;
+    unsigned char b[64];
+    if (file->pMethods->xRead(file, b, sizeof b, 0) != SQLITE_OK)
+        return marks;
+    auto be32 = [&](int at) {
+        return quint32(b[at]) << 24 | quint32(b[at + 1]) << 16 | quint32(b[at + 2]) << 8 | quint32(b[at + 3]);
+    };
+    marks.counter = be32(24);
+    marks.userVersion = be32(60);
+    return marks;
+}
+
+// Proving at open that every row has its entry walks both tables, which costs a quarter of the
+// open again. So a commit of ours that leaves them in step, made on a file that was in step
+// before it, writes into the header's user version the change counter that this commit gives
+// the file. At the next open, a user version equal to the counter says that nobody wrote the
+// file since; any other program's write moves the counter on and the open walks the tables.
+void markConsistent(Connection& conn)
+{
+    const HeaderMarks marks = headerMarks(conn.db);
+    if (marks.counter < 0 || conn.historyConsistentAt != marks.counter)
+        return;  // unknown, or already marked in this transaction (then it is counter + 1)
+    const qint64 next = (marks.counter + 1) & 0xffffffff;
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(qint32(quint32(next)));
+    if (sqlite3_exec(conn.db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        conn.historyConsistentAt = next;
+}
+
 void newIdFunction(sqlite3_context* ctx, int, sqlite3_value**)
 {
     const QByteArray id = newRecordId().toLatin1();
@@ -170,7 +212,7 @@ bool indexExists(sqlite3* db, const char* name)
 
 // Whether every row of Data has an entry and every entry a row: both tables walked once side
 // by side in rowid order, which costs far less than looking each row up.
-bool entriesMatchRows(Connection& conn)
+bool entriesMatchRows(Connection& conn, qint64& counter)
 {
     const QString action = QStringLiteral("open the database");
     Statement rows(conn.db, "SELECT rowid FROM Data ORDER BY rowid", kSource);
@@ -193,6 +235,8 @@ bool entriesMatchRows(Connection& conn)
             break;
         }
     }
+    // The counter of what was read, while the read transaction still holds the file.
+    counter = headerMarks(conn.db).counter;
     sqlite3_reset(rows.get());
     sqlite3_reset(entries.get());
     exec(conn, "COMMIT", action);
@@ -305,6 +349,9 @@ QString newRecordId()
 HistoryFound findHistoryTables(sqlite3* db)
 {
     HistoryFound found;
+    const HeaderMarks marks = headerMarks(db);
+    found.changeCounter = marks.counter;
+    found.inStep = marks.counter >= 0 && quint32(marks.counter) == marks.userVersion;
     found.identity = tableExists(db, "DataIdentity");
     found.history = tableExists(db, "DataHistory");
     // A table of that name laid out otherwise cannot take our rows: treated as damaged.
@@ -344,11 +391,22 @@ void prepareHistory(Connection& conn, const HistoryFound& found)
         bool write = !found.identity || !found.history;
         if (!write) {
             uniqueIndexMissing = !indexExists(conn.db, "DataIdentityRecordId");
-            write = uniqueIndexMissing || !indexExists(conn.db, "DataHistoryRecord") || !entriesMatchRows(conn);
+            write = uniqueIndexMissing || !indexExists(conn.db, "DataHistoryRecord");
+        }
+        if (!write && !found.inStep) {
+            qint64 counter = -1;
+            write = !entriesMatchRows(conn, counter);
+            if (!write)
+                conn.historyConsistentAt = counter;
+        } else if (!write) {
+            conn.historyConsistentAt = found.changeCounter;
         }
         if (write)
-            writeTransaction(conn, kSource, QStringLiteral("prepare the record history"),
-                             [&] { mend(conn, uniqueIndexMissing); });
+            writeTransaction(conn, kSource, QStringLiteral("prepare the record history"), [&] {
+                mend(conn, uniqueIndexMissing);
+                conn.historyConsistentAt = headerMarks(conn.db).counter;
+                markConsistent(conn);
+            });
         conn.historyUsable = true;
     } catch (const AppError& e) {
         if (e.number == dberr::Corrupt) {
@@ -384,7 +442,9 @@ qint64 historyRecordAdded(Connection& conn, qint64 rowid)
     bindUtf8(s, 3, at);
     if (!stepped(conn, s, kSaveAction))
         return 0;
-    return insertedVersion(conn);
+    const qint64 version = insertedVersion(conn);
+    markConsistent(conn);
+    return version;
 }
 
 qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId)
@@ -420,7 +480,9 @@ qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& reco
     bindUtf8(s, 3, at);
     if (!stepped(conn, s, action))
         return 0;
-    return insertedVersion(conn);
+    const qint64 version = insertedVersion(conn);
+    markConsistent(conn);
+    return version;
 }
 
 qint64 historyRecordChanging(Connection& conn, qint64 rowid)
@@ -438,7 +500,8 @@ void historyRecordChanged(Connection& conn, qint64 rowid, qint64 version)
     ResetGuard reset(s);
     sqlite3_bind_int64(s, 1, rowid);
     sqlite3_bind_int64(s, 2, version);
-    stepped(conn, s, kSaveAction);
+    if (stepped(conn, s, kSaveAction))
+        markConsistent(conn);
 }
 
 qint64 historyRecordDeleting(Connection& conn, qint64 rowid)
@@ -452,7 +515,8 @@ qint64 historyRecordDeleting(Connection& conn, qint64 rowid)
     sqlite3_stmt* s = statement(conn, DropIdentity);
     ResetGuard reset(s);
     sqlite3_bind_int64(s, 1, rowid);
-    stepped(conn, s, action);
+    if (stepped(conn, s, action))
+        markConsistent(conn);
     return version;
 }
 

@@ -26,8 +26,13 @@ struct HistoryFound {
     bool identity = false;
     bool history = false;
     bool damaged = false;
+    // The header's file change counter, and whether the last commit left the identity table
+    // in step with Data (see markConsistent in the .cpp).
+    qint64 changeCounter = -1;
+    bool inStep = false;
 };
-// Whether the file has tables DataIdentity and DataHistory (answered from the loaded schema).
+// Whether the file has tables DataIdentity and DataHistory (answered from the loaded schema), and
+// the header's marks; inside a read transaction, so that they are those of what was read.
 HistoryFound findHistoryTables(sqlite3* db);
 // After the whole-file quick check found damage: true when table Data and its indexes pass it on
 // their own and the damage lies in the history tables (`found.damaged` is then set).

@@ -43,6 +43,9 @@ struct Connection {
     // anew), and the statements that write it, prepared on first use.
     bool historyUsable = false;
     bool historyLost = false;
+    // The file change counter at which every row of Data was known to have its identity entry
+    // and no entry was left over; -1 when not known.
+    qint64 historyConsistentAt = -1;
     std::array<std::unique_ptr<Statement>, 10> historyStatements;
     Connection();
     Connection(const Connection&) = delete;
