@@ -385,11 +385,11 @@ void Database::write(const QString& source, const QString& action, const std::fu
     detail::writeTransaction(*conn_, source, action, [&] { body(conn_->db); });
 }
 
-qint64 Database::recordAdded(qint64 rowid)
+qint64 Database::recordAdded(qint64 rowid, const QString& source)
 {
     if (!conn_)
         return 0;
-    return detail::historyRecordAdded(*conn_, rowid);
+    return detail::historyRecordAdded(*conn_, rowid, source);
 }
 
 bool Database::historyUsable() const

@@ -75,8 +75,8 @@ public:
 
     // Inside write(): gives the row just inserted into table Data its record id and its 'added'
     // history row, as every add of the engine does. Returns that history row's number (0 when
-    // the history is not in use).
-    qint64 recordAdded(qint64 rowid);
+    // the history is not in use); a failure is reported as `source`'s.
+    qint64 recordAdded(qint64 rowid, const QString& source);
 
     // False when this file's history could not be read at open (damaged, or missing and made
     // anew): the records work all the same, and the user should be told once. RecordHistory's

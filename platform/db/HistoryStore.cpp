@@ -91,7 +91,7 @@ void bindUtf8(sqlite3_stmt* s, int index, const QString& text)
 
 // A history table found damaged in the middle of a write: the change goes on unrecorded, as
 // it would had the damage been seen at open; any other failure fails the write.
-bool stepped(Connection& conn, sqlite3_stmt* s, const QString& action)
+bool stepped(Connection& conn, sqlite3_stmt* s, const QString& source, const QString& action)
 {
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW)
@@ -101,7 +101,7 @@ bool stepped(Connection& conn, sqlite3_stmt* s, const QString& action)
         conn.historyLost = true;
         return false;
     }
-    throw sqliteError(conn.db, rc, kSource, action, conn.path);
+    throw sqliteError(conn.db, rc, source, action, conn.path);
 }
 
 const QString kSaveAction = QStringLiteral("save the record");
@@ -280,7 +280,8 @@ qint64 insertedVersion(Connection& conn)
 
 // The version a change replaces, as a row of kind `kind`; the row is given its identity first
 // when it has none (a row another program added while the file was open).
-qint64 replacedRow(Connection& conn, qint64 rowid, const char* kind, const QString& at, const QString& action)
+qint64 replacedRow(Connection& conn, qint64 rowid, const char* kind, const QString& at, const QString& source,
+                   const QString& action)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3_stmt* s = statement(conn, ReplacedRow);
@@ -288,7 +289,7 @@ qint64 replacedRow(Connection& conn, qint64 rowid, const char* kind, const QStri
         sqlite3_bind_int64(s, 1, rowid);
         bindUtf8(s, 2, at);
         sqlite3_bind_text(s, 3, kind, -1, SQLITE_STATIC);
-        if (!stepped(conn, s, action))
+        if (!stepped(conn, s, source, action))
             return 0;
         if (const qint64 version = insertedVersion(conn))
             return version;
@@ -297,7 +298,7 @@ qint64 replacedRow(Connection& conn, qint64 rowid, const char* kind, const QStri
             ResetGuard resetEnsure(e);
             sqlite3_bind_int64(e, 1, rowid);
             bindUtf8(e, 2, at);
-            if (!stepped(conn, e, action) || sqlite3_changes(conn.db) == 0)
+            if (!stepped(conn, e, source, action) || sqlite3_changes(conn.db) == 0)
                 return 0;  // the row is gone: the write itself says so
         }
     }
@@ -419,9 +420,9 @@ void prepareHistory(Connection& conn, const HistoryFound& found)
     }
 }
 
-qint64 historyRecordAdded(Connection& conn, qint64 rowid)
+qint64 historyRecordAdded(Connection& conn, qint64 rowid, const QString& source)
 {
-    if (!conn.historyUsable)
+    if (!conn.historyUsable || conn.readOnly)
         return 0;
     const QString at = historyTimeNow();
     const QString id = newRecordId();
@@ -432,7 +433,7 @@ qint64 historyRecordAdded(Connection& conn, qint64 rowid)
         bindUtf8(s, 2, id);
         bindUtf8(s, 3, at);
         bindUtf8(s, 4, at);
-        if (!stepped(conn, s, kSaveAction))
+        if (!stepped(conn, s, source, kSaveAction))
             return 0;
     }
     sqlite3_stmt* s = statement(conn, AddedRow);
@@ -440,16 +441,16 @@ qint64 historyRecordAdded(Connection& conn, qint64 rowid)
     sqlite3_bind_int64(s, 1, rowid);
     bindUtf8(s, 2, id);
     bindUtf8(s, 3, at);
-    if (!stepped(conn, s, kSaveAction))
+    if (!stepped(conn, s, source, kSaveAction))
         return 0;
     const qint64 version = insertedVersion(conn);
     markConsistent(conn);
     return version;
 }
 
-qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId)
+qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId, const QString& source)
 {
-    if (!conn.historyUsable)
+    if (!conn.historyUsable || conn.readOnly)
         return 0;
     const QString action = QStringLiteral("restore the record");
     const QString at = historyTimeNow();
@@ -458,7 +459,7 @@ qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& reco
         sqlite3_stmt* s = statement(conn, FirstTime);
         ResetGuard reset(s);
         bindUtf8(s, 1, recordId);
-        if (!stepped(conn, s, action))
+        if (!stepped(conn, s, source, action))
             return 0;
         if (sqlite3_data_count(s) > 0)
             created = columnText(s, 0);
@@ -470,7 +471,7 @@ qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& reco
         bindUtf8(s, 2, recordId);
         bindUtf8(s, 3, created);
         bindUtf8(s, 4, at);
-        if (!stepped(conn, s, action))
+        if (!stepped(conn, s, source, action))
             return 0;
     }
     sqlite3_stmt* s = statement(conn, AddedRow);
@@ -478,44 +479,44 @@ qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& reco
     sqlite3_bind_int64(s, 1, rowid);
     bindUtf8(s, 2, recordId);
     bindUtf8(s, 3, at);
-    if (!stepped(conn, s, action))
+    if (!stepped(conn, s, source, action))
         return 0;
     const qint64 version = insertedVersion(conn);
     markConsistent(conn);
     return version;
 }
 
-qint64 historyRecordChanging(Connection& conn, qint64 rowid)
+qint64 historyRecordChanging(Connection& conn, qint64 rowid, const QString& source)
 {
-    if (!conn.historyUsable)
+    if (!conn.historyUsable || conn.readOnly)
         return 0;
-    return replacedRow(conn, rowid, "changed", historyTimeNow(), kSaveAction);
+    return replacedRow(conn, rowid, "changed", historyTimeNow(), source, kSaveAction);
 }
 
-void historyRecordChanged(Connection& conn, qint64 rowid, qint64 version)
+void historyRecordChanged(Connection& conn, qint64 rowid, qint64 version, const QString& source)
 {
-    if (!conn.historyUsable || version == 0)
+    if (!conn.historyUsable || conn.readOnly || version == 0)
         return;
     sqlite3_stmt* s = statement(conn, TouchIdentity);
     ResetGuard reset(s);
     sqlite3_bind_int64(s, 1, rowid);
     sqlite3_bind_int64(s, 2, version);
-    if (stepped(conn, s, kSaveAction))
+    if (stepped(conn, s, source, kSaveAction))
         markConsistent(conn);
 }
 
-qint64 historyRecordDeleting(Connection& conn, qint64 rowid)
+qint64 historyRecordDeleting(Connection& conn, qint64 rowid, const QString& source)
 {
-    if (!conn.historyUsable)
+    if (!conn.historyUsable || conn.readOnly)
         return 0;
     const QString action = QStringLiteral("delete the record");
-    const qint64 version = replacedRow(conn, rowid, "deleted", historyTimeNow(), action);
+    const qint64 version = replacedRow(conn, rowid, "deleted", historyTimeNow(), source, action);
     if (version == 0 || !conn.historyUsable)
         return version;
     sqlite3_stmt* s = statement(conn, DropIdentity);
     ResetGuard reset(s);
     sqlite3_bind_int64(s, 1, rowid);
-    if (stepped(conn, s, action))
+    if (stepped(conn, s, source, action))
         markConsistent(conn);
     return version;
 }

@@ -46,17 +46,17 @@ bool damageOnlyInHistory(sqlite3* db, HistoryFound& found);
 void prepareHistory(Connection& conn, const HistoryFound& found);
 
 // Inside a write transaction. Each returns the number of the history row it wrote, 0 when the
-// history is not in use.
+// history is not in use; a failure is reported as `source`'s.
 // The row just inserted into Data: its identity, and an 'added' row.
-qint64 historyRecordAdded(Connection& conn, qint64 rowid);
+qint64 historyRecordAdded(Connection& conn, qint64 rowid, const QString& source);
 // The row just put back into Data for a deleted record: its identity under its old id, and an
 // 'added' row.
-qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId);
+qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId, const QString& source);
 // Before the row is changed in Data: the version it replaces, as 'changed'. Afterwards call
 // historyRecordChanged with that number, which brings the entry's change times up to date.
-qint64 historyRecordChanging(Connection& conn, qint64 rowid);
-void historyRecordChanged(Connection& conn, qint64 rowid, qint64 version);
+qint64 historyRecordChanging(Connection& conn, qint64 rowid, const QString& source);
+void historyRecordChanged(Connection& conn, qint64 rowid, qint64 version, const QString& source);
 // Before the row is deleted from Data: its last version, as 'deleted', and its entry goes.
-qint64 historyRecordDeleting(Connection& conn, qint64 rowid);
+qint64 historyRecordDeleting(Connection& conn, qint64 rowid, const QString& source);
 
 }  // namespace kestrine::detail

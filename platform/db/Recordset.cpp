@@ -392,7 +392,7 @@ void Recordset::Update()
             if (rc != SQLITE_DONE)
                 throwEngine(rc, action);
             rowid = sqlite3_last_insert_rowid(db_);
-            version = detail::historyRecordAdded(*conn_, rowid);
+            version = detail::historyRecordAdded(*conn_, rowid, kSource);
         });
         lastVersion_ = version;
         const size_t before = keys_.size();
@@ -404,7 +404,7 @@ void Recordset::Update()
     } else if (dirty_) {
         qint64 version = 0;
         writeTransaction(action, [&] {
-            version = detail::historyRecordChanging(*conn_, editRowId_);
+            version = detail::historyRecordChanging(*conn_, editRowId_, kSource);
             sqlite3_stmt* s = updateStatement(dirty_).get();
             ResetGuard reset(s);
             int param = 0;
@@ -417,7 +417,7 @@ void Recordset::Update()
                 throwEngine(rc, action);
             if (sqlite3_changes(db_) == 0)
                 throw recordDeleted();
-            detail::historyRecordChanged(*conn_, editRowId_, version);
+            detail::historyRecordChanged(*conn_, editRowId_, version, kSource);
         });
         lastVersion_ = version;
         rowLoaded_ = false;
@@ -449,7 +449,7 @@ void Recordset::Delete()
     bool gone = false;
     qint64 version = 0;
     writeTransaction(QStringLiteral("delete the record"), [&] {
-        version = detail::historyRecordDeleting(*conn_, rowid);
+        version = detail::historyRecordDeleting(*conn_, rowid, kSource);
         sqlite3_stmt* s = statement(Stmt::Delete).get();
         ResetGuard reset(s);
         sqlite3_bind_int64(s, 1, rowid);
@@ -632,7 +632,7 @@ qint64 Recordset::revertTo(qint64 version, bool onlyIfUnchanged)
             // Before it was added the record did not exist: it goes again.
             if (!exists)
                 throw recordDeleted();
-            made = detail::historyRecordDeleting(*conn_, rowid);
+            made = detail::historyRecordDeleting(*conn_, rowid, kSource);
             sqlite3_stmt* s = statement(Stmt::Delete).get();
             ResetGuard reset(s);
             sqlite3_bind_int64(s, 1, rowid);
@@ -643,7 +643,7 @@ qint64 Recordset::revertTo(qint64 version, bool onlyIfUnchanged)
             return;
         }
         if (exists) {
-            made = detail::historyRecordChanging(*conn_, rowid);
+            made = detail::historyRecordChanging(*conn_, rowid, kSource);
             detail::Statement update(db_,
                                      "UPDATE Data SET (" KESTRINE_DATA_FIELDS
                                      ") = (SELECT " KESTRINE_DATA_FIELDS
@@ -654,7 +654,7 @@ qint64 Recordset::revertTo(qint64 version, bool onlyIfUnchanged)
             const int rc = sqlite3_step(update.get());
             if (rc != SQLITE_DONE)
                 throwEngine(rc, action);
-            detail::historyRecordChanged(*conn_, rowid, made);
+            detail::historyRecordChanged(*conn_, rowid, made, kSource);
             outcome = Outcome::Changed;
             return;
         }
@@ -680,7 +680,7 @@ qint64 Recordset::revertTo(qint64 version, bool onlyIfUnchanged)
         detail::Statement stale(db_, "DELETE FROM DataIdentity WHERE RowId = ?1", kSource);
         sqlite3_bind_int64(stale.get(), 1, rowid);
         stepOne(db_, stale.get(), path, action);
-        made = detail::historyRecordRestored(*conn_, rowid, recordId);
+        made = detail::historyRecordRestored(*conn_, rowid, recordId, kSource);
         outcome = Outcome::BroughtBack;
     });
 
