@@ -254,6 +254,10 @@ std::shared_ptr<Connection> connect(const QString& path, Database::Access access
         const bool damaged = found.damaged;
         found = detail::findHistoryTables(conn->db);
         found.damaged = found.damaged || damaged;
+        if (integrity == Database::Integrity::Checked)
+            detail::rememberHistoryDamage(path, found.damaged);
+        else
+            found.damaged = found.damaged || detail::historyDamageRemembered(path);
     }
     return conn;
 }

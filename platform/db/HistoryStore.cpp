@@ -5,6 +5,9 @@
 #include "platform/db/SqliteUtil.h"
 
 #include <QTimeZone>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <sodium.h>
 
 namespace kestrine::detail {
@@ -372,6 +375,36 @@ bool damageOnlyInHistory(sqlite3* db, HistoryFound& found)
                          || (found.history && !tablePasses(db, "DataHistory"));
     found.damaged = found.damaged || damaged;
     return damaged;
+}
+
+namespace {
+QMutex& damageMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QSet<QString>& damagedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+}  // namespace
+
+void rememberHistoryDamage(const QString& path, bool damaged)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&damageMutex());
+    if (damaged)
+        damagedFiles().insert(key);
+    else
+        damagedFiles().remove(key);
+}
+
+bool historyDamageRemembered(const QString& path)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    QMutexLocker lock(&damageMutex());
+    return damagedFiles().contains(key);
 }
 
 void prepareHistory(Connection& conn, const HistoryFound& found)

@@ -38,6 +38,11 @@ HistoryFound findHistoryTables(sqlite3* db);
 // their own and the damage lies in the history tables (`found.damaged` is then set).
 bool damageOnlyInHistory(sqlite3* db, HistoryFound& found);
 
+// A Proven open skips the quick check that found the damage a moment ago: the verdict of the
+// last Checked open of each file in this process is kept for it.
+void rememberHistoryDamage(const QString& path, bool damaged);
+bool historyDamageRemembered(const QString& path);
+
 // For a file opened read-write: makes the history tables that are missing, gives every row of
 // Data without an entry its identity, drops entries whose row is gone and gives a repeated id a
 // new one, all in one transaction that never touches Data. Nothing is written when all is in

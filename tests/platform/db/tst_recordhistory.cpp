@@ -427,6 +427,10 @@ void TestRecordHistory::damagedHistoryStillOpens()
     QList<dbtest::Row> expected = table;
     expected[1][1] = QStringLiteral("saved");
     QCOMPARE(dbtest::readTable(path), expected);
+    // The data control's open right after a checked one skips the quick check, not its verdict.
+    auto proven = Database::openWithRecordset(path, Database::tableName(), Database::Integrity::Proven);
+    QVERIFY(!proven.database.historyUsable());
+    QVERIFY(!RecordHistory(proven.database).usable());
 }
 
 void TestRecordHistory::missingHistoryMadeAnew()
