@@ -254,10 +254,8 @@ std::shared_ptr<Connection> connect(const QString& path, Database::Access access
         const bool damaged = found.damaged;
         found = detail::findHistoryTables(conn->db);
         found.damaged = found.damaged || damaged;
-        if (integrity == Database::Integrity::Checked)
-            detail::rememberHistoryDamage(path, found.damaged);
-        else
-            found.damaged = found.damaged || detail::historyDamageRemembered(path);
+        if (integrity == Database::Integrity::Proven)
+            found.damaged = found.damaged || detail::rememberedHistoryVerdict(path).damaged;
     }
     return conn;
 }
@@ -285,6 +283,10 @@ void finishOpen(Connection& conn, const QByteArray& header, const detail::Histor
         detail::prepareHistory(conn, found);
     else
         conn.historyUsable = found.identity && found.history && !found.damaged;
+    if (integrity == Database::Integrity::Checked)
+        detail::rememberHistoryVerdict(conn.path, {found.damaged, conn.historyLost});
+    else
+        conn.historyLost = conn.historyLost || detail::rememberedHistoryVerdict(conn.path).lost;
 }
 
 }  // namespace

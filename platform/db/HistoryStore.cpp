@@ -7,7 +7,7 @@
 #include <QTimeZone>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSet>
+#include <QHash>
 #include <sodium.h>
 
 namespace kestrine::detail {
@@ -378,33 +378,33 @@ bool damageOnlyInHistory(sqlite3* db, HistoryFound& found)
 }
 
 namespace {
-QMutex& damageMutex()
+QMutex& verdictMutex()
 {
     static QMutex mutex;
     return mutex;
 }
-QSet<QString>& damagedFiles()
+QHash<QString, HistoryVerdict>& verdicts()
 {
-    static QSet<QString> files;
-    return files;
+    static QHash<QString, HistoryVerdict> byFile;
+    return byFile;
 }
 }  // namespace
 
-void rememberHistoryDamage(const QString& path, bool damaged)
+void rememberHistoryVerdict(const QString& path, const HistoryVerdict& verdict)
 {
     const QString key = QFileInfo(path).absoluteFilePath();
-    QMutexLocker lock(&damageMutex());
-    if (damaged)
-        damagedFiles().insert(key);
+    QMutexLocker lock(&verdictMutex());
+    if (verdict.damaged || verdict.lost)
+        verdicts().insert(key, verdict);
     else
-        damagedFiles().remove(key);
+        verdicts().remove(key);
 }
 
-bool historyDamageRemembered(const QString& path)
+HistoryVerdict rememberedHistoryVerdict(const QString& path)
 {
     const QString key = QFileInfo(path).absoluteFilePath();
-    QMutexLocker lock(&damageMutex());
-    return damagedFiles().contains(key);
+    QMutexLocker lock(&verdictMutex());
+    return verdicts().value(key);
 }
 
 void prepareHistory(Connection& conn, const HistoryFound& found)

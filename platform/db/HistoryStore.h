@@ -38,10 +38,15 @@ HistoryFound findHistoryTables(sqlite3* db);
 // their own and the damage lies in the history tables (`found.damaged` is then set).
 bool damageOnlyInHistory(sqlite3* db, HistoryFound& found);
 
-// A Proven open skips the quick check that found the damage a moment ago: the verdict of the
-// last Checked open of each file in this process is kept for it.
-void rememberHistoryDamage(const QString& path, bool damaged);
-bool historyDamageRemembered(const QString& path);
+// A Proven open skips the quick check that found the damage a moment ago, and finds the history
+// the Checked open made anew: the verdict of the last Checked open of each file in this process
+// is kept for it, so that the user is told all the same.
+struct HistoryVerdict {
+    bool damaged = false;  // found by the quick check
+    bool lost = false;  // could not be read: damaged, or missing and made anew
+};
+void rememberHistoryVerdict(const QString& path, const HistoryVerdict& verdict);
+HistoryVerdict rememberedHistoryVerdict(const QString& path);
 
 // For a file opened read-write: makes the history tables that are missing, gives every row of
 // Data without an entry its identity, drops entries whose row is gone and gives a repeated id a

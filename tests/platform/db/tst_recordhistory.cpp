@@ -443,6 +443,10 @@ void TestRecordHistory::missingHistoryMadeAnew()
     QVERIFY(!opened.database.historyUsable());
     QVERIFY(RecordHistory(opened.database).usable());
     QCOMPARE(count(path, "SELECT count(*) FROM DataHistory"), 0);
+    // The data control's open right after it is told too; the next checked open is not.
+    QVERIFY(!Database::openWithRecordset(path, Database::tableName(), Database::Integrity::Proven)
+                 .database.historyUsable());
+    QVERIFY(Database::open(path).historyUsable());
     opened.recordset->Delete();
     QCOMPARE(count(path, "SELECT count(*) FROM DataHistory WHERE Kind = 'deleted'"), 1);
     opened.recordset->revertTo(opened.recordset->lastVersion(), true);
