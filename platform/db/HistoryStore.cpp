@@ -320,12 +320,30 @@ QString historyTimeNow()
     return historyTime(QDateTime::currentDateTimeUtc());
 }
 
+// Read by hand: the history window reads a time for every version, and the general parser
+// costs tens of microseconds a time.
 QDateTime parseHistoryTime(const QString& text)
 {
-    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-    if (t.isValid())
-        t.setTimeSpec(Qt::UTC);
-    return t;
+    // yyyy-MM-ddTHH:mm:ss.zzzZ
+    static constexpr char shape[] = "dddd-dd-ddTdd:dd:dd.dddZ";
+    if (text.size() != qsizetype(sizeof shape - 1))
+        return {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (shape[i] == 'd' ? !(c >= u'0' && c <= u'9') : c != QLatin1Char(shape[i]))
+            return {};
+    }
+    auto number = [&](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i)
+            n = n * 10 + (text.at(i).unicode() - u'0');
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString newRecordId()

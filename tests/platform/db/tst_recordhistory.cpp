@@ -365,6 +365,8 @@ void TestRecordHistory::versionsAndDeletedRecords()
     QVERIFY(!v[1].current);
     QCOMPARE(v[1].changedFields, (1u << 1) | (1u << 3));
     QVERIFY(v[1].at.isValid() && v[1].at.timeSpec() == Qt::UTC);
+    QCOMPARE(v[1].at.toString(Qt::ISODateWithMs),
+             Raw(path).value(QStringLiteral("SELECT At FROM DataHistory WHERE Version = %1").arg(added)));
     QCOMPARE(history.recordIdOf(changed), id);
     QCOMPARE(history.kindOf(changed), ChangeKind::Changed);
     QCOMPARE(history.fieldsBefore(changed)[3].toString(), QStringLiteral("p1"));
