@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFile.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/HistoryStore.h"
 #include "platform/db/NewFileVfs.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SealedFile.h"
@@ -150,8 +151,9 @@ QByteArray checkFile(const QString& path)
 }
 
 // SQLite's quick check: every page and cell of the file is walked (no index cross-check), so
-// a damaged page is found before any of it could be shown as records.
-void checkIntegrity(sqlite3* db, const QString& path)
+// a damaged page is found before any of it could be shown as records. Damage that lies only in
+// the history tables leaves the records usable: the file opens, its history marked damaged.
+void checkIntegrity(sqlite3* db, const QString& path, detail::HistoryFound& found)
 {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
@@ -166,8 +168,16 @@ void checkIntegrity(sqlite3* db, const QString& path)
     sqlite3_finalize(raw);
     if (rc != SQLITE_OK)
         throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
-    if (verdict != QLatin1String("ok"))
-        throw detail::damagedError(kSource, path, verdict);
+    if (verdict == QLatin1String("ok"))
+        return;
+    rc = sqlite3_table_column_metadata(db, "main", "Data", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+    if (rc == SQLITE_OK) {
+        found = detail::findHistoryTables(db);
+        if (detail::damageOnlyInHistory(db, found))
+            return;
+    }
+    throw detail::damagedError(kSource, path, verdict);
 }
 
 // Table Data must exist with all seven fields; extra fields are left alone. The column
@@ -216,16 +226,36 @@ namespace {
 
 // Opens and checks the file, and leaves a read transaction open so that whatever the caller
 // reads next (the key set) shares it: every transaction costs a round of locking calls.
-std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access access,
-                                          Database::Integrity integrity);
+// Starts the read transaction the open's checks and the key set share, checks the file and finds
+// its history tables. data_version needs no schema, so it starts the transaction before the
+// schema is loaded, and the schema is read inside it.
+void checkOpened(Connection& conn, Database::Integrity integrity, detail::HistoryFound& found)
+{
+    const QString action = QStringLiteral("open the database");
+    execOrThrow(conn.db, "BEGIN", action, conn.path);
+    execOrThrow(conn.db, "PRAGMA data_version", action, conn.path);
+    if (integrity == Database::Integrity::Checked)
+        checkIntegrity(conn.db, conn.path, found);
+    if (integrity != Database::Integrity::Unchecked) {
+        checkSchema(conn.db, conn.path);
+        const bool damaged = found.damaged;
+        found = detail::findHistoryTables(conn.db);
+        found.damaged = found.damaged || damaged;
+        if (integrity == Database::Integrity::Proven)
+            found.damaged = found.damaged || detail::rememberedHistoryVerdict(conn.path).damaged;
+    }
+}
 
-std::shared_ptr<Connection> connect(const QString& path, Database::Access access,
-                                    Database::Integrity integrity, QByteArray& header)
+std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access access,
+                                          Database::Integrity integrity, detail::HistoryFound& found);
+
+std::shared_ptr<Connection> connect(const QString& path, Database::Access access, Database::Integrity integrity,
+                                    QByteArray& header, detail::HistoryFound& found)
 {
     header = checkFile(path);
     if (sealed::hasMagic(header)) {
         header.clear();
-        return connectSealed(path, access, integrity);
+        return connectSealed(path, access, integrity, found);
     }
 
     auto conn = std::make_shared<Connection>();
@@ -243,19 +273,12 @@ std::shared_ptr<Connection> connect(const QString& path, Database::Access access
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(conn->db, kDefaultBusyTimeoutMs);
 
-    // data_version needs no schema, so it starts the read transaction before the schema is
-    // loaded, and the schema is read inside it.
-    const QString action = QStringLiteral("open the database");
-    execOrThrow(conn->db, "BEGIN", action, path);
-    execOrThrow(conn->db, "PRAGMA data_version", action, path);
-    if (integrity == Database::Integrity::Checked)
-        checkIntegrity(conn->db, path);
-    if (integrity != Database::Integrity::Unchecked)
-        checkSchema(conn->db, path);
+    checkOpened(*conn, integrity, found);
     return conn;
 }
 
-void finishOpen(Connection& conn, const QByteArray& header)
+void finishOpen(Connection& conn, const QByteArray& header, const detail::HistoryFound& found,
+                Database::Integrity integrity)
 {
     const QString action = QStringLiteral("open the database");
     execOrThrow(conn.db, "COMMIT", action, conn.path);
@@ -269,6 +292,18 @@ void finishOpen(Connection& conn, const QByteArray& header)
             while (sqlite3_step(raw) == SQLITE_ROW) { }
         sqlite3_finalize(raw);
     }
+    // Identity and history: set up for a file opened for writing; a file only read is left as
+    // it is, its history read when it has one.
+    if (integrity == Database::Integrity::Unchecked)
+        return;
+    if (!conn.readOnly)
+        detail::prepareHistory(conn, found);
+    else
+        conn.historyUsable = found.identity && found.history && !found.damaged;
+    if (integrity == Database::Integrity::Checked)
+        detail::rememberHistoryVerdict(conn.path, {found.damaged, conn.historyLost});
+    else
+        conn.historyLost = conn.historyLost || detail::rememberedHistoryVerdict(conn.path).lost;
 }
 
 }  // namespace
@@ -311,7 +346,7 @@ private:
 };
 
 std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access access,
-                                          Database::Integrity integrity)
+                                          Database::Integrity integrity, detail::HistoryFound& found)
 {
     const std::shared_ptr<const sealed::FileKey> key = sealed::rememberedKey(path);
     if (!key)
@@ -342,13 +377,7 @@ std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access 
     if (!conn->readOnly)
         conn->writeHooks.push_back(std::make_shared<SealedWriter>(path, key));
 
-    const QString action = QStringLiteral("open the database");
-    execOrThrow(conn->db, "BEGIN", action, path);
-    execOrThrow(conn->db, "PRAGMA data_version", action, path);
-    if (integrity == Database::Integrity::Checked)
-        checkIntegrity(conn->db, path);
-    if (integrity != Database::Integrity::Unchecked)
-        checkSchema(conn->db, path);
+    checkOpened(*conn, integrity, found);
     return conn;
 }
 
@@ -357,8 +386,9 @@ std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access 
 Database Database::open(const QString& path, Access access, Integrity integrity)
 {
     QByteArray header;
-    auto conn = connect(path, access, integrity, header);
-    finishOpen(*conn, header);
+    detail::HistoryFound found;
+    auto conn = connect(path, access, integrity, header, found);
+    finishOpen(*conn, header, found, integrity);
     return Database(std::move(conn));
 }
 
@@ -368,9 +398,10 @@ Database::WithRecordset Database::openWithRecordset(const QString& path, const Q
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
         throw noSuchTable(source);
     QByteArray header;
-    auto conn = connect(path, Access::ReadWrite, integrity, header);
+    detail::HistoryFound found;
+    auto conn = connect(path, Access::ReadWrite, integrity, header, found);
     std::unique_ptr<Recordset> rs(new Recordset(conn));
-    finishOpen(*conn, header);
+    finishOpen(*conn, header, found, integrity);
     return {Database(std::move(conn)), std::move(rs)};
 }
 
@@ -450,6 +481,18 @@ void Database::write(const QString& source, const QString& action, const std::fu
         throw AppError(dberr::ObjectClosed, source,
                        QStringLiteral("Object invalid or no longer set: the database is closed."));
     detail::writeTransaction(*conn_, source, action, [&] { body(conn_->db); });
+}
+
+qint64 Database::recordAdded(qint64 rowid, const QString& source)
+{
+    if (!conn_)
+        return 0;
+    return detail::historyRecordAdded(*conn_, rowid, source);
+}
+
+bool Database::historyUsable() const
+{
+    return conn_ && conn_->historyUsable && !conn_->historyLost;
 }
 
 sqlite3* Database::handle() const
