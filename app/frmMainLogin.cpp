@@ -16,6 +16,7 @@
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "help/BookViewer.h"
+#include "history/HistoryMenu.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -145,6 +146,9 @@ struct frmMainLogin::Subsystems {
                     .mnuImportRecords = ui.mnuImportRecords,
                     .mnuExportRecords = ui.mnuExportRecords},
                    navigation),
+          history(state.prompts, state.errors, state, values.cipherKeys, stacking,
+                  {.window = &window, .Data1 = ui.Data1, .mnuDatabase = ui.mnuDatabase, .status = &status}, record,
+                  navigation),
           maintenance(state.prompts, state.errors, state.settings, state, values.backupSchedule, *ui.Data1,
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
@@ -164,6 +168,7 @@ struct frmMainLogin::Subsystems {
     BackupReminders schedule;
     AboutMenu about;
     RecordTransfer transfer;
+    HistoryMenu history;
     DatabaseMaintenance maintenance;
     BrowserMenu browser;
     ContextHelp contextHelp;
