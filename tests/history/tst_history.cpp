@@ -1,0 +1,346 @@
+// Undo, redo and the two history windows through the real main window's Database menu: what
+// lands in the file, what the status bar and the message boxes say, and when the items can be
+// chosen.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "history/HistoryMenu.h"
+#include "history/frmDeletedRecords.h"
+#include "history/frmRecordHistory.h"
+#include "records/cipher/FieldCipher.h"
+#include "support/MainWindowHarness.h"
+#include "support/StoredRows.h"
+
+using namespace kestrine;
+
+namespace {
+
+struct Started : MainWindowHarness {
+    Started()
+    {
+        settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+        writeDatabase(fixture::twelve());
+    }
+    QList<QStringList> stored() const { return storedrows::data(dbPath()); }
+    QString panel1() { return ui().status->panelText(1); }
+    bool canUndo() { return ui().mnuUndo->isEnabled(); }
+    bool canRedo() { return ui().mnuRedo->isEnabled(); }
+};
+
+template <typename T>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+QString cell(QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// One change through the window: "add" a record, "change" the password of the first one
+// (Amazon) or "delete" the first one.
+void makeChange(Started& h, const QString& change, const QString& password = QStringLiteral("n3w-Pass"))
+{
+    MainForm& ui = h.ui();
+    if (change == QStringLiteral("add")) {
+        ui.mnuAddNew->trigger();
+        ui.cmbUsers->setCurrentIndex(ui.cmbUsers->findText(QStringLiteral("Ann")));
+        typeInto(ui.txtWebName, QStringLiteral("Lantern Books"));
+        typeInto(ui.txtLogEnter, QStringLiteral("ann.l"));
+        typeInto(ui.Text1, QStringLiteral("pw13"));
+        ui.mnuSave->trigger();
+    } else if (change == QStringLiteral("change")) {
+        ui.mnuBOF->trigger();
+        QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
+        ui.mnuEditRecords->trigger();
+        typeInto(ui.Text1, password);
+        ui.mnuSave->trigger();
+    } else {
+        ui.mnuBOF->trigger();
+        h.prompts.answerNext(Answer::Yes);
+        ui.mnuDelete->trigger();
+    }
+}
+
+}  // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsAtTheEndOfTheDatabaseMenu();
+    void undoAndRedoRestoreTheStoredBytes_data();
+    void undoAndRedoRestoreTheStoredBytes();
+    void itemsFollowTheStacksAndTheMode();
+    void undoRefusedWhenTheRecordMovedOn_data();
+    void undoRefusedWhenTheRecordMovedOn();
+    void historyWindowListsTheVersionsAndRestoresOne();
+    void deletedRecordsWindowFiltersAndRestores();
+};
+
+void TestHistory::itemsAtTheEndOfTheDatabaseMenu()
+{
+    Started h;
+    startActive(h);
+    MainForm& ui = h.ui();
+    const QList<QAction*> items = ui.mnuDatabase->actions();
+    QVERIFY(items.size() >= 5);
+    const QList<QAction*> ours = items.mid(items.size() - 5);
+    QVERIFY(ours[0]->isSeparator());
+    QCOMPARE(ours[1], ui.mnuUndo);
+    QCOMPARE(ours[2], ui.mnuRedo);
+    QCOMPARE(ours[3], ui.mnuRecordHistory);
+    QCOMPARE(ours[4], ui.mnuDeletedRecords);
+    QCOMPARE(ui.mnuUndo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Last Change"));
+    QCOMPARE(ui.mnuRedo->text().remove(QLatin1Char('&')), QStringLiteral("Redo Change"));
+    QCOMPARE(ui.mnuRecordHistory->text().remove(QLatin1Char('&')), QStringLiteral("Record History..."));
+    QCOMPARE(ui.mnuDeletedRecords->text().remove(QLatin1Char('&')), QStringLiteral("Deleted Records..."));
+    QCOMPARE(ui.mnuUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(ui.mnuRedo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    QCOMPARE(ui.mnuRecordHistory->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    // The item before ours is still the maintenance submenu.
+    QCOMPARE(items[items.size() - 6]->menu(), ui.mnuDataMaint);
+}
+
+void TestHistory::undoAndRedoRestoreTheStoredBytes_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undone");  // the first status panel after undo
+    QTest::addColumn<QString>("shownAfterUndo");
+    QTest::addColumn<QString>("shownAfterRedo");
+    QTest::newRow("add") << "add"
+                         << "addition of Lantern Books"
+                         << "Kite Store"
+                         << "Lantern Books";
+    QTest::newRow("change") << "change"
+                            << "change of Amazon"
+                            << "Amazon"
+                            << "Amazon";
+    QTest::newRow("delete") << "delete"
+                            << "deletion of Amazon"
+                            << "Amazon"
+                            << "Bank of Kestrel";
+}
+
+void TestHistory::undoAndRedoRestoreTheStoredBytes()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, undone);
+    QFETCH(QString, shownAfterUndo);
+    QFETCH(QString, shownAfterRedo);
+    Started h;
+    startActive(h);
+    MainForm& ui = h.ui();
+    const QList<QStringList> before = h.stored();
+    makeChange(h, change);
+    const QList<QStringList> after = h.stored();
+    QVERIFY(after != before);
+
+    ui.mnuUndo->trigger();
+    QCOMPARE(h.stored(), before);
+    QCOMPARE(h.panel1(), QStringLiteral("Undone: ") + undone);
+    QCOMPARE(ui.txtWebName->text(), shownAfterUndo);
+
+    ui.mnuRedo->trigger();
+    QCOMPARE(h.stored(), after);
+    QCOMPARE(h.panel1(), QStringLiteral("Redone: ") + undone);
+    QCOMPARE(ui.txtWebName->text(), shownAfterRedo);
+
+    // And back once more: a redone change is undone like any other.
+    ui.mnuUndo->trigger();
+    QCOMPARE(h.stored(), before);
+}
+
+void TestHistory::itemsFollowTheStacksAndTheMode()
+{
+    Started h;
+    startActive(h);
+    MainForm& ui = h.ui();
+    QVERIFY(!h.canUndo());
+    QVERIFY(!h.canRedo());
+    QVERIFY(ui.mnuRecordHistory->isEnabled());
+    QVERIFY(ui.mnuDeletedRecords->isEnabled());
+
+    makeChange(h, QStringLiteral("change"));
+    QVERIFY(h.canUndo());
+    QVERIFY(!h.canRedo());
+    // The shortcut works from the window, as the menu item does.
+    QTest::keyClick(h.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(h.panel1(), QStringLiteral("Undone: change of Amazon"));
+    QVERIFY(!h.canUndo());
+    QVERIFY(h.canRedo());
+
+    // While a record is edited nothing is undone, nor is a history window opened.
+    ui.mnuEditRecords->trigger();
+    QVERIFY(!h.canUndo());
+    QVERIFY(!h.canRedo());
+    QVERIFY(!ui.mnuRecordHistory->isEnabled());
+    QVERIFY(!ui.mnuDeletedRecords->isEnabled());
+    ui.mnuCancel->trigger();
+    QVERIFY(h.canRedo());
+    QVERIFY(ui.mnuRecordHistory->isEnabled());
+
+    // A new change clears what could be redone.
+    makeChange(h, QStringLiteral("change"), QStringLiteral("other-Pass"));
+    QVERIFY(h.canUndo());
+    QVERIFY(!h.canRedo());
+    const QList<QStringList> changed = h.stored();
+    QTest::keyClick(h.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(h.stored(), changed);
+}
+
+void TestHistory::undoRefusedWhenTheRecordMovedOn_data()
+{
+    QTest::addColumn<QString>("since");  // what another program did to the record meanwhile
+    QTest::addColumn<QString>("text");
+    QTest::newRow("changed")
+        << "UPDATE Data SET Comments = 'changed elsewhere' WHERE WebSiteName = 'Amazon'"
+        << "The change of Amazon cannot be undone: the record has been changed since.\r\n"
+           "Nothing was changed.";
+    QTest::newRow("deleted")
+        << "DELETE FROM Data WHERE WebSiteName = 'Amazon'"
+        << "The change of Amazon cannot be undone: the record has been deleted since.\r\n"
+           "Nothing was changed.";
+}
+
+void TestHistory::undoRefusedWhenTheRecordMovedOn()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, text);
+    Started h;
+    startActive(h);
+    makeChange(h, QStringLiteral("change"));
+    {
+        const rawsql::Connection other(h.dbPath());
+        other.mustExec(since);
+    }
+    const QList<QStringList> before = h.stored();
+    h.prompts.clear();
+
+    h.ui().mnuUndo->trigger();
+
+    QCOMPARE(h.stored(), before);
+    QCOMPARE(h.prompts.records.size(), 1);
+    QCOMPARE(h.prompts.lastMessage().text, text);
+    QCOMPARE(h.prompts.lastMessage().title, QStringLiteral("Kestrine"));
+    QCOMPARE(h.prompts.lastMessage().icon, Icon::Exclamation);
+    // That change can never be undone now: the item says so by being off.
+    QVERIFY(!h.canUndo());
+}
+
+void TestHistory::historyWindowListsTheVersionsAndRestoresOne()
+{
+    Started h;
+    startActive(h);
+    MainForm& ui = h.ui();
+    const QList<QStringList> original = h.stored();
+    makeChange(h, QStringLiteral("change"), QStringLiteral("pwA2"));
+    makeChange(h, QStringLiteral("change"), QStringLiteral("pwA3"));
+    const QList<QStringList> newest = h.stored();
+    ui.mnuBOF->trigger();
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+
+    bool shown = false;
+    whenModal<frmRecordHistory>([&](frmRecordHistory& window) {
+        shown = true;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Record History"));
+        auto* table = child<QTableWidget>(&window, "tblVersions");
+        QCOMPARE(table->rowCount(), 3);
+        // Newest first: the current version, the one before it, the record as it was first.
+        QCOMPARE(cell(table, 0, 1), QStringLiteral("Changed (current)"));
+        QCOMPARE(cell(table, 0, 2), QStringLiteral("Password"));
+        QCOMPARE(cell(table, 1, 1), QStringLiteral("Changed"));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cell(table, row, 4), QStringLiteral("Amazon"));
+            QCOMPARE(cell(table, row, 5), QStringLiteral("ann.a"));  // deciphered
+            QCOMPARE(cell(table, row, 6), frmRecordHistory::maskedPassword());
+        }
+        QCOMPARE(cell(table, 0, 0), QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        auto* reveal = child<QCheckBox>(&window, "chkShowPasswords");
+        QTest::mouseClick(reveal, Qt::LeftButton);
+        QCOMPARE(cell(table, 0, 6), QStringLiteral("pwA3"));
+        QCOMPARE(cell(table, 1, 6), QStringLiteral("pwA2"));
+        QCOMPARE(cell(table, 2, 6), QStringLiteral("pw01"));
+        // The current version is there already.
+        auto* restore = child<QPushButton>(&window, "cmdRestore");
+        table->selectRow(0);
+        QVERIFY(!restore->isEnabled());
+        table->selectRow(2);
+        QVERIFY(restore->isEnabled());
+        QTest::mouseClick(restore, Qt::LeftButton);
+    });
+    ui.mnuRecordHistory->trigger();
+    QVERIFY(shown);
+
+    // The first version is the current one again, shown, and the restore can be undone.
+    QCOMPARE(h.stored(), original);
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+    QCOMPARE(ui.Text2->text(), QStringLiteral("pw01"));
+    QVERIFY(h.canUndo());
+    QVERIFY(!h.canRedo());
+    ui.mnuUndo->trigger();
+    QCOMPARE(h.stored(), newest);
+    QCOMPARE(h.panel1(), QStringLiteral("Undone: change of Amazon"));
+}
+
+void TestHistory::deletedRecordsWindowFiltersAndRestores()
+{
+    Started h;
+    startActive(h);
+    MainForm& ui = h.ui();
+    const QList<QStringList> original = h.stored();
+    const QString amazonId = storedrows::recordId(h.dbPath(), 1);
+    QVERIFY(!amazonId.isEmpty());
+    makeChange(h, QStringLiteral("delete"));  // Amazon
+    makeChange(h, QStringLiteral("delete"));  // Bank of Kestrel, first now
+    QCOMPARE(h.stored().size(), 10);
+    const QList<QStringList> deleted = h.stored();
+
+    bool shown = false;
+    whenModal<frmDeletedRecords>([&](frmDeletedRecords& window) {
+        shown = true;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Deleted Records"));
+        auto* table = child<QTableWidget>(&window, "tblDeleted");
+        auto* filter = child<QLineEdit>(&window, "txtFilter");
+        auto* restore = child<QPushButton>(&window, "cmdRestore");
+        QVERIFY(filter->hasFocus());
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(cell(table, 0, 1), QStringLiteral("Bank of Kestrel"));  // newest first
+        QCOMPARE(cell(table, 1, 1), QStringLiteral("Amazon"));
+        pressKeys(filter, QStringLiteral("am"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(cell(table, 0, 1), QStringLiteral("Amazon"));
+        QCOMPARE(cell(table, 0, 2), QStringLiteral("Ann"));
+        QCOMPARE(cell(table, 0, 3), QStringLiteral("ann.a"));  // deciphered
+        pressKeys(filter, QStringLiteral("x"));
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(!restore->isEnabled());
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QCOMPARE(table->rowCount(), 1);
+        QVERIFY(restore->isEnabled());
+        QTest::mouseClick(restore, Qt::LeftButton);
+    });
+    ui.mnuDeletedRecords->trigger();
+    QVERIFY(shown);
+
+    // Amazon is back as it was, under its id and its old rowid, and shown.
+    QList<QStringList> expected = original;
+    expected.removeAt(1);  // Bank of Kestrel stays deleted
+    QCOMPARE(h.stored(), expected);
+    QCOMPARE(storedrows::recordId(h.dbPath(), 1), amazonId);
+    QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
+    // Bringing it back is undone like any change.
+    ui.mnuUndo->trigger();
+    QCOMPARE(h.stored(), deleted);
+}
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"
