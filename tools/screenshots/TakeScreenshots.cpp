@@ -201,6 +201,20 @@ int main(int argc, char* argv[])
     h.prompts.answerNextFile(csv);
     shootWindowOf(action(window, "mnuImportRecords"), QStringLiteral("import-preview"));
 
+    // The history window of the first record, after two changes of its password and address.
+    MainForm& form = h.ui();
+    const auto edit = [&](QWidget* box, const QString& text) {
+        form.mnuBOF->trigger();
+        QTest::mouseClick(form.txtWebName, Qt::LeftButton);
+        form.mnuEditRecords->trigger();
+        typeInto(box, text);
+        form.mnuSave->trigger();
+    };
+    edit(form.Text1, QStringLiteral("Vb8nT3kw"));
+    edit(form.txtWebSiteAdd, QStringLiteral("https://mail.example.com/login"));
+    form.mnuBOF->trigger();
+    shootWindowOf(action(window, "mnuRecordHistory"), QStringLiteral("record-history"));
+
     shootWindowOf(action(window, "mnuContents"), QStringLiteral("help"));
 
     // The browser window on its built-in FAQ page.
