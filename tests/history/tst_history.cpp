@@ -173,7 +173,7 @@ void TestHistory::itemsFollowTheStacksAndTheMode()
     QVERIFY(h.canUndo());
     QVERIFY(!h.canRedo());
     // The shortcut works from the window, as the menu item does.
-    QTest::keyClick(h.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    pressKeyInWindow(h.window.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(h.panel1(), QStringLiteral("Undone: change of Amazon"));
     QVERIFY(!h.canUndo());
     QVERIFY(h.canRedo());
@@ -193,7 +193,7 @@ void TestHistory::itemsFollowTheStacksAndTheMode()
     QVERIFY(h.canUndo());
     QVERIFY(!h.canRedo());
     const QList<QStringList> changed = h.stored();
-    QTest::keyClick(h.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    pressKeyInWindow(h.window.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(h.stored(), changed);
 }
 
@@ -263,7 +263,13 @@ void TestHistory::historyWindowListsTheVersionsAndRestoresOne()
             QCOMPARE(cell(table, row, 5), QStringLiteral("ann.a"));  // deciphered
             QCOMPARE(cell(table, row, 6), frmRecordHistory::maskedPassword());
         }
-        QCOMPARE(cell(table, 0, 0), QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        // The time of the change that made the current version, in local time.
+        const rawsql::Connection file(h.dbPath(), SQLITE_OPEN_READONLY);
+        const QDateTime at = QDateTime::fromString(
+            file.value(QStringLiteral("SELECT At FROM DataHistory ORDER BY Version DESC LIMIT 1")),
+            Qt::ISODateWithMs);
+        QVERIFY(at.isValid());
+        QCOMPARE(cell(table, 0, 0), QLocale().toString(at.toLocalTime(), QLocale::ShortFormat));
         auto* reveal = child<QCheckBox>(&window, "chkShowPasswords");
         QTest::mouseClick(reveal, Qt::LeftButton);
         QCOMPARE(cell(table, 0, 6), QStringLiteral("pwA3"));
