@@ -84,6 +84,7 @@ private slots:
     void undoRefusedWhenTheRecordMovedOn();
     void historyWindowListsTheVersionsAndRestoresOne();
     void deletedRecordsWindowFiltersAndRestores();
+    void unreadableHistoryIsToldOncePerFile();
 };
 
 void TestHistory::itemsAtTheEndOfTheDatabaseMenu()
@@ -346,6 +347,33 @@ void TestHistory::deletedRecordsWindowFiltersAndRestores()
     // Bringing it back is undone like any change.
     ui.mnuUndo->trigger();
     QCOMPARE(h.stored(), deleted);
+}
+
+void TestHistory::unreadableHistoryIsToldOncePerFile()
+{
+    Started h;
+    {
+        // A history table of the right name that is not one.
+        const rawsql::Connection file(h.dbPath());
+        file.mustExec(QStringLiteral("CREATE TABLE DataHistory (Nonsense)"));
+    }
+    startActive(h);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.prompts.records.size(), 1);
+    QCOMPARE(
+        h.prompts.lastMessage().text,
+        QStringLiteral("The history of this database could not be read. The records work as before; Repair "
+                       "Database, on the maintenance window, rebuilds what it can of it."));
+    QCOMPARE(h.prompts.lastMessage().title, QStringLiteral("Kestrine"));
+    QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Amazon"));
+
+    // The same file opened again is not told of twice; its records still change.
+    h.window->openAndBind(h.dbPath());
+    QCoreApplication::processEvents();
+    QCOMPARE(h.prompts.records.size(), 1);
+    makeChange(h, QStringLiteral("change"));
+    QCOMPARE(h.rows().first().Password.toString(),
+             FieldCipher().EncryptField(FieldCipher().keys().PasswordKey, QStringLiteral("n3w-Pass")));
 }
 
 QTEST_MAIN(TestHistory)
