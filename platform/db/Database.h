@@ -73,6 +73,16 @@ public:
     // around it. `source` and `action` name the failure in an error's text.
     void write(const QString& source, const QString& action, const std::function<void(sqlite3*)>& body);
 
+    // Inside write(): gives the row just inserted into table Data its record id and its 'added'
+    // history row, as every add of the engine does. Returns that history row's number (0 when
+    // the history is not in use).
+    qint64 recordAdded(qint64 rowid);
+
+    // False when this file's history could not be read at open (damaged, or missing and made
+    // anew): the records work all the same, and the user should be told once. RecordHistory's
+    // usable() says whether the history can be read now.
+    bool historyUsable() const;
+
     // The raw connection, for whole-file work such as an online backup. Do not change the
     // schema or the journal settings through it.
     sqlite3* handle() const;
@@ -80,6 +90,7 @@ public:
     void close();
 
 private:
+    friend class RecordHistory;
     explicit Database(std::shared_ptr<detail::Connection> conn);
     std::shared_ptr<detail::Connection> conn_;
 };

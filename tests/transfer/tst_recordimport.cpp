@@ -322,6 +322,9 @@ void TestRecordImport::cancelledImportWritesNothing()
 {
     const QList<FixtureRecord> before = fixture::twelve();
     Fixture f(before);
+    // The first open for writing sets up the file's history tables; the import itself must then
+    // leave the file as it was.
+    Database::open(f.path).close();
     QFile file(f.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytesBefore = file.readAll();

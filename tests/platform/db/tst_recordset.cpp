@@ -469,8 +469,9 @@ void TestRecordset::cancelUpdateWritesNothing()
 {
     QFETCH(bool, adding);
     const QString path = makeDb(2);
-    const QByteArray before = fileBytes(path);
     auto db = Database::open(path);
+    // Taken once the open has set up the file's history tables.
+    const QByteArray before = fileBytes(path);
     auto rs = db.openRecordset();
     adding ? rs->AddNew() : rs->Edit();
     rs->setField("WebSiteName", "changed");
@@ -750,6 +751,9 @@ void TestRecordset::hostileCriteriaChangeNothing()
     const QString path = makeFindDb(file("find.mdb"));
     const QList<dbtest::Row> before = dbtest::readTable(path);
     auto db = Database::open(path);
+    const QString schema = QStringLiteral("SELECT group_concat(name) FROM sqlite_master");
+    const QString schemaBefore = Raw(path).value(schema);
+    QVERIFY(schemaBefore.startsWith(QStringLiteral("Data,")));
     auto rs = db.openRecordset();
     rs->MoveNext();
     using TextFind = void (Recordset::*)(QStringView);
@@ -759,7 +763,7 @@ void TestRecordset::hostileCriteriaChangeNothing()
     QCOMPARE(rs->field("TypeSite").toString(), QStringLiteral("t1"));
     QVERIFY(!rs->NoMatch());
     QCOMPARE(dbtest::readTable(path), before);
-    QCOMPARE(Raw(path).value("SELECT group_concat(name) FROM sqlite_master"), QStringLiteral("Data"));
+    QCOMPARE(Raw(path).value(schema), schemaBefore);
     // A literal holding the same words is only text to match.
     rs->FindFirst(u"[WebSiteName] Like 'x'' OR 1=1; DROP TABLE Data; --'");
     QVERIFY(rs->NoMatch());
