@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "history/HistoryMenu.h"
 #include "history/frmDeletedRecords.h"
 #include "history/frmRecordHistory.h"
+#include "platform/db/Database.h"
 #include "records/cipher/FieldCipher.h"
 #include "support/MainWindowHarness.h"
 #include "support/StoredRows.h"
@@ -46,6 +48,12 @@ QString cell(QTableWidget* table, int row, int column)
     return item ? item->text() : QString();
 }
 
+// To the first record by the record navigator's arrow, which a move from the menu leaves on.
+void toFirst(Started& h)
+{
+    QTest::mouseClick(h.ui().Data1->firstButton(), Qt::LeftButton);
+}
+
 // One change through the window: "add" a record, "change" the password of the first one
 // (Amazon) or "delete" the first one.
 void makeChange(Started& h, const QString& change, const QString& password = QStringLiteral("n3w-Pass"))
@@ -59,13 +67,13 @@ void makeChange(Started& h, const QString& change, const QString& password = QSt
         typeInto(ui.Text1, QStringLiteral("pw13"));
         ui.mnuSave->trigger();
     } else if (change == QStringLiteral("change")) {
-        ui.mnuBOF->trigger();
+        toFirst(h);
         QTest::mouseClick(ui.txtWebName, Qt::LeftButton);
         ui.mnuEditRecords->trigger();
         typeInto(ui.Text1, password);
         ui.mnuSave->trigger();
     } else {
-        ui.mnuBOF->trigger();
+        toFirst(h);
         h.prompts.answerNext(Answer::Yes);
         ui.mnuDelete->trigger();
     }
@@ -200,28 +208,37 @@ void TestHistory::itemsFollowTheStacksAndTheMode()
 
 void TestHistory::undoRefusedWhenTheRecordMovedOn_data()
 {
-    QTest::addColumn<QString>("since");  // what another program did to the record meanwhile
+    QTest::addColumn<bool>("deleteIt");  // what another copy of Kestrine did to the record meanwhile
     QTest::addColumn<QString>("text");
     QTest::newRow("changed")
-        << "UPDATE Data SET Comments = 'changed elsewhere' WHERE WebSiteName = 'Amazon'"
+        << false
         << "The change of Amazon cannot be undone: the record has been changed since.\r\n"
            "Nothing was changed.";
     QTest::newRow("deleted")
-        << "DELETE FROM Data WHERE WebSiteName = 'Amazon'"
+        << true
         << "The change of Amazon cannot be undone: the record has been deleted since.\r\n"
            "Nothing was changed.";
 }
 
 void TestHistory::undoRefusedWhenTheRecordMovedOn()
 {
-    QFETCH(QString, since);
+    QFETCH(bool, deleteIt);
     QFETCH(QString, text);
     Started h;
     startActive(h);
     makeChange(h, QStringLiteral("change"));
     {
-        const rawsql::Connection other(h.dbPath());
-        other.mustExec(since);
+        Database other = Database::open(h.dbPath());
+        const std::unique_ptr<Recordset> rs = other.openRecordset();
+        rs->FindFirst(u"[WebSiteName] Like 'Amazon'");
+        QVERIFY(!rs->NoMatch());
+        if (deleteIt) {
+            rs->Delete();
+        } else {
+            rs->Edit();
+            rs->setField(QStringLiteral("Comments"), QStringLiteral("changed elsewhere"));
+            rs->Update();
+        }
     }
     const QList<QStringList> before = h.stored();
     h.prompts.clear();
@@ -246,11 +263,16 @@ void TestHistory::historyWindowListsTheVersionsAndRestoresOne()
     makeChange(h, QStringLiteral("change"), QStringLiteral("pwA2"));
     makeChange(h, QStringLiteral("change"), QStringLiteral("pwA3"));
     const QList<QStringList> newest = h.stored();
-    ui.mnuBOF->trigger();
+    toFirst(h);
     QCOMPARE(ui.txtWebName->text(), QStringLiteral("Amazon"));
 
     bool shown = false;
     whenModal<frmRecordHistory>([&](frmRecordHistory& window) {
+        // A failed check leaves the window: it must not wait for a click that never comes.
+        const auto closeAtEnd = qScopeGuard([&] {
+            if (window.isVisible())
+                window.reject();
+        });
         shown = true;
         QCOMPARE(window.windowTitle(), QStringLiteral("Record History"));
         auto* table = child<QTableWidget>(&window, "tblVersions");
@@ -313,12 +335,17 @@ void TestHistory::deletedRecordsWindowFiltersAndRestores()
 
     bool shown = false;
     whenModal<frmDeletedRecords>([&](frmDeletedRecords& window) {
+        // A failed check leaves the window: it must not wait for a click that never comes.
+        const auto closeAtEnd = qScopeGuard([&] {
+            if (window.isVisible())
+                window.reject();
+        });
         shown = true;
         QCOMPARE(window.windowTitle(), QStringLiteral("Deleted Records"));
         auto* table = child<QTableWidget>(&window, "tblDeleted");
         auto* filter = child<QLineEdit>(&window, "txtFilter");
         auto* restore = child<QPushButton>(&window, "cmdRestore");
-        QVERIFY(filter->hasFocus());
+        QCOMPARE(window.focusWidget(), filter);
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(cell(table, 0, 1), QStringLiteral("Bank of Kestrel"));  // newest first
         QCOMPARE(cell(table, 1, 1), QStringLiteral("Amazon"));
