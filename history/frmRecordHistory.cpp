@@ -69,11 +69,14 @@ void frmRecordHistory::fill()
     table.setRowCount(int(versions_.size()));
     for (int row = 0; row < int(versions_.size()); ++row) {
         const RecordVersion& v = versions_[size_t(row)];
+        // A version the history knows no change for was there before the history began; an
+        // addition changed nothing that was there.
+        const bool known = v.version != 0;
         QStringList changed;
         for (int field = 0; field < Recordset::kFieldCount; ++field)
-            if (v.changedFields & (1u << field))
+            if (known && v.kind != ChangeKind::Added && (v.changedFields & (1u << field)))
                 changed << fieldTitle(field);
-        QString kind = changeName(v.kind);
+        QString kind = known ? changeName(v.kind) : QStringLiteral("Earliest known");
         if (v.current)
             kind += QStringLiteral(" (current)");
         const QStringList texts {localTimeText(v.at), kind, changed.join(QStringLiteral(", "))};

@@ -281,6 +281,11 @@ void TestHistory::historyWindowListsTheVersionsAndRestoresOne()
         QCOMPARE(cell(table, 0, 1), QStringLiteral("Changed (current)"));
         QCOMPARE(cell(table, 0, 2), QStringLiteral("Password"));
         QCOMPARE(cell(table, 1, 1), QStringLiteral("Changed"));
+        QCOMPARE(cell(table, 1, 2), QStringLiteral("Password"));
+        // The record as it was before the history knew it: no time, no change.
+        QCOMPARE(cell(table, 2, 0), QString());
+        QCOMPARE(cell(table, 2, 1), QStringLiteral("Earliest known"));
+        QCOMPARE(cell(table, 2, 2), QString());
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(cell(table, row, 4), QStringLiteral("Amazon"));
             QCOMPARE(cell(table, row, 5), QStringLiteral("ann.a"));  // deciphered

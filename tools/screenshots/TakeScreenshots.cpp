@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 
@@ -203,8 +204,9 @@ int main(int argc, char* argv[])
 
     // The history window of the first record, after two changes of its password and address.
     MainForm& form = h.ui();
+    const auto first = [&] { QTest::mouseClick(form.Data1->firstButton(), Qt::LeftButton); };
     const auto edit = [&](QWidget* box, const QString& text) {
-        form.mnuBOF->trigger();
+        first();
         QTest::mouseClick(form.txtWebName, Qt::LeftButton);
         form.mnuEditRecords->trigger();
         typeInto(box, text);
@@ -212,7 +214,7 @@ int main(int argc, char* argv[])
     };
     edit(form.Text1, QStringLiteral("Vb8nT3kw"));
     edit(form.txtWebSiteAdd, QStringLiteral("https://mail.example.com/login"));
-    form.mnuBOF->trigger();
+    first();
     shootWindowOf(action(window, "mnuRecordHistory"), QStringLiteral("record-history"));
 
     shootWindowOf(action(window, "mnuContents"), QStringLiteral("help"));
