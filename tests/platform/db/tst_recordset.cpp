@@ -835,13 +835,20 @@ void TestRecordset::failedWriteKeepsPending()
     if (locker)
         locker->mustExec("ROLLBACK");
     QCOMPARE(dbtest::readTable(path), before);
-    if (cause == "readOnly")
+    // A failed write leaves no history row either.
+    const QString historyRows = QStringLiteral("SELECT count(*) FROM DataHistory");
+    if (cause == "readOnly") {
+        QCOMPARE(Raw(path).value("SELECT count(*) FROM sqlite_master WHERE name = 'DataHistory'"),
+                 QStringLiteral("0"));
         return;
+    }
+    QCOMPARE(Raw(path).value(historyRows), QStringLiteral("0"));
 
     // Once the cause is gone the same call goes through.
     if (cause == "full")
         pragma("PRAGMA max_page_count = 1073741823");
     op == "delete" ? rs->Delete() : rs->Update();
+    QCOMPARE(Raw(path).value(historyRows), QStringLiteral("1"));
     const QList<dbtest::Row> after = dbtest::readTable(path);
     if (op == "delete")
         QCOMPARE(after.size(), 2);
