@@ -83,9 +83,11 @@ void frmRecordHistory::fill()
         for (int column = 0; column < texts.size(); ++column)
             table.setItem(row, column, new QTableWidgetItem(texts[column]));
         for (int field = 0; field < Recordset::kFieldCount; ++field) {
-            QString text = clear(field, v.fields[size_t(field)]);
-            if (field == kPassword && !reveal && !text.isEmpty())
-                text = maskedPassword();
+            // A password is deciphered only to be shown.
+            const QVariant& stored = v.fields[size_t(field)];
+            const QString text = field == kPassword && !reveal
+                                     ? (stored.toString().isEmpty() ? QString() : maskedPassword())
+                                     : clear(field, stored);
             table.setItem(row, kFirstValueColumn + field, new QTableWidgetItem(text));
         }
     }
