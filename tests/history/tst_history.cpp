@@ -204,6 +204,19 @@ void TestHistory::itemsFollowTheStacksAndTheMode()
     const QList<QStringList> changed = h.stored();
     pressKeyInWindow(h.window.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(h.stored(), changed);
+
+    // An address typed while browsing is the box's to undo until the move that writes it; then
+    // it is a change like the others.
+    toFirst(h);
+    typeInto(ui.txtWebSiteAdd, QStringLiteral("https://typed.example"));
+    QVERIFY(!h.canUndo());
+    QVERIFY(!ui.mnuRecordHistory->isEnabled());
+    QTest::mouseClick(ui.Data1->nextButton(), Qt::LeftButton);
+    QVERIFY(h.stored() != changed);
+    QVERIFY(h.canUndo());
+    ui.mnuUndo->trigger();
+    QCOMPARE(h.stored(), changed);
+    QCOMPARE(h.panel1(), QStringLiteral("Undone: change of Amazon"));
 }
 
 void TestHistory::undoRefusedWhenTheRecordMovedOn_data()
