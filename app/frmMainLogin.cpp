@@ -17,6 +17,7 @@
 #include "maintenance/DatabaseMaintenance.h"
 #include "help/BookViewer.h"
 #include "health/HealthMenu.h"
+#include "history/HistoryMenu.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -154,6 +155,9 @@ struct frmMainLogin::Subsystems {
                     .mnuImportRecords = ui.mnuImportRecords,
                     .mnuExportRecords = ui.mnuExportRecords},
                    navigation),
+          history(state.prompts, state.errors, state, values.cipherKeys, stacking,
+                  {.window = &window, .Data1 = ui.Data1, .mnuDatabase = ui.mnuDatabase, .status = &status},
+                  record, navigation),
           maintenance(state.prompts, state.errors, state.settings, state, values.backupSchedule, *ui.Data1,
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
@@ -180,6 +184,7 @@ struct frmMainLogin::Subsystems {
     BackupReminders schedule;
     AboutMenu about;
     RecordTransfer transfer;
+    HistoryMenu history;
     DatabaseMaintenance maintenance;
     BrowserMenu browser;
     ContextHelp contextHelp;

@@ -113,6 +113,11 @@ public:
     QAction* mnuLogInWeb = find<QAction>("mnuLogInWeb");
     QAction* mnuFaqSite = find<QAction>("mnuFaqSite");
     QAction* mnuAbout = find<QAction>("mnuAbout");
+    // The history items at the end of the Database menu.
+    QAction* mnuUndo = find<QAction>("mnuUndo");
+    QAction* mnuRedo = find<QAction>("mnuRedo");
+    QAction* mnuRecordHistory = find<QAction>("mnuRecordHistory");
+    QAction* mnuDeletedRecords = find<QAction>("mnuDeletedRecords");
     kestrine::KeyedToolbar* toolbar = find<kestrine::KeyedToolbar>("Toolbar1");
     kestrine::StatusPanels* status = find<kestrine::StatusPanels>("StatusBar1");
 };

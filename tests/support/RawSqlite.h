@@ -33,6 +33,9 @@ public:
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
             qFatal("raw open of %s failed: %s", qPrintable(path), sqlite3_errmsg(db));
+        // A program under test may be writing the file at this moment (its open sets up the
+        // history tables): wait for its lock as any reader would, rather than fail at once.
+        sqlite3_busy_timeout(db, 5000);
     }
     ~Connection() { sqlite3_close_v2(db); }
     Connection(const Connection&) = delete;

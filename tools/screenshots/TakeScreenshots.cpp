@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 
@@ -208,6 +209,20 @@ int main(int argc, char* argv[])
                                  {breachfile::hashOf(QStringLiteral("password")), 9545824}});
     h.settings.store(QStringLiteral("Settings"), QStringLiteral("BreachListFile"), breaches);
     shootWindowOf(action(window, "mnuHealthReport"), QStringLiteral("health-report"));
+    // The history window of the first record, after two changes of its password and address.
+    MainForm& form = h.ui();
+    const auto first = [&] { QTest::mouseClick(form.Data1->firstButton(), Qt::LeftButton); };
+    const auto edit = [&](QWidget* box, const QString& text) {
+        first();
+        QTest::mouseClick(form.txtWebName, Qt::LeftButton);
+        form.mnuEditRecords->trigger();
+        typeInto(box, text);
+        form.mnuSave->trigger();
+    };
+    edit(form.Text1, QStringLiteral("Vb8nT3kw"));
+    edit(form.txtWebSiteAdd, QStringLiteral("https://mail.example.com/login"));
+    first();
+    shootWindowOf(action(window, "mnuRecordHistory"), QStringLiteral("record-history"));
 
     shootWindowOf(action(window, "mnuContents"), QStringLiteral("help"));
 
