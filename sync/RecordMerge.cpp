@@ -1,0 +1,607 @@
+#include "sync/RecordMerge.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqliteUtil.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+#include <array>
+#include <optional>
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace kestrine {
+
+int MergeReport::count(Kind kind) const
+{
+    int n = 0;
+    for (const Item& item : items)
+        n += item.kind == kind ? 1 : 0;
+    return n;
+}
+
+namespace {
+
+const QString kSource = QStringLiteral("Merge");
+constexpr int kFields = 7;
+constexpr int kSiteField = 1;
+
+// A stored value exactly as SQLite holds it: its type and its bytes (Null has no bytes).
+struct Value {
+    int type = SQLITE_NULL;
+    QByteArray bytes;
+    bool operator==(const Value& o) const { return type == o.type && bytes == o.bytes; }
+};
+using Fields = std::array<Value, kFields>;
+
+QByteArray fieldsKey(const Fields& f)
+{
+    QByteArray key;
+    for (const Value& v : f) {
+        key += char('0' + v.type);
+        key += QByteArray::number(v.bytes.size());
+        key += ':';
+        key += v.bytes;
+    }
+    return key;
+}
+
+QString siteOf(const Fields& f)
+{
+    return f[kSiteField].type == SQLITE_NULL ? QString() : QString::fromUtf8(f[kSiteField].bytes);
+}
+
+struct Record {
+    qint64 rowId = 0;
+    QByteArray recordId, created, changed, passwordChanged;
+    Fields fields;
+};
+
+struct HistoryRow {
+    QByteArray recordId, at, kind;
+    std::optional<qint64> rowId;
+    Fields fields;
+};
+
+// One side's history, by record: every row's kind and fields (to know what it has seen) and
+// its newest row.
+struct RecordHistoryIndex {
+    QSet<QByteArray> seen;  // kind + fields of each row
+    QSet<QByteArray> versions;  // fields of each row that holds a version (changed, deleted)
+    int newest = -1;  // index into the side's rows
+    std::vector<int> rows;  // in version order
+};
+
+struct Side {
+    std::vector<Record> records;  // with an identity
+    std::vector<Fields> anonymous;  // rows of Data without one (an older file)
+    std::unordered_map<QByteArray, int> byId;
+    std::vector<HistoryRow> history;
+    std::unordered_map<QByteArray, RecordHistoryIndex> historyOf;
+};
+
+[[noreturn]] void fail(sqlite3* db, int rc, const QString& action)
+{
+    throw detail::sqliteError(db, rc, kSource, action, QString::fromUtf8(sqlite3_db_filename(db, "main")));
+}
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) : db_(db)
+    {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr);
+        if (rc != SQLITE_OK)
+            fail(db, rc, QStringLiteral("merge the copy"));
+    }
+    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+    bool step()
+    {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(db_, rc, QStringLiteral("merge the copy"));
+        return false;
+    }
+    void run()
+    {
+        step();
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    void text(int i, const QByteArray& t)
+    {
+        sqlite3_bind_text(s_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    void value(int i, const Value& v)
+    {
+        switch (v.type) {
+        case SQLITE_NULL: sqlite3_bind_null(s_, i); break;
+        case SQLITE_INTEGER: sqlite3_bind_int64(s_, i, v.bytes.toLongLong()); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(s_, i, v.bytes.toDouble()); break;
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(s_, i, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+            break;
+        default: text(i, v.bytes); break;
+        }
+    }
+    void fields(int first, const Fields& f)
+    {
+        for (int i = 0; i < kFields; ++i)
+            value(first + i, f[i]);
+    }
+    QByteArray columnBytes(int c) const
+    {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
+        const int n = sqlite3_column_bytes(s_, c);
+        return p ? QByteArray(p, n) : QByteArray("");
+    }
+    Value column(int c) const
+    {
+        Value v;
+        v.type = sqlite3_column_type(s_, c);
+        switch (v.type) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: v.bytes = QByteArray::number(sqlite3_column_int64(s_, c)); break;
+        case SQLITE_FLOAT: v.bytes = QByteArray::number(sqlite3_column_double(s_, c), 'g', 17); break;
+        default: v.bytes = columnBytes(c); break;
+        }
+        return v;
+    }
+    Fields columnFields(int first) const
+    {
+        Fields f;
+        for (int i = 0; i < kFields; ++i)
+            f[i] = column(first + i);
+        return f;
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+bool hasTable(sqlite3* db, const char* name)
+{
+    return sqlite3_table_column_metadata(db, "main", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+           == SQLITE_OK;
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db, rc, QStringLiteral("merge the copy"));
+}
+
+QByteArray now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
+}
+
+QByteArray newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toLatin1();
+}
+
+// The identity and history tables as the file format writes them, and an identity for every
+// row of Data that has none (all three times the time of this open); entries of rows that are
+// gone are removed and a second entry with a taken id gets a new one.
+void ensureIdentity(sqlite3* db)
+{
+    exec(db, "CREATE TABLE IF NOT EXISTS DataIdentity (RowId INTEGER PRIMARY KEY, RecordId TEXT NOT NULL, "
+             "Created TEXT NOT NULL, Changed TEXT NOT NULL, PasswordChanged TEXT NOT NULL)");
+    exec(db, "CREATE UNIQUE INDEX IF NOT EXISTS DataIdentityRecordId ON DataIdentity (RecordId)");
+    exec(db,
+         "CREATE TABLE IF NOT EXISTS DataHistory (Version INTEGER PRIMARY KEY, RecordId TEXT NOT NULL, "
+         "At TEXT NOT NULL, Kind TEXT NOT NULL, RowId INTEGER, UserName, WebSiteName, LoginName, Password, "
+         "WebSiteAdd, TypeSite, Comments)");
+    exec(db, "CREATE INDEX IF NOT EXISTS DataHistoryRecord ON DataHistory (RecordId, Version)");
+    exec(db, "DELETE FROM DataIdentity WHERE RowId NOT IN (SELECT rowid FROM Data)");
+    std::vector<qint64> missing;
+    {
+        Stmt s(db, "SELECT rowid FROM Data WHERE rowid NOT IN (SELECT RowId FROM DataIdentity)");
+        while (s.step())
+            missing.push_back(sqlite3_column_int64(s.get(), 0));
+    }
+    if (missing.empty())
+        return;
+    const QByteArray at = now();
+    Stmt insert(db, "INSERT INTO DataIdentity (RowId, RecordId, Created, Changed, PasswordChanged) "
+                    "VALUES (?, ?, ?, ?, ?)");
+    for (qint64 rowId : missing) {
+        sqlite3_bind_int64(insert.get(), 1, rowId);
+        insert.text(2, newId());
+        insert.text(3, at);
+        insert.text(4, at);
+        insert.text(5, at);
+        insert.run();
+    }
+}
+
+Side readSide(sqlite3* db)
+{
+    Side side;
+    const bool identity = hasTable(db, "DataIdentity");
+    if (identity) {
+        Stmt s(db, "SELECT i.RecordId, i.Created, i.Changed, i.PasswordChanged, d.rowid, d.UserName, "
+                   "d.WebSiteName, d.LoginName, d.Password, d.WebSiteAdd, d.TypeSite, d.Comments "
+                   "FROM Data d LEFT JOIN DataIdentity i ON i.RowId = d.rowid");
+        while (s.step()) {
+            if (sqlite3_column_type(s.get(), 0) == SQLITE_NULL) {
+                side.anonymous.push_back(s.columnFields(5));
+                continue;
+            }
+            Record r;
+            r.recordId = s.columnBytes(0);
+            r.created = s.columnBytes(1);
+            r.changed = s.columnBytes(2);
+            r.passwordChanged = s.columnBytes(3);
+            r.rowId = sqlite3_column_int64(s.get(), 4);
+            r.fields = s.columnFields(5);
+            if (side.byId.emplace(r.recordId, int(side.records.size())).second)
+                side.records.push_back(std::move(r));
+            else
+                side.anonymous.push_back(r.fields);
+        }
+    } else {
+        Stmt s(db,
+               "SELECT UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments FROM Data");
+        while (s.step())
+            side.anonymous.push_back(s.columnFields(0));
+    }
+    if (hasTable(db, "DataHistory")) {
+        Stmt s(db,
+               "SELECT RecordId, At, Kind, RowId, UserName, WebSiteName, LoginName, Password, WebSiteAdd, "
+               "TypeSite, Comments FROM DataHistory ORDER BY Version");
+        while (s.step()) {
+            HistoryRow h;
+            h.recordId = s.columnBytes(0);
+            h.at = s.columnBytes(1);
+            h.kind = s.columnBytes(2);
+            if (sqlite3_column_type(s.get(), 3) != SQLITE_NULL)
+                h.rowId = sqlite3_column_int64(s.get(), 3);
+            h.fields = s.columnFields(4);
+            RecordHistoryIndex& index = side.historyOf[h.recordId];
+            const QByteArray key = fieldsKey(h.fields);
+            index.seen.insert(h.kind + '|' + key);
+            if (h.kind != "added")
+                index.versions.insert(key);
+            index.newest = int(side.history.size());
+            index.rows.push_back(index.newest);
+            side.history.push_back(std::move(h));
+        }
+    }
+    return side;
+}
+
+// What the merge writes into ours, in order.
+struct Op {
+    enum class Type { History, Add, Replace, Delete } type;
+    HistoryRow row;  // History: the row; Add/Replace: the record's id and times in `record`
+    Record record;
+};
+
+class Planner {
+public:
+    Planner(Side& ours, Side& theirs) : ours_(ours), theirs_(theirs) { }
+
+    void plan()
+    {
+        // Records of the other side that carry no id are the same record as any of ours with
+        // equal stored fields; so are records whose ids were given separately to two copies of
+        // one older file. Only the rest are new.
+        QSet<QByteArray> oursOnly;
+        for (const Record& r : ours_.records)
+            if (!theirs_.byId.count(r.recordId))
+                oursOnly.insert(fieldsKey(r.fields));
+        QSet<QByteArray> allOurs = oursOnly;
+        for (const Record& r : ours_.records)
+            allOurs.insert(fieldsKey(r.fields));
+        for (const Fields& f : ours_.anonymous)
+            allOurs.insert(fieldsKey(f));
+
+        std::vector<QByteArray> ids;
+        QSet<QByteArray> listed;
+        const auto list = [&](const QByteArray& id) {
+            if (!listed.contains(id)) {
+                listed.insert(id);
+                ids.push_back(id);
+            }
+        };
+        for (const Record& r : theirs_.records)
+            list(r.recordId);
+        for (const HistoryRow& h : theirs_.history)
+            list(h.recordId);
+        for (const Record& r : ours_.records)
+            if (theirs_.historyOf.count(r.recordId))
+                list(r.recordId);
+
+        for (const QByteArray& id : ids)
+            planRecord(id, oursOnly);
+
+        for (const Fields& f : theirs_.anonymous) {
+            const QByteArray key = fieldsKey(f);
+            if (allOurs.contains(key))
+                continue;
+            allOurs.insert(key);
+            Record r;
+            r.recordId = newId();
+            r.created = r.changed = r.passwordChanged = now_;
+            r.fields = f;
+            add(r, /*withAddedRow=*/true);
+        }
+    }
+
+    std::vector<Op> ops;
+    MergeReport report;
+
+private:
+    const RecordHistoryIndex* ourHistory(const QByteArray& id) const
+    {
+        const auto it = ours_.historyOf.find(id);
+        return it == ours_.historyOf.end() ? nullptr : &it->second;
+    }
+    const RecordHistoryIndex* theirHistory(const QByteArray& id) const
+    {
+        const auto it = theirs_.historyOf.find(id);
+        return it == theirs_.historyOf.end() ? nullptr : &it->second;
+    }
+
+    void history(const QByteArray& id, const char* kind, const Fields& fields, const QByteArray& at,
+                 std::optional<qint64> rowId)
+    {
+        Op op {Op::Type::History, {id, at, kind, rowId, fields}, {}};
+        lastKind_ = kind;
+        lastFields_ = fields;
+        ops.push_back(std::move(op));
+    }
+
+    void add(const Record& r, bool withAddedRow)
+    {
+        ops.push_back({Op::Type::Add, {}, r});
+        report.items.push_back({MergeReport::Kind::Added, QString::fromLatin1(r.recordId), siteOf(r.fields)});
+        if (withAddedRow)
+            history(r.recordId, "added", Fields {}, r.changed, std::nullopt);
+    }
+
+    void planRecord(const QByteArray& id, const QSet<QByteArray>& oursOnly)
+    {
+        const auto ourIt = ours_.byId.find(id);
+        const auto theirIt = theirs_.byId.find(id);
+        const Record* mine = ourIt == ours_.byId.end() ? nullptr : &ours_.records[ourIt->second];
+        const Record* other = theirIt == theirs_.byId.end() ? nullptr : &theirs_.records[theirIt->second];
+        const RecordHistoryIndex* myHistory = ourHistory(id);
+        const RecordHistoryIndex* otherHistory = theirHistory(id);
+
+        // The newest history row of ours for the record, as it will be after the other side's
+        // rows join: kind and fields.
+        lastKind_.clear();
+        if (myHistory && myHistory->newest >= 0) {
+            lastKind_ = ours_.history[myHistory->newest].kind;
+            lastFields_ = ours_.history[myHistory->newest].fields;
+        }
+        if (otherHistory)
+            for (int index : otherHistory->rows) {
+                const HistoryRow& h = theirs_.history[index];
+                if (myHistory && myHistory->seen.contains(h.kind + '|' + fieldsKey(h.fields)))
+                    continue;
+                history(h.recordId, h.kind.constData(), h.fields, h.at, h.rowId);
+            }
+
+        bool present = mine != nullptr;
+        if (mine && other) {
+            if (!(mine->fields == other->fields)) {
+                if (other->changed > mine->changed) {
+                    ops.push_back({Op::Type::Replace, {}, *other});
+                    ops.back().record.rowId = mine->rowId;
+                    report.items.push_back(
+                        {MergeReport::Kind::Changed, QString::fromLatin1(id), siteOf(other->fields)});
+                    history(id, "changed", mine->fields, other->changed, mine->rowId);
+                } else {
+                    const QByteArray key = fieldsKey(other->fields);
+                    const bool known = (myHistory && myHistory->versions.contains(key))
+                                       || (lastKind_ != "added" && fieldsKey(lastFields_) == key);
+                    if (!known)
+                        history(id, "changed", other->fields, mine->changed, mine->rowId);
+                }
+            }
+        } else if (mine && !other) {
+            // Deleted there: the deletion wins only when the other side had seen our version.
+            const bool deletedThere = otherHistory && otherHistory->newest >= 0
+                                      && theirs_.history[otherHistory->newest].kind == "deleted";
+            if (deletedThere && otherHistory->versions.contains(fieldsKey(mine->fields))) {
+                ops.push_back({Op::Type::Delete, {}, *mine});
+                report.items.push_back(
+                    {MergeReport::Kind::Deleted, QString::fromLatin1(id), siteOf(mine->fields)});
+                present = false;
+                if (lastKind_ != "deleted" || !(lastFields_ == mine->fields))
+                    history(id, "deleted", mine->fields, now_, mine->rowId);
+            }
+        } else if (!mine && other) {
+            const bool deletedHere = myHistory && myHistory->newest >= 0
+                                     && ours_.history[myHistory->newest].kind == "deleted";
+            const QByteArray key = fieldsKey(other->fields);
+            if (deletedHere && myHistory->versions.contains(key)) {
+                // Deleted here and unchanged there since: it stays deleted.
+            } else if (!deletedHere && oursOnly.contains(key)) {
+                // The same record under an id given separately to each copy.
+            } else {
+                Record r = *other;
+                r.rowId = deletedHere && ours_.history[myHistory->newest].rowId
+                              ? *ours_.history[myHistory->newest].rowId
+                              : other->rowId;
+                add(r, false);
+                present = true;
+            }
+        }
+
+        // The newest history row must agree with the record's state: a record that is there
+        // was not last deleted, and one that is gone was.
+        if (lastKind_.isEmpty()) {
+            if (present && !mine)
+                history(id, "added", Fields {}, other->created, std::nullopt);
+        } else if (present && lastKind_ == "deleted") {
+            history(id, "added", Fields {}, now_, std::nullopt);
+        } else if (!present && lastKind_ != "deleted" && (mine || myHistory || otherHistory)) {
+            history(id, "deleted", lastKind_ == "added" && other ? other->fields : lastFields_, now_,
+                    std::nullopt);
+        }
+    }
+
+    Side& ours_;
+    Side& theirs_;
+    const QByteArray now_ = now();
+    QByteArray lastKind_;
+    Fields lastFields_;
+};
+
+void applyOps(sqlite3* db, const std::vector<Op>& ops)
+{
+    Stmt history(db, "INSERT INTO DataHistory (RecordId, At, Kind, RowId, UserName, WebSiteName, LoginName, "
+                     "Password, WebSiteAdd, TypeSite, Comments) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt rowFree(db, "SELECT 1 FROM Data WHERE rowid = ?");
+    Stmt insertWithRow(db, "INSERT INTO Data (rowid, UserName, WebSiteName, LoginName, Password, WebSiteAdd, "
+                           "TypeSite, Comments) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt insert(db, "INSERT INTO Data (UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, "
+                    "Comments) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Stmt identity(db, "INSERT INTO DataIdentity (RowId, RecordId, Created, Changed, PasswordChanged) "
+                      "VALUES (?, ?, ?, ?, ?)");
+    Stmt update(db,
+                "UPDATE Data SET UserName = ?, WebSiteName = ?, LoginName = ?, Password = ?, WebSiteAdd = ?, "
+                "TypeSite = ?, Comments = ? WHERE rowid = ?");
+    Stmt updateIdentity(db, "UPDATE DataIdentity SET Changed = ?, PasswordChanged = ? WHERE RowId = ?");
+    Stmt remove(db, "DELETE FROM Data WHERE rowid = ?");
+    Stmt removeIdentity(db, "DELETE FROM DataIdentity WHERE RowId = ?");
+
+    // The rowid each record id stands on after the ops so far, for the history rows after them.
+    std::unordered_map<QByteArray, qint64> placed;
+    for (const Op& op : ops) {
+        switch (op.type) {
+        case Op::Type::History: {
+            const HistoryRow& h = op.row;
+            history.text(1, h.recordId);
+            history.text(2, h.at);
+            history.text(3, h.kind);
+            const auto it = placed.find(h.recordId);
+            if (h.kind == "added" && it != placed.end())
+                sqlite3_bind_int64(history.get(), 4, it->second);
+            else if (h.rowId)
+                sqlite3_bind_int64(history.get(), 4, *h.rowId);
+            else if (it != placed.end())
+                sqlite3_bind_int64(history.get(), 4, it->second);
+            else
+                sqlite3_bind_null(history.get(), 4);
+            history.fields(5, h.fields);
+            history.run();
+            break;
+        }
+        case Op::Type::Add: {
+            const Record& r = op.record;
+            sqlite3_bind_int64(rowFree.get(), 1, r.rowId);
+            const bool taken = rowFree.step();
+            sqlite3_reset(rowFree.get());
+            if (!taken && r.rowId > 0) {
+                sqlite3_bind_int64(insertWithRow.get(), 1, r.rowId);
+                insertWithRow.fields(2, r.fields);
+                insertWithRow.run();
+            } else {
+                insert.fields(1, r.fields);
+                insert.run();
+            }
+            const qint64 rowId = sqlite3_last_insert_rowid(db);
+            placed[r.recordId] = rowId;
+            sqlite3_bind_int64(identity.get(), 1, rowId);
+            identity.text(2, r.recordId);
+            identity.text(3, r.created);
+            identity.text(4, r.changed);
+            identity.text(5, r.passwordChanged);
+            identity.run();
+            break;
+        }
+        case Op::Type::Replace: {
+            const Record& r = op.record;
+            update.fields(1, r.fields);
+            sqlite3_bind_int64(update.get(), 8, r.rowId);
+            update.run();
+            updateIdentity.text(1, r.changed);
+            updateIdentity.text(2, r.passwordChanged);
+            sqlite3_bind_int64(updateIdentity.get(), 3, r.rowId);
+            updateIdentity.run();
+            break;
+        }
+        case Op::Type::Delete:
+            sqlite3_bind_int64(remove.get(), 1, op.record.rowId);
+            remove.run();
+            sqlite3_bind_int64(removeIdentity.get(), 1, op.record.rowId);
+            removeIdentity.run();
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+MergeReport mergeConnections(sqlite3* ours, sqlite3* theirs, bool apply)
+{
+    if (apply)
+        ensureIdentity(ours);
+    Side mine = readSide(ours);
+    Side other = readSide(theirs);
+    Planner planner(mine, other);
+    planner.plan();
+    if (apply && !planner.ops.empty()) {
+        if (!hasTable(ours, "DataHistory"))
+            ensureIdentity(ours);
+        applyOps(ours, planner.ops);
+    }
+    return planner.report;
+}
+
+}  // namespace detail
+
+namespace {
+
+Database openOther(const QString& path)
+{
+    return Database::open(path, Database::Access::ReadOnly, Database::Integrity::Checked);
+}
+
+// Reads of the other file run in one read transaction, so a sync engine writing it meanwhile
+// cannot give us half of its change.
+struct ReadTransaction {
+    explicit ReadTransaction(sqlite3* db) : db_(db) { exec(db_, "BEGIN"); }
+    ~ReadTransaction() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+    sqlite3* db_;
+};
+
+}  // namespace
+
+MergeReport previewMerge(Database& ours, const QString& otherPath)
+{
+    Database other = openOther(otherPath);
+    ReadTransaction readOurs(ours.handle());
+    ReadTransaction readOther(other.handle());
+    return detail::mergeConnections(ours.handle(), other.handle(), false);
+}
+
+MergeReport mergeCopy(Database& ours, const QString& otherPath)
+{
+    Database other = openOther(otherPath);
+    MergeReport report;
+    ours.write(kSource, QStringLiteral("merge the copy"), [&](sqlite3* db) {
+        ReadTransaction readOther(other.handle());
+        report = detail::mergeConnections(db, other.handle(), true);
+    });
+    return report;
+}
+
+}  // namespace kestrine
