@@ -69,8 +69,6 @@ struct HistoryRow {
 // One side's history, by record: every row's kind and fields (to know what it has seen) and
 // its newest row.
 struct RecordHistoryIndex {
-    QSet<QByteArray> seen;  // kind + fields of each row
-    QSet<QByteArray> versions;  // fields of each row that holds a version (changed, deleted)
     int newest = -1;  // index into the side's rows
     std::vector<int> rows;  // in version order
 };
@@ -78,10 +76,24 @@ struct RecordHistoryIndex {
 struct Side {
     std::vector<Record> records;  // with an identity
     std::vector<Fields> anonymous;  // rows of Data without one (an older file)
-    std::unordered_map<QByteArray, int> byId;
+    QHash<QByteArray, int> byId;
     std::vector<HistoryRow> history;
-    std::unordered_map<QByteArray, RecordHistoryIndex> historyOf;
+    QHash<QByteArray, RecordHistoryIndex> historyOf;
 };
+
+// Whether the side's history of the record holds a row of this kind and these fields (any
+// kind but "added" when `kind` is null: a version the record had).
+bool holds(const Side& side, const RecordHistoryIndex* index, const QByteArray* kind, const Fields& fields)
+{
+    if (!index)
+        return false;
+    for (int i : index->rows) {
+        const HistoryRow& h = side.history[size_t(i)];
+        if ((kind ? h.kind == *kind : h.kind != "added") && h.fields == fields)
+            return true;
+    }
+    return false;
+}
 
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& action)
 {
@@ -228,6 +240,15 @@ void ensureIdentity(sqlite3* db)
 Side readSide(sqlite3* db)
 {
     Side side;
+    {
+        Stmt count(db, "SELECT count(*) FROM Data");
+        if (count.step()) {
+            const qsizetype n = qsizetype(sqlite3_column_int64(count.get(), 0));
+            side.records.reserve(size_t(n));
+            side.byId.reserve(n);
+            side.historyOf.reserve(n);
+        }
+    }
     const bool identity = hasTable(db, "DataIdentity");
     if (identity) {
         Stmt s(db, "SELECT i.RecordId, i.Created, i.Changed, i.PasswordChanged, d.rowid, d.UserName, "
@@ -245,9 +266,10 @@ Side readSide(sqlite3* db)
             r.passwordChanged = s.columnBytes(3);
             r.rowId = sqlite3_column_int64(s.get(), 4);
             r.fields = s.columnFields(5);
-            if (side.byId.emplace(r.recordId, int(side.records.size())).second)
+            if (!side.byId.contains(r.recordId)) {
+                side.byId.insert(r.recordId, int(side.records.size()));
                 side.records.push_back(std::move(r));
-            else
+            } else
                 side.anonymous.push_back(r.fields);
         }
     } else {
@@ -269,10 +291,6 @@ Side readSide(sqlite3* db)
                 h.rowId = sqlite3_column_int64(s.get(), 3);
             h.fields = s.columnFields(4);
             RecordHistoryIndex& index = side.historyOf[h.recordId];
-            const QByteArray key = fieldsKey(h.fields);
-            index.seen.insert(h.kind + '|' + key);
-            if (h.kind != "added")
-                index.versions.insert(key);
             index.newest = int(side.history.size());
             index.rows.push_back(index.newest);
             side.history.push_back(std::move(h));
@@ -294,38 +312,23 @@ public:
 
     void plan()
     {
+        // Every record the other side knows, each once: its records, then those only its
+        // history knows (deleted there).
+        for (const Record& r : theirs_.records)
+            planRecord(r.recordId);
+        for (auto it = theirs_.historyOf.cbegin(); it != theirs_.historyOf.cend(); ++it)
+            if (!theirs_.byId.contains(it.key()))
+                planRecord(it.key());
+
         // Records of the other side that carry no id are the same record as any of ours with
-        // equal stored fields; so are records whose ids were given separately to two copies of
-        // one older file. Only the rest are new.
-        QSet<QByteArray> oursOnly;
-        for (const Record& r : ours_.records)
-            if (!theirs_.byId.count(r.recordId))
-                oursOnly.insert(fieldsKey(r.fields));
-        QSet<QByteArray> allOurs = oursOnly;
+        // equal stored fields; only the rest are new.
+        if (theirs_.anonymous.empty())
+            return;
+        QSet<QByteArray> allOurs;
         for (const Record& r : ours_.records)
             allOurs.insert(fieldsKey(r.fields));
         for (const Fields& f : ours_.anonymous)
             allOurs.insert(fieldsKey(f));
-
-        std::vector<QByteArray> ids;
-        QSet<QByteArray> listed;
-        const auto list = [&](const QByteArray& id) {
-            if (!listed.contains(id)) {
-                listed.insert(id);
-                ids.push_back(id);
-            }
-        };
-        for (const Record& r : theirs_.records)
-            list(r.recordId);
-        for (const HistoryRow& h : theirs_.history)
-            list(h.recordId);
-        for (const Record& r : ours_.records)
-            if (theirs_.historyOf.count(r.recordId))
-                list(r.recordId);
-
-        for (const QByteArray& id : ids)
-            planRecord(id, oursOnly);
-
         for (const Fields& f : theirs_.anonymous) {
             const QByteArray key = fieldsKey(f);
             if (allOurs.contains(key))
@@ -345,13 +348,13 @@ public:
 private:
     const RecordHistoryIndex* ourHistory(const QByteArray& id) const
     {
-        const auto it = ours_.historyOf.find(id);
-        return it == ours_.historyOf.end() ? nullptr : &it->second;
+        const auto it = ours_.historyOf.constFind(id);
+        return it == ours_.historyOf.cend() ? nullptr : &it.value();
     }
     const RecordHistoryIndex* theirHistory(const QByteArray& id) const
     {
-        const auto it = theirs_.historyOf.find(id);
-        return it == theirs_.historyOf.end() ? nullptr : &it->second;
+        const auto it = theirs_.historyOf.constFind(id);
+        return it == theirs_.historyOf.cend() ? nullptr : &it.value();
     }
 
     void history(const QByteArray& id, const char* kind, const Fields& fields, const QByteArray& at,
@@ -371,12 +374,24 @@ private:
             history(r.recordId, "added", Fields {}, r.changed, std::nullopt);
     }
 
-    void planRecord(const QByteArray& id, const QSet<QByteArray>& oursOnly)
+    // The fields of our records the other side has no id for, read once when first needed.
+    const QSet<QByteArray>& oursOnly()
     {
-        const auto ourIt = ours_.byId.find(id);
-        const auto theirIt = theirs_.byId.find(id);
-        const Record* mine = ourIt == ours_.byId.end() ? nullptr : &ours_.records[ourIt->second];
-        const Record* other = theirIt == theirs_.byId.end() ? nullptr : &theirs_.records[theirIt->second];
+        if (!oursOnly_) {
+            oursOnly_.emplace();
+            for (const Record& r : ours_.records)
+                if (!theirs_.byId.contains(r.recordId))
+                    oursOnly_->insert(fieldsKey(r.fields));
+        }
+        return *oursOnly_;
+    }
+
+    void planRecord(const QByteArray& id)
+    {
+        const int ourIndex = ours_.byId.value(id, -1);
+        const int theirIndex = theirs_.byId.value(id, -1);
+        const Record* mine = ourIndex < 0 ? nullptr : &ours_.records[size_t(ourIndex)];
+        const Record* other = theirIndex < 0 ? nullptr : &theirs_.records[size_t(theirIndex)];
         const RecordHistoryIndex* myHistory = ourHistory(id);
         const RecordHistoryIndex* otherHistory = theirHistory(id);
 
@@ -390,7 +405,7 @@ private:
         if (otherHistory)
             for (int index : otherHistory->rows) {
                 const HistoryRow& h = theirs_.history[index];
-                if (myHistory && myHistory->seen.contains(h.kind + '|' + fieldsKey(h.fields)))
+                if (holds(ours_, myHistory, &h.kind, h.fields))
                     continue;
                 history(h.recordId, h.kind.constData(), h.fields, h.at, h.rowId);
             }
@@ -405,9 +420,8 @@ private:
                         {MergeReport::Kind::Changed, QString::fromLatin1(id), siteOf(other->fields)});
                     history(id, "changed", mine->fields, other->changed, mine->rowId);
                 } else {
-                    const QByteArray key = fieldsKey(other->fields);
-                    const bool known = (myHistory && myHistory->versions.contains(key))
-                                       || (lastKind_ != "added" && fieldsKey(lastFields_) == key);
+                    const bool known = holds(ours_, myHistory, nullptr, other->fields)
+                                       || (lastKind_ != "added" && lastFields_ == other->fields);
                     if (!known)
                         history(id, "changed", other->fields, mine->changed, mine->rowId);
                 }
@@ -416,7 +430,7 @@ private:
             // Deleted there: the deletion wins only when the other side had seen our version.
             const bool deletedThere = otherHistory && otherHistory->newest >= 0
                                       && theirs_.history[otherHistory->newest].kind == "deleted";
-            if (deletedThere && otherHistory->versions.contains(fieldsKey(mine->fields))) {
+            if (deletedThere && holds(theirs_, otherHistory, nullptr, mine->fields)) {
                 ops.push_back({Op::Type::Delete, {}, *mine});
                 report.items.push_back(
                     {MergeReport::Kind::Deleted, QString::fromLatin1(id), siteOf(mine->fields)});
@@ -427,10 +441,9 @@ private:
         } else if (!mine && other) {
             const bool deletedHere = myHistory && myHistory->newest >= 0
                                      && ours_.history[myHistory->newest].kind == "deleted";
-            const QByteArray key = fieldsKey(other->fields);
-            if (deletedHere && myHistory->versions.contains(key)) {
+            if (deletedHere && holds(ours_, myHistory, nullptr, other->fields)) {
                 // Deleted here and unchanged there since: it stays deleted.
-            } else if (!deletedHere && oursOnly.contains(key)) {
+            } else if (!deletedHere && oursOnly().contains(fieldsKey(other->fields))) {
                 // The same record under an id given separately to each copy.
             } else {
                 Record r = *other;
@@ -460,6 +473,7 @@ private:
     const QByteArray now_ = now();
     QByteArray lastKind_;
     Fields lastFields_;
+    std::optional<QSet<QByteArray>> oursOnly_;
 };
 
 void applyOps(sqlite3* db, const std::vector<Op>& ops)
