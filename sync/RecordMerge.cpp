@@ -418,7 +418,10 @@ private:
                     ops.back().record.rowId = mine->rowId;
                     report.items.push_back(
                         {MergeReport::Kind::Changed, QString::fromLatin1(id), siteOf(other->fields)});
-                    history(id, "changed", mine->fields, other->changed, mine->rowId);
+                    // The version ours replaces is already the newest in the history when
+                    // the other side changed it from there.
+                    if (lastKind_ != "changed" || !(lastFields_ == mine->fields))
+                        history(id, "changed", mine->fields, other->changed, mine->rowId);
                 } else {
                     const bool known = holds(ours_, myHistory, nullptr, other->fields)
                                        || (lastKind_ != "added" && lastFields_ == other->fields);

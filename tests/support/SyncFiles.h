@@ -47,14 +47,21 @@ public:
     }
     const rawsql::Connection& raw() const { return c_; }
 
-    static QString values(const QString& site, const QString& comment)
+    // The stored login name and password default to texts made from the site name; a window
+    // test gives them enciphered, as the main window reads them.
+    static QString values(const QString& site, const QString& comment, const QString& login = {},
+                          const QString& password = {})
     {
-        return QStringLiteral("'ann', %1, 'L-%2', 'P-%2', 'http://%2', 'Mail', %3")
-            .arg(quoted(site), QString(site).replace("'", "''"), quoted(comment));
+        const QString plain = QString(site).replace("'", "''");
+        return QStringLiteral("'ann', %1, %2, %3, 'http://%4', 'Mail', %5")
+            .arg(quoted(site), login.isEmpty() ? QStringLiteral("'L-%1'").arg(plain) : quoted(login),
+                 password.isEmpty() ? QStringLiteral("'P-%1'").arg(plain) : quoted(password), plain,
+                 quoted(comment));
     }
-    void add(const QString& id, const QString& site, const QString& comment, int minute)
+    void add(const QString& id, const QString& site, const QString& comment, int minute,
+             const QString& login = {}, const QString& password = {})
     {
-        c_.mustExec(QStringLiteral("INSERT INTO Data VALUES (%1)").arg(values(site, comment)));
+        c_.mustExec(QStringLiteral("INSERT INTO Data VALUES (%1)").arg(values(site, comment, login, password)));
         c_.mustExec(
             QStringLiteral("INSERT INTO DataIdentity VALUES (last_insert_rowid(), '%1', '%2', '%2', '%2')")
                 .arg(id, at(minute)));
