@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "support/RawSqlite.h"
 #include "support/SyncFiles.h"
+#include "sync/ChangedFile.h"
 #include "sync/RecordMerge.h"
 
 namespace {
@@ -86,5 +87,24 @@ KESTRINE_MEASURED(BENCHMARK(BM_MergeCopy_Ours)->Arg(100000)->Unit(benchmark::kMi
 KESTRINE_TABLE_ROW(benchtable::Describe("MergeCopy", "Merge a copy differing in 1% of its records")
                        .microsAtMost(100000, 1000000)
                        .order(900));
+
+// The check before every save, on the 100k-record file.
+void BM_ChangedFileCheck_Ours(benchmark::State& state)
+{
+    const long records = state.range(0);
+    const QString dir = fixtureDir();
+    const QString base = dir + QStringLiteral("/ours-%1.mdb").arg(records);
+    makePair(records, base, dir + QStringLiteral("/theirs-%1.mdb").arg(records));
+    Database db = Database::open(base);
+    ChangedFileGuard guard(db);
+    for (auto _ : state)
+        if (guard.check() != ChangedFileGuard::Found::Same)
+            state.SkipWithError("the file changed under the benchmark");
+}
+KESTRINE_MEASURED(BENCHMARK(BM_ChangedFileCheck_Ours)->Arg(100000)->Unit(benchmark::kMicrosecond));
+
+KESTRINE_TABLE_ROW(benchtable::Describe("ChangedFileCheck", "Check the file on disk before a save")
+                       .microsAtMost(100000, 1000)
+                       .order(901));
 
 }  // namespace

@@ -29,29 +29,34 @@ const QString kSource = QStringLiteral("Merge");
 constexpr int kFields = 7;
 constexpr int kSiteField = 1;
 
-// A stored value exactly as SQLite holds it: its type and its bytes (Null has no bytes).
-struct Value {
-    int type = SQLITE_NULL;
+// A record's seven stored values exactly as SQLite holds them: each one's type, and their bytes
+// one after the other (Null has none), so a record costs one allocation and compares at once.
+struct Fields {
     QByteArray bytes;
-    bool operator==(const Value& o) const { return type == o.type && bytes == o.bytes; }
+    std::array<int, kFields + 1> starts {};
+    std::array<signed char, kFields> types {SQLITE_NULL, SQLITE_NULL, SQLITE_NULL, SQLITE_NULL,
+                                            SQLITE_NULL, SQLITE_NULL, SQLITE_NULL};
+    bool operator==(const Fields& o) const
+    {
+        return types == o.types && starts == o.starts && bytes == o.bytes;
+    }
+    QByteArray field(int i) const
+    {
+        return bytes.mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)]);
+    }
 };
-using Fields = std::array<Value, kFields>;
 
 QByteArray fieldsKey(const Fields& f)
 {
-    QByteArray key;
-    for (const Value& v : f) {
-        key += char('0' + v.type);
-        key += QByteArray::number(v.bytes.size());
-        key += ':';
-        key += v.bytes;
-    }
+    QByteArray key(reinterpret_cast<const char*>(f.types.data()), kFields);
+    key.append(reinterpret_cast<const char*>(f.starts.data()), int(sizeof f.starts));
+    key += f.bytes;
     return key;
 }
 
 QString siteOf(const Fields& f)
 {
-    return f[kSiteField].type == SQLITE_NULL ? QString() : QString::fromUtf8(f[kSiteField].bytes);
+    return f.types[kSiteField] == SQLITE_NULL ? QString() : QString::fromUtf8(f.field(kSiteField));
 }
 
 struct Record {
@@ -131,22 +136,21 @@ public:
     {
         sqlite3_bind_text(s_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     }
-    void value(int i, const Value& v)
-    {
-        switch (v.type) {
-        case SQLITE_NULL: sqlite3_bind_null(s_, i); break;
-        case SQLITE_INTEGER: sqlite3_bind_int64(s_, i, v.bytes.toLongLong()); break;
-        case SQLITE_FLOAT: sqlite3_bind_double(s_, i, v.bytes.toDouble()); break;
-        case SQLITE_BLOB:
-            sqlite3_bind_blob(s_, i, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
-            break;
-        default: text(i, v.bytes); break;
-        }
-    }
     void fields(int first, const Fields& f)
     {
-        for (int i = 0; i < kFields; ++i)
-            value(first + i, f[i]);
+        for (int i = 0; i < kFields; ++i) {
+            const int index = first + i;
+            const QByteArray v = f.field(i);
+            switch (f.types[size_t(i)]) {
+            case SQLITE_NULL: sqlite3_bind_null(s_, index); break;
+            case SQLITE_INTEGER: sqlite3_bind_int64(s_, index, v.toLongLong()); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(s_, index, v.toDouble()); break;
+            case SQLITE_BLOB:
+                sqlite3_bind_blob(s_, index, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+                break;
+            default: text(index, v); break;
+            }
+        }
     }
     QByteArray columnBytes(int c) const
     {
@@ -154,23 +158,30 @@ public:
         const int n = sqlite3_column_bytes(s_, c);
         return p ? QByteArray(p, n) : QByteArray("");
     }
-    Value column(int c) const
-    {
-        Value v;
-        v.type = sqlite3_column_type(s_, c);
-        switch (v.type) {
-        case SQLITE_NULL: break;
-        case SQLITE_INTEGER: v.bytes = QByteArray::number(sqlite3_column_int64(s_, c)); break;
-        case SQLITE_FLOAT: v.bytes = QByteArray::number(sqlite3_column_double(s_, c), 'g', 17); break;
-        default: v.bytes = columnBytes(c); break;
-        }
-        return v;
-    }
     Fields columnFields(int first) const
     {
         Fields f;
+        int size = 0;
         for (int i = 0; i < kFields; ++i)
-            f[i] = column(first + i);
+            size += sqlite3_column_bytes(s_, first + i);
+        f.bytes.reserve(size);
+        for (int i = 0; i < kFields; ++i) {
+            const int c = first + i;
+            const int type = sqlite3_column_type(s_, c);
+            f.types[size_t(i)] = static_cast<signed char>(type);
+            f.starts[size_t(i)] = int(f.bytes.size());
+            switch (type) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: f.bytes += QByteArray::number(sqlite3_column_int64(s_, c)); break;
+            case SQLITE_FLOAT: f.bytes += QByteArray::number(sqlite3_column_double(s_, c), 'g', 17); break;
+            default: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
+                f.bytes.append(p, sqlite3_column_bytes(s_, c));
+                break;
+            }
+            }
+        }
+        f.starts[kFields] = int(f.bytes.size());
         return f;
     }
 
@@ -589,7 +600,10 @@ namespace {
 
 Database openOther(const QString& path)
 {
-    return Database::open(path, Database::Access::ReadOnly, Database::Integrity::Checked);
+    Database other = Database::open(path, Database::Access::ReadOnly, Database::Integrity::Checked);
+    // The other file is read whole, once: mapped, its pages need no copy through a small cache.
+    sqlite3_exec(other.handle(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    return other;
 }
 
 // Reads of the other file run in one read transaction, so a sync engine writing it meanwhile
