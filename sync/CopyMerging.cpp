@@ -1,6 +1,7 @@
 #include "sync/CopyMerging.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/widgets/StatusPanels.h"
 #include "shell/SharedValues.h"
+#include "sync/ChangedFile.h"
 #include "sync/ConflictedCopies.h"
 #include "sync/RecordMerge.h"
 
@@ -47,9 +49,54 @@ CopyMerging::CopyMerging(Prompts& prompts, ErrorReporter& errors, const SharedVa
     w_.mnuShowChanges->setEnabled(false);
     connect(w_.mnuMergeCopy, &QAction::triggered, this, [this] { mnuMergeCopy_Click(); });
     connect(w_.mnuShowChanges, &QAction::triggered, this, [this] { mnuShowChanges_Click(); });
+    w_.Data1->follow(this);
+    w_.window->installEventFilter(this);
 }
 
-CopyMerging::~CopyMerging() = default;
+CopyMerging::~CopyMerging()
+{
+    w_.Data1->unfollow(this);
+}
+
+// Every database the data control opens is guarded from its first row on.
+void CopyMerging::recordsetMoved(Recordset&)
+{
+    guardFile();
+}
+
+void CopyMerging::guardFile()
+{
+    Database* db = w_.Data1->database();
+    if (!db || (guard_ && guard_->guards(*db)))
+        return;
+    guard_ = ChangedFileGuard::attach(*db);
+    const QString name = QFileInfo(db->name()).fileName();
+    guard_->merged = [this, name](const MergeReport& report) {
+        // Merged before a write: the records are shown afresh once that write is done.
+        QTimer::singleShot(0, this, [this, name, report] {
+            trapCommon(errors_, [&] { took(QStringLiteral("%1 as changed on disk").arg(name), report); });
+        });
+    };
+}
+
+bool CopyMerging::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == w_.window && event->type() == QEvent::WindowActivate)
+        takeInChangedFile();
+    return QObject::eventFilter(watched, event);
+}
+
+// A file replaced on disk is taken in at once, unless a record is being typed: its save does it.
+void CopyMerging::takeInChangedFile()
+{
+    Database* db = w_.Data1->recordset() ? w_.Data1->database() : nullptr;
+    if (!db || merging_ || held_())
+        return;
+    guardFile();
+    merging_ = true;
+    trapCommon(errors_, [&] { guard_->takeInChanges(*db); });
+    merging_ = false;
+}
 
 QString CopyMerging::mergedText(int changes)
 {
@@ -193,7 +240,10 @@ void CopyMerging::watchFolder()
         settle->setSingleShot(true);
         settle->setInterval(500);
         connect(watcher_, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
-        connect(settle, &QTimer::timeout, this, [this] { mergeConflictedCopies(); });
+        connect(settle, &QTimer::timeout, this, [this] {
+            takeInChangedFile();
+            mergeConflictedCopies();
+        });
     }
     if (!watched_.isEmpty())
         watcher_->removePath(watched_);

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+#include "platform/db/Recordset.h"
 
 class QAction;
 class QFileSystemWatcher;
@@ -21,8 +24,11 @@ class Database;
 class StatusPanels;
 struct MergeReport;
 struct SharedValues;
+class ChangedFileGuard;
 
-class CopyMerging : public QObject {
+// It also guards the open file against being replaced on disk (see sync/ChangedFile.h): before
+// every save, when the main window becomes active and when the folder changes.
+class CopyMerging : public QObject, private RecordsetListener {
     Q_OBJECT
 public:
     struct Widgets {
@@ -47,7 +53,13 @@ public:
     static QString mergedText(int changes);  // the first status panel after a merge
     static QString previewText(const QString& file, const MergeReport& report);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void recordsetMoved(Recordset&) override;
+    void guardFile();
+    void takeInChangedFile();
     void watchFolder();
     void took(const QString& from, const MergeReport& report);
     void warn(const QString& text);
@@ -61,6 +73,7 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     QString watched_;
     bool merging_ = false;
+    std::shared_ptr<ChangedFileGuard> guard_;
     QStringList changes_;  // what the last merges took in, one line each
     int changeCount_ = 0;
 };

@@ -182,6 +182,27 @@ private slots:
         QCOMPARE(h.panel1(), QStringLiteral("Merged 3 changes from another copy"));
     }
 
+    // A sync engine puts the other machine's version in the database's place: its records are
+    // taken in, ours stay, and the file on disk holds both.
+    void fileReplacedWhileOpen()
+    {
+        Started h;
+        QVERIFY(h.window);
+        const QString other = h.file(QStringLiteral(".Travik.mdb.syncthing.tmp"));
+        QVERIFY(QFile::copy(h.file(QStringLiteral("changed.mdb")), other));
+        {
+            File mine(h.dbPath());
+            add(mine, "d", "Site D", 4);
+        }
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(h.dbPath()).constData()) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(h.panel1(), QStringLiteral("Merged 3 changes from another copy"), 10000);
+        File result(h.dbPath());
+        QCOMPARE(result.comment("a"), QStringLiteral("t1"));
+        QVERIFY(result.comment("b").isNull());
+        QCOMPARE(result.comment("c"), QStringLiteral("v0"));
+        QCOMPARE(result.comment("d"), QStringLiteral("v0"));
+    }
+
     // A copy that appears while the database is open is taken in as well.
     void conflictedCopyWhileOpen()
     {
