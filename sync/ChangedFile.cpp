@@ -132,11 +132,29 @@ ChangedFileGuard::Found ChangedFileGuard::check()
     return Found::WrittenInPlace;
 }
 
-MergeReport ChangedFileGuard::takeInChanges(Database& database)
+MergeReport ChangedFileGuard::takeInChanges(Database& database, bool* reopen)
 {
     lastReport_ = {};
-    if (check() == Found::Replaced)
-        database.write(kSource, QStringLiteral("take in the changed file"), [](sqlite3*) {});
+    if (reopen)
+        *reopen = false;
+    if (check() != Found::Replaced)
+        return lastReport_;
+    if (reopen) {
+        Database theirs = Database::open(path_, Database::Access::ReadOnly, Database::Integrity::Checked);
+        sqlite3_exec(theirs.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        const MergeReport ofOurs = detail::mergeConnections(theirs.handle(), db_, false);
+        MergeReport incoming;
+        if (!ofOurs.writes())
+            incoming = detail::mergeConnections(db_, theirs.handle(), false);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(theirs.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        if (!ofOurs.writes()) {
+            *reopen = true;
+            return incoming;
+        }
+    }
+    database.write(kSource, QStringLiteral("take in the changed file"), [](sqlite3*) {});
     return lastReport_;
 }
 

@@ -41,8 +41,10 @@ public:
     // Compares the file on disk with what we last wrote or saw. Cheap: one stat and one pragma.
     Found check();
     // When the file was replaced: merges it in and puts ours back under its name, through an
-    // empty write of `database` (the one guarded). The report says what came in.
-    MergeReport takeInChanges(Database& database);
+    // empty write of `database` (the one guarded). The report says what came in. When the file
+    // on disk already holds everything of ours, nothing is written and `reopen` is set: open it
+    // afresh to follow it (putting ours back would only send the same records round again).
+    MergeReport takeInChanges(Database& database, bool* reopen = nullptr);
     // Whether this guard watches the writes of that database's connection.
     bool guards(const Database& database) const;
 

@@ -1,6 +1,7 @@
 #include "sync/ConflictedCopies.h"
 
 #include "platform/Errors.h"
+#include "platform/SameFile.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -91,6 +92,12 @@ std::vector<CopyMerge> mergeConflictedCopies(Database& database)
     for (const QString& copy : findConflictedCopies(dbPath)) {
         CopyMerge entry;
         entry.file = QFileInfo(copy).fileName();
+        // A sync engine that renamed the open file to a conflicted name left a second name of the
+        // database itself, not a copy: only that name goes.
+        if (sameFile(copy, dbPath)) {
+            QFile::remove(copy);
+            continue;
+        }
         try {
             entry.report = mergeCopy(database, copy);
         } catch (const AppError& error) {

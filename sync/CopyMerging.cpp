@@ -94,7 +94,17 @@ void CopyMerging::takeInChangedFile()
         return;
     guardFile();
     merging_ = true;
-    trapCommon(errors_, [&] { guard_->takeInChanges(*db); });
+    trapCommon(errors_, [&] {
+        bool reopen = false;
+        const MergeReport incoming = guard_->takeInChanges(*db, &reopen);
+        // The file on disk holds all of ours already: show it as it is.
+        if (reopen) {
+            if (incoming.changes() > 0)
+                took(QStringLiteral("%1 as changed on disk").arg(QFileInfo(db->name()).fileName()), incoming);
+            else
+                trapAlwaysShow(errors_, [&] { showRecords_(); });
+        }
+    });
     merging_ = false;
 }
 

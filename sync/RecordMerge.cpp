@@ -586,6 +586,8 @@ MergeReport mergeConnections(sqlite3* ours, sqlite3* theirs, bool apply)
     Side other = readSide(theirs);
     Planner planner(mine, other);
     planner.plan();
+    for (const Op& op : planner.ops)
+        planner.report.historyRows += op.type == Op::Type::History ? 1 : 0;
     if (apply && !planner.ops.empty()) {
         if (!hasTable(ours, "DataHistory"))
             ensureIdentity(ours);

@@ -22,7 +22,10 @@ struct MergeReport {
         QString siteName;  // the record's WebSiteName as it came in (for Deleted: as it went)
     };
     std::vector<Item> items;  // what came in from the other copy, in the order it was applied
+    int historyRows = 0;  // rows of the other copy's history taken in, or versions kept as history
     int count(Kind kind) const;
+    // Whether the merge wrote, or would write, anything at all.
+    bool writes() const { return !items.empty() || historyRows > 0; }
     int changes() const { return int(items.size()); }
 };
 

@@ -102,6 +102,28 @@ private slots:
         QCOMPARE(result.comment("b"), QStringLiteral("o1"));
         QCOMPARE(guard->takeInChanges(database).changes(), 0);
     }
+
+    // A file on disk that holds all of ours already is followed, not answered with ours: putting
+    // ours back would only make the sync engine send the same records round again.
+    void fileHoldingAllOfOursIsReopened()
+    {
+        const QString db = path("follow.mdb"), other = path("follow-other.mdb");
+        makeFiles(db, other);
+        Database database = Database::open(db);
+        auto guard = ChangedFileGuard::attach(database);
+        const QByteArray theirs = [&] {
+            QFile f(other);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        replace(other, db);
+        bool reopen = false;
+        const MergeReport incoming = guard->takeInChanges(database, &reopen);
+        QVERIFY(reopen);
+        QCOMPARE(incoming.count(MergeReport::Kind::Changed), 1);
+        QFile onDisk(db);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        QCOMPARE(onDisk.readAll(), theirs);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ChangedFile)
