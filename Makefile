@@ -4,7 +4,7 @@ BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ROOT  := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 
-.PHONY: deps configure build run test test-sanitize fuzz bench package screenshots clean
+.PHONY: deps configure build run test test-sanitize test-sync fuzz bench package screenshots clean
 
 deps:
 	@$(ROOT)/scripts/install-deps
@@ -22,6 +22,14 @@ run: configure
 
 test: build
 	@cd $(ROOT)/$(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Two real Syncthing instances on the loopback interface share a folder; the engine edits the
+# database on both sides and both must end with the same records (about a minute; not part of
+# `make test`). Skips with a message when syncthing cannot start.
+test-sync: configure
+	@$(ROOT)/scripts/install-deps sync
+	@cmake --build $(ROOT)/$(BUILD) -j $(JOBS) --target kestrine-sync-test
+	@QT_QPA_PLATFORM=offscreen $(ROOT)/$(BUILD)/tests/sync/kestrine-sync-test
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build
 # folder. Leak reports are off: Qt and the font libraries keep caches until exit by design.
