@@ -260,6 +260,7 @@ ImportResult importRecords(Database& database, const ImportPlan& plan, const QSt
                          const int rc = sqlite3_step(insert.get());
                          if (rc != SQLITE_DONE)
                              throw detail::sqliteError(db, rc, kSource, action, path);
+                         database.recordAdded(sqlite3_last_insert_rowid(db));
                          ++result.imported;
                      });
             if (done != total || contents.result() != plan.contents)

@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFile.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/HistoryStore.h"
 #include "platform/db/NewFileVfs.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteUtil.h"
@@ -146,8 +147,9 @@ QByteArray checkFile(const QString& path)
 }
 
 // SQLite's quick check: every page and cell of the file is walked (no index cross-check), so
-// a damaged page is found before any of it could be shown as records.
-void checkIntegrity(sqlite3* db, const QString& path)
+// a damaged page is found before any of it could be shown as records. Damage that lies only in
+// the history tables leaves the records usable: the file opens, its history marked damaged.
+void checkIntegrity(sqlite3* db, const QString& path, detail::HistoryFound& found)
 {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
@@ -162,8 +164,16 @@ void checkIntegrity(sqlite3* db, const QString& path)
     sqlite3_finalize(raw);
     if (rc != SQLITE_OK)
         throw sqliteError(db, rc, kSource, QStringLiteral("open the database"), path);
-    if (verdict != QLatin1String("ok"))
-        throw detail::damagedError(kSource, path, verdict);
+    if (verdict == QLatin1String("ok"))
+        return;
+    rc = sqlite3_table_column_metadata(db, "main", "Data", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+    if (rc == SQLITE_OK) {
+        found = detail::findHistoryTables(db);
+        if (detail::damageOnlyInHistory(db, found))
+            return;
+    }
+    throw detail::damagedError(kSource, path, verdict);
 }
 
 // Table Data must exist with all seven fields; extra fields are left alone. The column
@@ -212,8 +222,8 @@ namespace {
 
 // Opens and checks the file, and leaves a read transaction open so that whatever the caller
 // reads next (the key set) shares it: every transaction costs a round of locking calls.
-std::shared_ptr<Connection> connect(const QString& path, Database::Access access,
-                                    Database::Integrity integrity, QByteArray& header)
+std::shared_ptr<Connection> connect(const QString& path, Database::Access access, Database::Integrity integrity,
+                                    QByteArray& header, detail::HistoryFound& found)
 {
     header = checkFile(path);
 
@@ -238,13 +248,18 @@ std::shared_ptr<Connection> connect(const QString& path, Database::Access access
     execOrThrow(conn->db, "BEGIN", action, path);
     execOrThrow(conn->db, "PRAGMA data_version", action, path);
     if (integrity == Database::Integrity::Checked)
-        checkIntegrity(conn->db, path);
-    if (integrity != Database::Integrity::Unchecked)
+        checkIntegrity(conn->db, path, found);
+    if (integrity != Database::Integrity::Unchecked) {
         checkSchema(conn->db, path);
+        const bool damaged = found.damaged;
+        found = detail::findHistoryTables(conn->db);
+        found.damaged = found.damaged || damaged;
+    }
     return conn;
 }
 
-void finishOpen(Connection& conn, const QByteArray& header)
+void finishOpen(Connection& conn, const QByteArray& header, const detail::HistoryFound& found,
+                Database::Integrity integrity)
 {
     const QString action = QStringLiteral("open the database");
     execOrThrow(conn.db, "COMMIT", action, conn.path);
@@ -258,6 +273,14 @@ void finishOpen(Connection& conn, const QByteArray& header)
             while (sqlite3_step(raw) == SQLITE_ROW) { }
         sqlite3_finalize(raw);
     }
+    // Identity and history: set up for a file opened for writing; a file only read is left as
+    // it is, its history read when it has one.
+    if (integrity == Database::Integrity::Unchecked)
+        return;
+    if (!conn.readOnly)
+        detail::prepareHistory(conn, found);
+    else
+        conn.historyUsable = found.identity && found.history && !found.damaged;
 }
 
 }  // namespace
@@ -265,8 +288,9 @@ void finishOpen(Connection& conn, const QByteArray& header)
 Database Database::open(const QString& path, Access access, Integrity integrity)
 {
     QByteArray header;
-    auto conn = connect(path, access, integrity, header);
-    finishOpen(*conn, header);
+    detail::HistoryFound found;
+    auto conn = connect(path, access, integrity, header, found);
+    finishOpen(*conn, header, found, integrity);
     return Database(std::move(conn));
 }
 
@@ -276,9 +300,10 @@ Database::WithRecordset Database::openWithRecordset(const QString& path, const Q
     if (source.compare(tableName(), Qt::CaseInsensitive) != 0)
         throw noSuchTable(source);
     QByteArray header;
-    auto conn = connect(path, Access::ReadWrite, integrity, header);
+    detail::HistoryFound found;
+    auto conn = connect(path, Access::ReadWrite, integrity, header, found);
     std::unique_ptr<Recordset> rs(new Recordset(conn));
-    finishOpen(*conn, header);
+    finishOpen(*conn, header, found, integrity);
     return {Database(std::move(conn)), std::move(rs)};
 }
 
@@ -369,6 +394,18 @@ bool Database::addWriteHooks(const std::shared_ptr<detail::WriteHooks>& hooks)
             return false;
     conn_->writeHooks.push_back(hooks);
     return true;
+}
+
+qint64 Database::recordAdded(qint64 rowid)
+{
+    if (!conn_)
+        return 0;
+    return detail::historyRecordAdded(*conn_, rowid);
+}
+
+bool Database::historyUsable() const
+{
+    return conn_ && conn_->historyUsable && !conn_->historyLost;
 }
 
 sqlite3* Database::handle() const

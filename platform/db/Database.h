@@ -78,6 +78,16 @@ public:
     // when they are there already.
     bool addWriteHooks(const std::shared_ptr<detail::WriteHooks>& hooks);
 
+    // Inside write(): gives the row just inserted into table Data its record id and its 'added'
+    // history row, as every add of the engine does. Returns that history row's number (0 when
+    // the history is not in use).
+    qint64 recordAdded(qint64 rowid);
+
+    // False when this file's history could not be read at open (damaged, or missing and made
+    // anew): the records work all the same, and the user should be told once. RecordHistory's
+    // usable() says whether the history can be read now.
+    bool historyUsable() const;
+
     // The raw connection, for whole-file work such as an online backup. Do not change the
     // schema or the journal settings through it.
     sqlite3* handle() const;
@@ -85,6 +95,7 @@ public:
     void close();
 
 private:
+    friend class RecordHistory;
     explicit Database(std::shared_ptr<detail::Connection> conn);
     std::shared_ptr<detail::Connection> conn_;
 };

@@ -24,6 +24,28 @@ public:
         else
             narrowKeys_.push_back(std::uint32_t(rowid));
     }
+    void insertAt(size_t i, qint64 rowid)
+    {
+        if (!wide_ && (rowid < 0 || rowid > qint64(std::numeric_limits<std::uint32_t>::max())))
+            widen();
+        if (wide_)
+            wideKeys_.insert(wideKeys_.begin() + qsizetype(i), rowid);
+        else
+            narrowKeys_.insert(narrowKeys_.begin() + qsizetype(i), std::uint32_t(rowid));
+    }
+    // The first position whose rowid is not below `rowid`, for keys in ascending order.
+    size_t lowerBound(qint64 rowid) const
+    {
+        size_t lo = 0, hi = size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if ((*this)[mid] < rowid)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
     void eraseAt(size_t i)
     {
         if (wide_)

@@ -4,6 +4,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/FindCriteria.h"
 #include "platform/db/FindIndex.h"
+#include "platform/db/HistoryStore.h"
 #include "platform/db/SqliteUtil.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ AppError recordDeleted()
 }
 
 // The field list of a statement, from our own constant names only.
+#define KESTRINE_DATA_FIELDS "UserName, WebSiteName, LoginName, Password, WebSiteAdd, TypeSite, Comments"
 QByteArray columnList()
 {
     return Database::fieldNames().join(QStringLiteral(", ")).toLatin1();
@@ -98,6 +100,8 @@ Statement& Recordset::statement(Stmt which) const
         case Stmt::Row: sql = "SELECT " + cols + " FROM Data WHERE rowid = ?1"; break;
         case Stmt::Insert: sql = "INSERT INTO Data (" + cols + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"; break;
         case Stmt::Delete: sql = "DELETE FROM Data WHERE rowid = ?1"; break;
+        case Stmt::IdOfRow: sql = "SELECT RecordId FROM DataIdentity WHERE RowId = ?1"; break;
+        case Stmt::RowOfId: sql = "SELECT RowId FROM DataIdentity WHERE RecordId = ?1"; break;
         case Stmt::Count: break;
         }
         slot = std::make_unique<Statement>(db_, sql.constData(), kSource);
@@ -378,6 +382,7 @@ void Recordset::Update()
         throw nothingToWrite();
     if (mode_ == Mode::Add) {
         qint64 rowid = 0;
+        qint64 version = 0;
         writeTransaction(action, [&] {
             sqlite3_stmt* s = statement(Stmt::Insert).get();
             ResetGuard reset(s);
@@ -387,7 +392,9 @@ void Recordset::Update()
             if (rc != SQLITE_DONE)
                 throwEngine(rc, action);
             rowid = sqlite3_last_insert_rowid(db_);
+            version = detail::historyRecordAdded(*conn_, rowid);
         });
+        lastVersion_ = version;
         const size_t before = keys_.size();
         appendKey(rowid);
         if (keys_.size() == before + 1 && sorted_)
@@ -395,7 +402,9 @@ void Recordset::Update()
         else
             dropIndexes();  // the key set changed in the middle: built again when next used
     } else if (dirty_) {
+        qint64 version = 0;
         writeTransaction(action, [&] {
+            version = detail::historyRecordChanging(*conn_, editRowId_);
             sqlite3_stmt* s = updateStatement(dirty_).get();
             ResetGuard reset(s);
             int param = 0;
@@ -408,7 +417,9 @@ void Recordset::Update()
                 throwEngine(rc, action);
             if (sqlite3_changes(db_) == 0)
                 throw recordDeleted();
+            detail::historyRecordChanged(*conn_, editRowId_, version);
         });
+        lastVersion_ = version;
         rowLoaded_ = false;
         const qsizetype edited = hasCurrentRecord() && keys_[size_t(pos_)] == editRowId_
                                      ? pos_
@@ -436,7 +447,9 @@ void Recordset::Delete()
     requireCurrent();
     const qint64 rowid = keys_[pos_];
     bool gone = false;
+    qint64 version = 0;
     writeTransaction(QStringLiteral("delete the record"), [&] {
+        version = detail::historyRecordDeleting(*conn_, rowid);
         sqlite3_stmt* s = statement(Stmt::Delete).get();
         ResetGuard reset(s);
         sqlite3_bind_int64(s, 1, rowid);
@@ -445,6 +458,7 @@ void Recordset::Delete()
             throwEngine(rc, QStringLiteral("delete the record"));
         gone = sqlite3_changes(db_) == 0;
     });
+    lastVersion_ = version;
     keys_.eraseAt(size_t(pos_));
     indexRowErased(pos_);
     onDeleted_ = true;
@@ -453,6 +467,239 @@ void Recordset::Delete()
     notifyMoved();
     if (gone)
         throw recordDeleted();
+}
+
+// ---- identity and history -------------------------------------------------------------
+
+namespace {
+
+AppError noSuchChange(qint64 version)
+{
+    return AppError(dberr::InvalidArgument, kSource,
+                    QStringLiteral("Invalid argument: the history of this file has no change %1.").arg(version));
+}
+
+AppError changedSince()
+{
+    return AppError(dberr::ChangedSince, kSource,
+                    QStringLiteral("The record was changed since; nothing was undone."));
+}
+
+// One row of a small query inside the engine's own transaction; false when there is none.
+bool stepOne(sqlite3* db, sqlite3_stmt* s, const QString& path, const QString& action)
+{
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        throw detail::sqliteError(db, rc, kSource, action, path);
+    return false;
+}
+
+}  // namespace
+
+QString Recordset::recordId() const
+{
+    requireCurrent();
+    if (!conn_->historyUsable)
+        return {};
+    sqlite3_stmt* s = statement(Stmt::IdOfRow).get();
+    ResetGuard reset(s);
+    sqlite3_bind_int64(s, 1, keys_[pos_]);
+    return stepOne(db_, s, conn_->path, QStringLiteral("read the record")) ? detail::columnText(s, 0)
+                                                                           : QString();
+}
+
+qint64 Recordset::lastVersion() const
+{
+    return lastVersion_;
+}
+
+qsizetype Recordset::positionOf(qint64 rowid) const
+{
+    if (!sorted_)
+        return keys_.indexOf(rowid);
+    const size_t at = keys_.lowerBound(rowid);
+    return at < keys_.size() && keys_[at] == rowid ? qsizetype(at) : -1;
+}
+
+bool Recordset::seekRecord(const QString& recordId)
+{
+    ensureOpen();
+    if (!conn_->historyUsable || recordId.isEmpty())
+        return false;
+    qsizetype at = -1;
+    {
+        sqlite3_stmt* s = statement(Stmt::RowOfId).get();
+        ResetGuard reset(s);
+        detail::bindText(s, 1, recordId);
+        if (stepOne(db_, s, conn_->path, QStringLiteral("find the record")))
+            at = positionOf(sqlite3_column_int64(s, 0));
+    }
+    if (at < 0)
+        return false;
+    moveTo(at);
+    return true;
+}
+
+// A row that is in the file again (or was added there by someone else) takes its place among
+// the keys in rowid order; the fast finds follow a row that sorts last, and are built again for
+// one in the middle.
+void Recordset::rowJoined(qint64 rowid)
+{
+    if (sorted_) {
+        const size_t at = keys_.lowerBound(rowid);
+        keys_.insertAt(at, rowid);
+        if (at + 1 == keys_.size())
+            indexRowWritten(qsizetype(at), (1u << kFieldCount) - 1);
+        else
+            dropIndexes();
+        pos_ = qsizetype(at);
+    } else {
+        keys_.push_back(rowid);
+        dropIndexes();
+        pos_ = qsizetype(keys_.size()) - 1;
+    }
+}
+
+void Recordset::rowLeft(qint64 rowid)
+{
+    const qsizetype at = positionOf(rowid);
+    if (at >= 0) {
+        keys_.eraseAt(size_t(at));
+        indexRowErased(at);
+        pos_ = at;
+    }
+    onDeleted_ = true;
+}
+
+qint64 Recordset::revertTo(qint64 version, bool onlyIfUnchanged)
+{
+    ensureOpen();
+    const QString action = QStringLiteral("restore the record");
+    if (!conn_->historyUsable)
+        throw noSuchChange(version);
+    notifyLeaving();
+    discardPending();
+
+    enum class Outcome { Removed, Changed, BroughtBack } outcome = Outcome::Changed;
+    qint64 rowid = 0;
+    qint64 made = 0;
+    writeTransaction(action, [&] {
+        const QString path = conn_->path;
+        detail::Statement change(db_, "SELECT RecordId, Kind, RowId FROM DataHistory WHERE Version = ?1",
+                                 kSource);
+        sqlite3_bind_int64(change.get(), 1, version);
+        if (!stepOne(db_, change.get(), path, action))
+            throw noSuchChange(version);
+        const QString recordId = detail::columnText(change.get(), 0);
+        const QString kind = detail::columnText(change.get(), 1);
+        const qint64 oldRowId = sqlite3_column_int64(change.get(), 2);
+        sqlite3_reset(change.get());
+
+        // Where the record is now: its entry, and its row in Data (an entry whose row another
+        // program deleted no longer counts).
+        bool exists = false;
+        {
+            detail::Statement where(db_,
+                                    "SELECT i.RowId, EXISTS (SELECT 1 FROM Data WHERE rowid = i.RowId) "
+                                    "FROM DataIdentity i WHERE i.RecordId = ?1",
+                                    kSource);
+            detail::bindText(where.get(), 1, recordId);
+            if (stepOne(db_, where.get(), path, action)) {
+                rowid = sqlite3_column_int64(where.get(), 0);
+                exists = sqlite3_column_int(where.get(), 1) != 0;
+            }
+        }
+        if (onlyIfUnchanged) {
+            detail::Statement later(
+                db_, "SELECT EXISTS (SELECT 1 FROM DataHistory WHERE RecordId = ?1 AND Version > ?2)", kSource);
+            detail::bindText(later.get(), 1, recordId);
+            sqlite3_bind_int64(later.get(), 2, version);
+            const bool changedLater = stepOne(db_, later.get(), path, action)
+                                      && sqlite3_column_int(later.get(), 0);
+            if (kind == QLatin1String("deleted")) {
+                if (exists || changedLater)
+                    throw changedSince();
+            } else if (!exists) {
+                throw recordDeleted();
+            } else if (changedLater) {
+                throw changedSince();
+            }
+        }
+
+        if (kind == QLatin1String("added")) {
+            // Before it was added the record did not exist: it goes again.
+            if (!exists)
+                throw recordDeleted();
+            made = detail::historyRecordDeleting(*conn_, rowid);
+            sqlite3_stmt* s = statement(Stmt::Delete).get();
+            ResetGuard reset(s);
+            sqlite3_bind_int64(s, 1, rowid);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                throwEngine(rc, action);
+            outcome = Outcome::Removed;
+            return;
+        }
+        if (exists) {
+            made = detail::historyRecordChanging(*conn_, rowid);
+            detail::Statement update(db_,
+                                     "UPDATE Data SET (" KESTRINE_DATA_FIELDS
+                                     ") = (SELECT " KESTRINE_DATA_FIELDS
+                                     " FROM DataHistory WHERE Version = ?2) WHERE rowid = ?1",
+                                     kSource);
+            sqlite3_bind_int64(update.get(), 1, rowid);
+            sqlite3_bind_int64(update.get(), 2, version);
+            const int rc = sqlite3_step(update.get());
+            if (rc != SQLITE_DONE)
+                throwEngine(rc, action);
+            detail::historyRecordChanged(*conn_, rowid, made);
+            outcome = Outcome::Changed;
+            return;
+        }
+        // Brought back with its id, under its old rowid when no other row took it. An entry left
+        // under that id (its row deleted by another program) gives way first.
+        if (rowid != 0) {
+            detail::Statement drop(db_, "DELETE FROM DataIdentity WHERE RecordId = ?1", kSource);
+            detail::bindText(drop.get(), 1, recordId);
+            stepOne(db_, drop.get(), path, action);
+        }
+        detail::Statement insert(
+            db_,
+            "INSERT INTO Data (rowid, " KESTRINE_DATA_FIELDS ") SELECT CASE WHEN ?2 > 0 AND "
+            "NOT EXISTS (SELECT 1 FROM Data WHERE rowid = ?2) THEN ?2 END, " KESTRINE_DATA_FIELDS
+            " FROM DataHistory WHERE Version = ?1",
+            kSource);
+        sqlite3_bind_int64(insert.get(), 1, version);
+        sqlite3_bind_int64(insert.get(), 2, oldRowId);
+        const int rc = sqlite3_step(insert.get());
+        if (rc != SQLITE_DONE)
+            throwEngine(rc, action);
+        rowid = sqlite3_last_insert_rowid(db_);
+        detail::Statement stale(db_, "DELETE FROM DataIdentity WHERE RowId = ?1", kSource);
+        sqlite3_bind_int64(stale.get(), 1, rowid);
+        stepOne(db_, stale.get(), path, action);
+        made = detail::historyRecordRestored(*conn_, rowid, recordId);
+        outcome = Outcome::BroughtBack;
+    });
+
+    lastVersion_ = made;
+    rowLoaded_ = false;
+    if (outcome == Outcome::Removed) {
+        rowLeft(rowid);
+    } else {
+        const qsizetype at = positionOf(rowid);
+        if (at >= 0) {
+            indexRowWritten(at, (1u << kFieldCount) - 1);
+            pos_ = at;
+        } else {
+            rowJoined(rowid);
+        }
+        onDeleted_ = false;
+    }
+    notifyMoved();
+    return made;
 }
 
 // ---- finds ----------------------------------------------------------------------------

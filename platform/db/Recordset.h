@@ -173,13 +173,18 @@ private:
     std::array<QVariant, kFieldCount> buffer_;
     unsigned dirty_ = 0;
     qint64 editRowId_ = 0;
+    qint64 lastVersion_ = 0;
+
+    qsizetype positionOf(qint64 rowid) const;
+    void rowJoined(qint64 rowid);
+    void rowLeft(qint64 rowid);
 
     mutable std::array<QVariant, kFieldCount> row_;
     mutable bool rowLoaded_ = false;
 
     std::vector<RecordsetListener*> listeners_;
 
-    enum class Stmt { Row, Insert, Delete, Count };
+    enum class Stmt { Row, Insert, Delete, IdOfRow, RowOfId, Count };
     detail::Statement& statement(Stmt which) const;
     mutable std::array<std::unique_ptr<detail::Statement>, size_t(Stmt::Count)> stmts_;
     std::map<unsigned, std::unique_ptr<detail::Statement>> updateStmts_;

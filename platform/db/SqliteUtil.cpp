@@ -13,6 +13,8 @@ Connection::~Connection()
     begin.reset();
     commit.reset();
     rollback.reset();
+    for (auto& statement : historyStatements)
+        statement.reset();
     sqlite3_close_v2(db);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
@@ -37,6 +38,12 @@ struct Connection {
     std::vector<std::shared_ptr<WriteHooks>> writeHooks;
     // BEGIN IMMEDIATE, COMMIT and ROLLBACK, prepared on the first write.
     std::unique_ptr<Statement> begin, commit, rollback;
+    // Record identity and history (HistoryStore.h): whether changes are recorded and the
+    // history can be read, whether at open it could not be read (damaged, or missing and made
+    // anew), and the statements that write it, prepared on first use.
+    bool historyUsable = false;
+    bool historyLost = false;
+    std::array<std::unique_ptr<Statement>, 10> historyStatements;
     Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

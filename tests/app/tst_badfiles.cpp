@@ -146,7 +146,7 @@ private slots:
     void damageMetLaterIsReportedAndNotShown()
     {
         MainWindowHarness h;
-        // One record a page: the last page holds the last record alone.
+        // One record a page: the last record's page holds it alone.
         badfile::writeWhole(h.dbPath(), 30, 3000);
         h.start();
         QVERIFY(h.ui().Data1->recordset());
@@ -156,7 +156,10 @@ private slots:
         QByteArray bytes = fileBytes(h.dbPath());
         const int pageSize = 4096;
         QCOMPARE(bytes.size() % pageSize, 0);
-        bytes.replace(bytes.size() - pageSize, pageSize, QByteArray(pageSize, '\0'));
+        // The page of the last record (the history tables made at open lie after it).
+        const qsizetype last = bytes.lastIndexOf("site 29");
+        QVERIFY(last > 0);
+        bytes.replace(last / pageSize * pageSize, pageSize, QByteArray(pageSize, '\0'));
         // Another program's change: the change counter tells the engine to read pages afresh.
         bytes[27] = char(bytes[27] + 1);
         writeFileBytes(h.dbPath(), bytes);

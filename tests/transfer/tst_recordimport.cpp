@@ -10,6 +10,7 @@
 #include "records/cipher/FieldCipher.h"
 #include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
+#include "support/RawSqlite.h"
 #include "transfer/CsvFile.h"
 #include "transfer/RecordImport.h"
 
@@ -263,6 +264,14 @@ void TestRecordImport::recordsAlreadyThereAreSkipped()
     const ImportResult forBob = f.import(fixtureFile(QStringLiteral("chrome.csv")), QStringLiteral("Bob"));
     QCOMPARE(forBob.imported, 2);
     QCOMPARE(clearRecords(f.path).size(), 4);
+    // Each imported record has its id and its 'added' history row, as an add in the window has.
+    rawsql::Connection raw(f.path);
+    QCOMPARE(raw.value("SELECT count(*) FROM Data JOIN DataIdentity ON DataIdentity.RowId = Data.rowid"),
+             QStringLiteral("4"));
+    QCOMPARE(raw.value("SELECT group_concat(h.RowId) FROM DataHistory h JOIN DataIdentity i "
+                       "ON i.RecordId = h.RecordId AND i.RowId = h.RowId WHERE h.Kind = 'added' "
+                       "AND h.Password IS NULL"),
+             QStringLiteral("2,3,4"));
 }
 
 void TestRecordImport::repeatsInsideTheFileAreSkipped_data()
@@ -322,6 +331,9 @@ void TestRecordImport::cancelledImportWritesNothing()
 {
     const QList<FixtureRecord> before = fixture::twelve();
     Fixture f(before);
+    // The first open for writing sets up the file's history tables; the import itself must then
+    // leave the file as it was.
+    Database::open(f.path).close();
     QFile file(f.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytesBefore = file.readAll();

@@ -489,8 +489,9 @@ void TestRecordset::cancelUpdateWritesNothing()
 {
     QFETCH(bool, adding);
     const QString path = makeDb(2);
-    const QByteArray before = fileBytes(path);
     auto db = Database::open(path);
+    // Taken once the open has set up the file's history tables.
+    const QByteArray before = fileBytes(path);
     auto rs = db.openRecordset();
     adding ? rs->AddNew() : rs->Edit();
     rs->setField("WebSiteName", "changed");
@@ -770,6 +771,9 @@ void TestRecordset::hostileCriteriaChangeNothing()
     const QString path = makeFindDb(file("find.mdb"));
     const QList<dbtest::Row> before = dbtest::readTable(path);
     auto db = Database::open(path);
+    const QString schema = QStringLiteral("SELECT group_concat(name) FROM sqlite_master");
+    const QString schemaBefore = Raw(path).value(schema);
+    QVERIFY(schemaBefore.startsWith(QStringLiteral("Data,")));
     auto rs = db.openRecordset();
     rs->MoveNext();
     using TextFind = void (Recordset::*)(QStringView);
@@ -779,7 +783,7 @@ void TestRecordset::hostileCriteriaChangeNothing()
     QCOMPARE(rs->field("TypeSite").toString(), QStringLiteral("t1"));
     QVERIFY(!rs->NoMatch());
     QCOMPARE(dbtest::readTable(path), before);
-    QCOMPARE(Raw(path).value("SELECT group_concat(name) FROM sqlite_master"), QStringLiteral("Data"));
+    QCOMPARE(Raw(path).value(schema), schemaBefore);
     // A literal holding the same words is only text to match.
     rs->FindFirst(u"[WebSiteName] Like 'x'' OR 1=1; DROP TABLE Data; --'");
     QVERIFY(rs->NoMatch());
@@ -851,13 +855,20 @@ void TestRecordset::failedWriteKeepsPending()
     if (locker)
         locker->mustExec("ROLLBACK");
     QCOMPARE(dbtest::readTable(path), before);
-    if (cause == "readOnly")
+    // A failed write leaves no history row either.
+    const QString historyRows = QStringLiteral("SELECT count(*) FROM DataHistory");
+    if (cause == "readOnly") {
+        QCOMPARE(Raw(path).value("SELECT count(*) FROM sqlite_master WHERE name = 'DataHistory'"),
+                 QStringLiteral("0"));
         return;
+    }
+    QCOMPARE(Raw(path).value(historyRows), QStringLiteral("0"));
 
     // Once the cause is gone the same call goes through.
     if (cause == "full")
         pragma("PRAGMA max_page_count = 1073741823");
     op == "delete" ? rs->Delete() : rs->Update();
+    QCOMPARE(Raw(path).value(historyRows), QStringLiteral("1"));
     const QList<dbtest::Row> after = dbtest::readTable(path);
     if (op == "delete")
         QCOMPARE(after.size(), 2);
