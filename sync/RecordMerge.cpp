@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUuid>
 #include <array>
+#include <future>
 #include <optional>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -582,8 +583,10 @@ MergeReport mergeConnections(sqlite3* ours, sqlite3* theirs, bool apply)
 {
     if (apply)
         ensureIdentity(ours);
+    // The two files are read side by side, each connection by one thread only.
+    auto otherRead = std::async(std::launch::async, [theirs] { return readSide(theirs); });
     Side mine = readSide(ours);
-    Side other = readSide(theirs);
+    Side other = otherRead.get();
     Planner planner(mine, other);
     planner.plan();
     for (const Op& op : planner.ops)
