@@ -13,6 +13,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -79,8 +80,16 @@ void ChangedFileGuard::keepSecondName()
                              .arg(QCoreApplication::applicationPid());
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     QStringList candidates;
-    if (!cache.isEmpty() && QDir().mkpath(cache))
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
         candidates << QDir(cache).filePath(leaf);
+        // Second names a killed run left behind still hold a database: they go.
+        const QDir folder(cache);
+        for (const QString& name : folder.entryList({QStringLiteral("kestrine-open-*.mdb")}, QDir::Files)) {
+            const qint64 pid = name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).toLongLong();
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QFile::remove(folder.filePath(name));
+        }
+    }
     candidates << QFileInfo(path_).absoluteDir().filePath(QLatin1Char('.') + leaf);
     for (const QString& candidate : candidates) {
         QFile::remove(candidate);
