@@ -55,6 +55,8 @@ CopyMerging::CopyMerging(Prompts& prompts, ErrorReporter& errors, const SharedVa
 
 CopyMerging::~CopyMerging()
 {
+    if (guard_)
+        guard_->merged = nullptr;
     w_.Data1->unfollow(this);
 }
 
@@ -226,8 +228,11 @@ void CopyMerging::mergeConflictedCopies()
         QStringList refused;
         for (const CopyMerge& copy : kestrine::mergeConflictedCopies(*db)) {
             took(copy.file, copy.report);
-            if (!copy.error.isEmpty())
+            // A copy that cannot be merged is told of once, not at every change of the folder.
+            if (!copy.error.isEmpty() && !refused_.contains(copy.file)) {
+                refused_.insert(copy.file);
                 refused << QStringLiteral("%1: %2").arg(copy.file, copy.error);
+            }
         }
         if (!refused.isEmpty())
             warn(QStringLiteral("These conflicted copies beside the database could not be merged; they are "

@@ -5,6 +5,7 @@
 // the last merge took in. The first status panel says how many changes came in.
 #include <QObject>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -75,6 +76,7 @@ private:
     bool merging_ = false;
     std::shared_ptr<ChangedFileGuard> guard_;
     QStringList changes_;  // what the last merges took in, one line each
+    QSet<QString> refused_;  // conflicted copies already reported as not mergeable
     int changeCount_ = 0;
 };
 

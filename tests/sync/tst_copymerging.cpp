@@ -203,6 +203,37 @@ private slots:
         QCOMPARE(result.comment("d"), QStringLiteral("v0"));
     }
 
+    // A conflicted copy that is not a database stays where it is, and is told of once.
+    void unreadableCopyStaysAndIsToldOnce()
+    {
+        MainWindowHarness h;
+        h.settings.store(QStringLiteral("Users"), QStringLiteral("UserOne"), QStringLiteral("Ann"));
+        writeBase(h.dbPath());
+        const QString bad = h.folder.filePath(kConflictedNames[1]);
+        {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        h.start();
+        QVERIFY(h.window);
+        QTRY_COMPARE(h.prompts.records.size(), 1);
+        QVERIFY2(h.prompts.messageTexts().first().startsWith(
+                     QStringLiteral(
+                         "These conflicted copies beside the database could not be merged; they are left "
+                         "where they are:\r\n%1: ")
+                         .arg(kConflictedNames[1])),
+                 qPrintable(h.prompts.messageTexts().first()));
+        QVERIFY(QFile::exists(bad));
+        // The folder changes again: no second message.
+        QFile other(h.folder.filePath(QStringLiteral("note.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QTest::qWait(1200);
+        QCOMPARE(h.prompts.records.size(), 1);
+        QVERIFY(QFile::exists(bad));
+    }
+
     // A copy that appears while the database is open is taken in as well.
     void conflictedCopyWhileOpen()
     {
