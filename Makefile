@@ -4,10 +4,12 @@ BUILD := build
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 ROOT  := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
 
-.PHONY: deps configure build run test test-sanitize test-sync fuzz bench package screenshots clean
+.PHONY: deps configure build run test test-sync test-sanitize fuzz bench package screenshots clean
 
+# A target may ask for more than the everyday packages: DEPS names the set (see install-deps).
+DEPS :=
 deps:
-	@$(ROOT)/scripts/install-deps
+	@$(ROOT)/scripts/install-deps $(DEPS)
 
 configure: deps
 	@cmake -S $(ROOT) -B $(ROOT)/$(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -23,13 +25,12 @@ run: configure
 test: build
 	@cd $(ROOT)/$(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Two real Syncthing instances on the loopback interface share a folder; the engine edits the
-# database on both sides and both must end with the same records (about a minute; not part of
-# `make test`). Skips with a message when syncthing cannot start.
+# The database between two real Syncthing instances on the loopback interface. Not part of
+# `make test`: the test is registered only for `ctest -C Sync`, and needs Syncthing installed.
+test-sync: DEPS := sync
 test-sync: configure
-	@$(ROOT)/scripts/install-deps sync
-	@cmake --build $(ROOT)/$(BUILD) -j $(JOBS) --target kestrine-sync-test
-	@QT_QPA_PLATFORM=offscreen $(ROOT)/$(BUILD)/tests/sync/kestrine-sync-test
+	@cmake --build $(ROOT)/$(BUILD) -j $(JOBS) --target tst_syncthing
+	@cd $(ROOT)/$(BUILD) && QT_QPA_PLATFORM=offscreen ctest -C Sync -L syncthing --output-on-failure
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer, in its own build
 # folder. Leak reports are off: Qt and the font libraries keep caches until exit by design.

@@ -17,6 +17,7 @@
 #include "maintenance/BackupSchedule.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "help/BookViewer.h"
+#include "health/HealthMenu.h"
 #include "ui_frmMainLogin.h"
 #include "passgen/PasswordGenerator.h"
 #include "platform/Clipboard.h"
@@ -41,6 +42,8 @@
 #include "sync/CopyMerging.h"
 #include "transfer/RecordTransfer.h"
 #include "security/PasswordMenu.h"
+#include "security/ScreenLockSignals.h"
+#include "security/SessionLock.h"
 #include "app/Startup.h"
 #include "users/UserList.h"
 
@@ -131,7 +134,8 @@ struct frmMainLogin::Subsystems {
                    .Frame2 = ui.Frame2,
                    .mnufile = ui.mnufile,
                    .mnuSave = ui.mnuSave,
-                   .status = &status},
+                   .status = &status,
+                   .strength = ui.pwdStrength},
                   navigation, generator, users),
           toolbar(state.prompts, state.errors, state.settings, record,
                   {.window = &window, .toolbar = &toolbar}, window, navigation, editing, users),
@@ -163,7 +167,13 @@ struct frmMainLogin::Subsystems {
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
                   ui.mnuFaqSite),
-          contextHelp(stacking), help(state.prompts, stacking, &window)
+          contextHelp(stacking), help(state.prompts, stacking, &window),
+          lock(state.prompts, state.errors, state.settings, state,
+               MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
+               values.cipherKeys, clipboard, record, editing, window,
+               {.window = &window, .mnuSecurity = ui.mnuSecurity, .data = ui.Data1}),
+          health(state.prompts, state.errors, state.settings, state, values.cipherKeys, stacking,
+                 {.window = &window, .mnuDatabase = ui.mnuDatabase, .Data1 = ui.Data1}, window)
     { }
     CurrentRecord record;
     PasswordGenerator generator;
@@ -183,6 +193,9 @@ struct frmMainLogin::Subsystems {
     BrowserMenu browser;
     ContextHelp contextHelp;
     BookViewer help;
+    SessionLock lock;
+    ScreenLockSignals screenLock;
+    HealthMenu health;
 };
 
 frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* parent)
@@ -230,7 +243,8 @@ frmMainLogin::frmMainLogin(AppState& state, SubsystemValues& values, QWidget* pa
     // The stored boxes are never shown; the entry boxes only while editing.
     for (QWidget* hidden : {static_cast<QWidget*>(ui.txtLoginName), static_cast<QWidget*>(ui.txtPassword),
                             static_cast<QWidget*>(ui.txtLogEnter), static_cast<QWidget*>(ui.Text1),
-                            static_cast<QWidget*>(ui.cmbUsers), static_cast<QWidget*>(ui.cmdRequestPass)})
+                            static_cast<QWidget*>(ui.cmbUsers), static_cast<QWidget*>(ui.cmdRequestPass),
+                            static_cast<QWidget*>(ui.pwdStrength)})
         hidden->hide();
 
     connectSubsystems();
@@ -318,6 +332,8 @@ void frmMainLogin::connectSubsystems()
             [&nav](Qt::MouseButton button) { nav.Data1_MouseDown(button); });
     // A record that cannot be read because the file is damaged is always reported: it is never
     // shown, and Repair can bring it back.
+    connect(&subsystems_->screenLock, &ScreenLockSignals::screenLocked, &subsystems_->lock,
+            &SessionLock::screenLocked);
     connect(&subsystems_->record, &CurrentRecord::readFailed, this,
             [this](const AppError& error) { state_.errors.reportAlways(error); });
     connect(ui.Data1, &DataControl::errorOccurred, this,
@@ -450,9 +466,34 @@ void frmMainLogin::backupDatabase()
     subsystems_->maintenance.BackupDatabase();
 }
 
+RecordLocator::Outcome frmMainLogin::showRecord(qint64 rowId)
+{
+    RecordNavigation& navigation = subsystems_->navigation;
+    if (navigation.held())
+        return Outcome::Editing;
+    Recordset* recordset = ui_->Data1->recordset();
+    if (!recordset)
+        return Outcome::NotInSet;
+    bool found = false;
+    navigation.countedMove([&] { found = recordset->seekRowId(rowId); });
+    if (!found)
+        return Outcome::NotInSet;
+    navigation.enableAll(true);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    return Outcome::Shown;
+}
+
 DatabaseMaintenance& frmMainLogin::maintenance()
 {
     return subsystems_->maintenance;
+}
+
+SessionLock& frmMainLogin::sessionLock()
+{
+    return subsystems_->lock;
 }
 
 void frmMainLogin::Form_Unload()
@@ -529,12 +570,18 @@ bool frmMainLogin::inEnabledMenus(const QAction* action)
     });
 }
 
+bool frmMainLogin::takesShortcut(const QAction* action) const
+{
+    // The lock is wanted most while a record is edited, when the File menu is off.
+    return inEnabledMenus(action) || (subsystems_ && action == subsystems_->lock.action());
+}
+
 bool frmMainLogin::isMenuShortcut(const QKeyEvent* key) const
 {
     const QKeySequence pressed(key->keyCombination());
     const QList<QAction*> actions = findChildren<QAction*>();
     return std::any_of(actions.cbegin(), actions.cend(), [&](const QAction* action) {
-        return action->isEnabled() && inEnabledMenus(action) && action->shortcut() == pressed;
+        return action->isEnabled() && takesShortcut(action) && action->shortcut() == pressed;
     });
 }
 
@@ -542,7 +589,7 @@ bool frmMainLogin::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Shortcut) {
         auto* action = qobject_cast<QAction*>(watched);
-        return (action && !inEnabledMenus(action)) || QMainWindow::eventFilter(watched, event);
+        return (action && !takesShortcut(action)) || QMainWindow::eventFilter(watched, event);
     }
     // Every event of the program passes here, some for objects still being built: look at the
     // object only for the two key events this filter handles.

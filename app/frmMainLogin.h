@@ -6,6 +6,7 @@
 
 #include "platform/MainWindowShell.h"
 #include "platform/MainWindowStacking.h"
+#include "health/RecordLocator.h"
 
 class QAction;
 class QKeyEvent;
@@ -24,9 +25,10 @@ class KeyedToolbar;
 class PasswordGenerator;
 class StatusPanels;
 class DatabaseMaintenance;
+class SessionLock;
 class ToolbarCommands;
 
-class frmMainLogin : public QMainWindow, public MainWindowShell {
+class frmMainLogin : public QMainWindow, public MainWindowShell, public RecordLocator {
     Q_OBJECT
 public:
     // `values` are the subsystems' own values read at start-up, handed on to their owners.
@@ -42,6 +44,9 @@ public:
     void mnuContents_Click() override;
     void mnuIndex_Click();
     void showContextHelp(QWidget* control) override;
+    // The health report's Go to Record: the record with that rowid, through the data control's
+    // recordset, as a move of the navigator would show it.
+    Outcome showRecord(qint64 rowId) override;
 
     // Opens a database file and binds the data control to it; throws when it cannot.
     void openAndBind(const QString& path);
@@ -58,6 +63,8 @@ public:
 
     // The database procedures: the Database menu's, the exit prompt's and start-up's.
     DatabaseMaintenance& maintenance();
+    // The lock, and its idle timer.
+    SessionLock& sessionLock();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +74,7 @@ private:
     void connectSubsystems();
     bool isMenuShortcut(const QKeyEvent* key) const;
     static bool inEnabledMenus(const QAction* action);
+    bool takesShortcut(const QAction* action) const;
     void applyCheckMarks();
     void saveSettingsAtExit();
     void backupDatabase();

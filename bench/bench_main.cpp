@@ -10,6 +10,7 @@
 
 int runProbe(const QString& kind, const QStringList& args);
 int importProbe(const QStringList& args);
+int healthProbe(const QStringList& args);
 
 int main(int argc, char** argv)
 {
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
             args << QString::fromLocal8Bit(argv[i]);
         if (std::strcmp(argv[2], "import") == 0)
             return importProbe(args);
+        if (std::strcmp(argv[2], "health") == 0)
+            return healthProbe(args);
         return runProbe(QString::fromLatin1(argv[2]), args);
     }
 

@@ -1,15 +1,18 @@
 // A compacted copy: SQLite's VACUUM INTO writes it beside the destination, which it then
-// takes only when nothing has appeared under that name meanwhile.
+// takes only when nothing has appeared under that name meanwhile. History past its keeping
+// goes from the copy before it takes the name; the copy is compacted once more when any went.
 #include <QFileInfo>
 
 #include "maintenance/DatabaseFiles.h"
-#include "maintenance/WorkFiles.h"
+#include "maintenance/HistoryRetention.h"
 #include "maintenance/SqliteWork.h"
+#include "maintenance/WorkFiles.h"
 #include "platform/db/DbErrors.h"
 
 namespace kestrine {
 
-void compactDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress)
+qint64 compactDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress,
+                           const HistoryRetention& retention, const QDateTime& now)
 {
     requireDatabaseFile(source);
     const QFileInfo target(destination);
@@ -31,8 +34,21 @@ void compactDatabaseFile(const QString& source, const QString& destination, cons
         if (rc != SQLITE_DONE)
             throw detail::sqliteError(from->db, rc, kEngineSource, action, source);
     }
+    qint64 removed = 0;
+    if (retention.on()) {
+        auto copy = openForWork(temp.path(), false);
+        const QString action = QStringLiteral("shorten the history");
+        // The copy has no name yet; should this fail, it is never given one.
+        execWork(copy->db, "PRAGMA journal_mode=OFF", action, temp.path());
+        pacer.attach(copy->db);
+        removed = applyHistoryRetention(copy->db, retention, now);
+        if (removed > 0)
+            execWork(copy->db, "VACUUM", action, temp.path());
+        pacer.detach(copy->db);
+    }
     temp.finish();
     temp.placeNew(destination);
+    return removed;
 }
 
 }  // namespace kestrine

@@ -3,8 +3,11 @@
 // long work calls `progress` now and then so that the caller can keep its windows painted.
 // Every operation leaves every file whole whatever fails: new files are written beside their
 // destination and take its name only when complete.
+#include <QDateTime>
 #include <QString>
 #include <functional>
+
+#include "maintenance/HistoryRetention.h"
 
 namespace kestrine {
 
@@ -25,9 +28,13 @@ void backupDatabaseFile(const QString& source, const QString& destination, const
 // a database at all is not damaged in this sense; it is copied byte for byte.
 bool isDamagedDatabase(const QString& path, const WorkProgress& progress = {});
 
-// Writes a compacted copy of the database `source` to the new file `destination`. Fails with
-// 3204 when `destination` exists, 3343 when `source` is not a database.
-void compactDatabaseFile(const QString& source, const QString& destination, const WorkProgress& progress = {});
+// Writes a compacted copy of the database `source` to the new file `destination`, without the
+// history rows that `retention` no longer keeps at `now`; `source` itself is never changed.
+// Returns how many history rows the copy lost. Fails with 3204 when `destination` exists, 3343
+// when `source` is not a database.
+qint64 compactDatabaseFile(const QString& source, const QString& destination,
+                           const WorkProgress& progress = {}, const HistoryRetention& retention = {},
+                           const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 struct RepairReport {
     bool damaged = false;  // false: the check found the file whole and nothing was changed

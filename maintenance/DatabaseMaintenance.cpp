@@ -8,6 +8,7 @@
 #include "shell/CRegSettings.h"
 #include "shell/SharedValues.h"
 #include "maintenance/DatabaseFiles.h"
+#include "maintenance/HistoryRetention.h"
 #include "maintenance/frmDialogA.h"
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
@@ -83,6 +84,20 @@ QString repairResultText(const QString& path, const RepairReport& report)
                   + QLatin1Char('.');
     return recovered + CRLF + CRLF + QStringLiteral("The damaged original was kept as") + CRLF
            + report.damagedCopy;
+}
+
+// What a compaction's retention took from the history, as a paragraph of its own; nothing
+// when no retention is set.
+QString historyRemovedText(const HistoryRetention& retention, qint64 removed)
+{
+    if (!retention.on())
+        return {};
+    const QString sentence = removed == 0 ? QStringLiteral("No old versions were removed from the history.")
+                             : removed == 1
+                                 ? QStringLiteral("1 old version was removed from the history.")
+                                 : QString::number(removed)
+                                       + QStringLiteral(" old versions were removed from the history.");
+    return sentence + CRLF + CRLF;
 }
 
 bool rowsLost(const RepairReport& report)
@@ -332,12 +347,14 @@ void DatabaseMaintenance::CompactDatabase()
         const QString source = chooseOpen(QStringLiteral("Select the file to Compact"), kFilterA);
         const QString destination = chooseSave(QStringLiteral("Compacted Database File - Save As"), kFilterA,
                                                QStringLiteral("CTravik.mdb"), false);
+        const HistoryRetention retention = readHistoryRetention(settings_);
+        qint64 removed = 0;
         {
             Hourglass hourglass;
-            compactDatabaseFile(source, destination, keepPainted);
+            removed = compactDatabaseFile(source, destination, keepPainted, retention);
         }
         prompts_.inform(QStringLiteral("Database ") + source + CRLF + CRLF + QStringLiteral(" Compacted to ")
-                            + CRLF + CRLF + destination + CRLF + CRLF
+                            + CRLF + CRLF + destination + CRLF + CRLF + historyRemovedText(retention, removed)
                             + QStringLiteral("Please select the Database to open"),
                         QStringLiteral("Database Compaction Complete"));
         DifferentDatabase();

@@ -1,12 +1,15 @@
 // Repair: SQLite's integrity check decides whether there is anything to do; a damaged file is
-// rebuilt from every row of table Data that can still be read. SQLite reads from both ends of
-// the rowid range towards the damage, then into the unread middle by halves, so that one bad
-// page costs only the rows on it; then the leaf pages that a damaged inner page hid from it are
-// read directly.
+// rebuilt from every row of table Data that can still be read, and with it every readable row of
+// the records' identities and history. SQLite reads each table from both ends of the rowid range
+// towards the damage, then into the unread middle by halves, so that one bad page costs only the
+// rows on it; then the leaf pages that a damaged inner page hid from it are read directly.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <limits>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <unordered_set>
 
@@ -77,13 +80,28 @@ QString quotedList(const QStringList& columns)
     return names.join(QStringLiteral(", "));
 }
 
+// The tables beside Data that a repair carries over (docs/FILE-FORMAT.md). Any other table is
+// left behind, as it always was.
+const char* const kSideTables[] = {"DataIdentity", "DataHistory"};
+
 struct TableShape {
+    QString name;  // as the damaged file's schema spells it
     QString createSql;  // as the damaged file's schema holds it
     qint64 rootPage = 0;  // where its b-tree starts
-    QStringList columns;
-    // Its leaf pages can be told from all others: Data is the file's one table, and its rows
-    // are keyed by rowid alone (no column stands for it).
+    QStringList allColumns;  // in table order
+    int alias = -1;  // the column that stands for the rowid (INTEGER PRIMARY KEY), if any
+    QStringList columns;  // all but the alias, which is carried as the rowid
+    QString key;  // how SQL names its rowid: the alias, or a name no column has taken
+    // Its leaf pages can be told from all others: Data is the file's one table, or its others are
+    // the side tables, whose rows have other numbers of values; and its rows are keyed by rowid
+    // alone (no column stands for it).
     bool pagesOwnedAlone = false;
+
+    // Whether a row read off a leaf page has this table's shape exactly.
+    bool fits(const LeafRow& row) const
+    {
+        return row.values.size() == allColumns.size() && (alias < 0 || !row.values[alias].isValid());
+    }
 };
 
 qint64 count(sqlite3* db, const char* sql)
@@ -96,34 +114,92 @@ qint64 count(sqlite3* db, const char* sql)
     return n;
 }
 
+enum class ShapeRead { Found, Missing, Damaged };
+
+ShapeRead readTableShape(sqlite3* db, const QString& name, TableShape& shape)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT name, sql, rootpage FROM sqlite_schema WHERE type = 'table' AND lower(name) = lower(?1)",
+        -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
+        detail::bindText(raw, 1, name);
+        if ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            shape.name = detail::columnText(raw, 0);
+            shape.createSql = detail::columnText(raw, 1);
+            shape.rootPage = sqlite3_column_int64(raw, 2);
+        }
+    }
+    sqlite3_finalize(raw);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return ShapeRead::Damaged;
+    if (shape.createSql.isEmpty())
+        return ShapeRead::Missing;
+
+    int keys = 0;
+    int integerKey = -1;
+    rc = sqlite3_prepare_v2(db, "SELECT name, upper(type), pk FROM pragma_table_info(?1)", -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
+        detail::bindText(raw, 1, shape.name);
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            if (sqlite3_column_int(raw, 2) > 0) {
+                ++keys;
+                if (detail::columnText(raw, 1) == QLatin1String("INTEGER"))
+                    integerKey = int(shape.allColumns.size());
+            }
+            shape.allColumns << detail::columnText(raw, 0);
+        }
+    }
+    sqlite3_finalize(raw);
+    if (rc != SQLITE_DONE || shape.allColumns.isEmpty())
+        return ShapeRead::Damaged;
+    shape.alias = keys == 1 ? integerKey : -1;
+    for (int i = 0; i < shape.allColumns.size(); ++i)
+        if (i != shape.alias)
+            shape.columns << shape.allColumns[i];
+    if (keys > 0 && shape.alias < 0)
+        return ShapeRead::Damaged;  // keyed by more than its rowid: not a table of ours to rebuild
+    if (shape.alias >= 0)
+        shape.key = quoted(shape.allColumns[shape.alias]);
+    for (const char* name : {"rowid", "_rowid_", "oid"})
+        if (shape.key.isEmpty() && !shape.allColumns.contains(QLatin1String(name), Qt::CaseInsensitive))
+            shape.key = QLatin1String(name);
+    return shape.key.isEmpty() ? ShapeRead::Damaged : ShapeRead::Found;
+}
+
 TableShape readShape(sqlite3* db, const QString& path)
 {
     TableShape shape;
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT sql, rootpage FROM sqlite_schema WHERE type = 'table' AND lower(name) = 'data'", -1, &raw,
-        nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        shape.createSql = detail::columnText(raw, 0);
-        shape.rootPage = sqlite3_column_int64(raw, 1);
-    }
-    sqlite3_finalize(raw);
-    if (isDamage(rc))
-        throw beyondRepair(path);
-    if (shape.createSql.isEmpty())
+    switch (readTableShape(db, QStringLiteral("Data"), shape)) {
+    case ShapeRead::Found: break;
+    case ShapeRead::Missing:
         throw AppError(dberr::TableNotFound, kEngineSource,
                        QStringLiteral("The database '%1' has no table 'Data'.").arg(path));
-
-    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('Data')", -1, &raw, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-            shape.columns << detail::columnText(raw, 0);
-    sqlite3_finalize(raw);
-    if (rc != SQLITE_DONE || shape.columns.isEmpty())
-        throw beyondRepair(path);
-    shape.pagesOwnedAlone = count(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'") == 1
-                            && count(db, "SELECT count(*) FROM pragma_table_info('Data') WHERE pk > 0") == 0;
+    case ShapeRead::Damaged: throw beyondRepair(path);
+    }
     return shape;
+}
+
+// The side tables whose definition can still be read; one that cannot is lost, not the repair.
+QList<TableShape> readSideShapes(sqlite3* db)
+{
+    QList<TableShape> sides;
+    for (const char* name : kSideTables) {
+        TableShape shape;
+        if (readTableShape(db, QString::fromLatin1(name), shape) == ShapeRead::Found)
+            sides << shape;
+    }
+    return sides;
+}
+
+void decideOwnership(sqlite3* db, TableShape& data, const QList<TableShape>& sides)
+{
+    bool alone = data.alias < 0 && data.allColumns.size() == data.columns.size()
+                 && count(db, "SELECT count(*) FROM pragma_table_info('Data') WHERE pk > 0") == 0
+                 && count(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'") == 1 + sides.size();
+    for (const TableShape& side : sides)
+        alone = alone && side.alias >= 0 && side.allColumns.size() != data.allColumns.size();
+    data.pagesOwnedAlone = alone;
 }
 
 // The rebuilt table keeps the original definition when that is one plain CREATE TABLE
@@ -143,50 +219,101 @@ void createTable(sqlite3* db, const TableShape& shape, const QString& path)
         if (single && rc == SQLITE_DONE)
             return;
     }
-    const QByteArray plain = QStringLiteral("CREATE TABLE Data (%1)").arg(quotedList(shape.columns)).toUtf8();
+    QStringList columns;
+    for (int i = 0; i < shape.allColumns.size(); ++i)
+        columns << quoted(shape.allColumns[i])
+                       + (i == shape.alias ? QStringLiteral(" INTEGER PRIMARY KEY") : QString());
+    const QByteArray plain = QStringLiteral("CREATE TABLE %1 (%2)")
+                                 .arg(quoted(shape.name), columns.join(QStringLiteral(", ")))
+                                 .toUtf8();
     execWork(db, plain.constData(), QStringLiteral("rebuild the database"), path);
+}
+
+// The indexes of a side table as the damaged file defines them, made before its rows go in, so
+// that a row the unique id index refuses (an id damage made twice) is left out. An index whose
+// definition is damaged is not the repair's loss: the engine finds its rows without it.
+void createIndexes(sqlite3* from, sqlite3* to, const TableShape& shape)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(from,
+                           "SELECT sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL AND "
+                           "lower(tbl_name) = lower(?1)",
+                           -1, &raw, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    detail::bindText(raw, 1, shape.name);
+    QStringList statements;
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        statements << detail::columnText(raw, 0).trimmed();
+    sqlite3_finalize(raw);
+    static const QRegularExpression createIndex(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : statements) {
+        if (!createIndex.match(sql).hasMatch())
+            continue;
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* index = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(to, utf8.constData(), int(utf8.size()), &index, &tail) == SQLITE_OK && index
+            && QByteArray(tail).trimmed().isEmpty())
+            sqlite3_step(index);
+        sqlite3_finalize(index);
+    }
 }
 
 // Rows come in from both ends of the table, then from the pages read directly; written
 // straight into table Data in that order they would leave its pages half full. They gather in
 // a table of the connection's own (in memory, without types, so every value stays as read)
 // and go into Data in rowid order once all are in.
-void createSalvaged(sqlite3* db, const QStringList& columns, const QString& path)
+QString salvagedName(const TableShape& shape)
 {
-    const QByteArray sql = QStringLiteral("CREATE TEMP TABLE Salvaged (%1)").arg(quotedList(columns)).toUtf8();
+    return quoted(QStringLiteral("Salvaged ") + shape.name);
+}
+
+// Its key has a name of its own: a column of the table may be called RowId.
+const QString kSalvagedKey = QStringLiteral("\"Salvaged Key\"");
+
+void createSalvaged(sqlite3* db, const TableShape& shape, const QString& path)
+{
+    const QByteArray sql = QStringLiteral("CREATE TEMP TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+                               .arg(salvagedName(shape), kSalvagedKey, quotedList(shape.columns))
+                               .toUtf8();
     execWork(db, sql.constData(), QStringLiteral("rebuild the database"), path);
 }
 
-// Returns the rows that table Data took; a damaged value the table refuses is lost.
-qint64 keepInOrder(sqlite3* db, const QStringList& columns, const QString& path)
+// Moves the gathered rows into their table; a damaged value the table refuses is lost. `only`
+// narrows them by a condition on the rowid.
+void keepInOrder(sqlite3* db, const TableShape& shape, const QString& path, const QString& only = {})
 {
-    const QString list = quotedList(columns);
-    const QByteArray sql = QStringLiteral("INSERT OR IGNORE INTO main.Data (rowid, %1) SELECT rowid, %1 FROM "
-                                          "temp.Salvaged ORDER BY rowid; DROP TABLE temp.Salvaged")
-                               .arg(list)
+    const QString list = quotedList(shape.columns);
+    const QByteArray sql = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%5, %2) SELECT %6, %2 FROM "
+                                          "temp.%3 %4 ORDER BY %6; DROP TABLE temp.%3")
+                               .arg(quoted(shape.name), list, salvagedName(shape), only, shape.key, kSalvagedKey)
                                .toUtf8();
     execWork(db, sql.constData(), QStringLiteral("rebuild the database"), path);
-    return count(db, "SELECT count(*) FROM main.Data");
 }
 
 class Salvage {
 public:
-    Salvage(sqlite3* from, sqlite3* to, const QStringList& columns, ProgressPacer& pacer)
-        : from_(from), to_(to), pacer_(pacer)
+    Salvage(sqlite3* from, sqlite3* to, const TableShape& shape, ProgressPacer& pacer)
+        : from_(from), to_(to), pacer_(pacer), alias_(shape.alias)
     {
         QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
+        for (int i = 0; i < shape.columns.size(); ++i)
             marks << QStringLiteral("?%1").arg(i + 2);
-        const QString names = quotedList(columns);
-        const QString select =
-            QStringLiteral("SELECT rowid, %1 FROM main.Data WHERE rowid >= ?1 AND rowid <= ?2 ORDER BY rowid")
-                .arg(names);
+        const QString names = quotedList(shape.columns);
+        const QString select = QStringLiteral(
+                                   "SELECT %3, %1 FROM main.%2 WHERE %3 >= ?1 AND %3 <= ?2 ORDER BY %3")
+                                   .arg(names, quoted(shape.name), shape.key);
         forward_ = Statement(from, select.toUtf8().constData(), kEngineSource);
         backward_ = Statement(from, (select + QStringLiteral(" DESC")).toUtf8().constData(), kEngineSource);
-        const QString insert = QStringLiteral("INSERT INTO temp.Salvaged (rowid, %1) VALUES (?1, %2)")
-                                   .arg(names, marks.join(QStringLiteral(", ")));
+        const QString insert = QStringLiteral("INSERT INTO temp.%1 (%4, %2) VALUES (?1, %3)")
+                                   .arg(salvagedName(shape), names, marks.join(QStringLiteral(", ")),
+                                        kSalvagedKey);
         insert_ = Statement(to, insert.toUtf8().constData(), kEngineSource);
-        columnCount_ = int(columns.size());
+        columnCount_ = int(shape.columns.size());
     }
 
     void run() { range(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()); }
@@ -199,9 +326,12 @@ public:
         detail::ResetGuard reset(insert_.get());
         sqlite3_stmt* s = insert_.get();
         sqlite3_bind_int64(s, 1, row.rowid);
+        int at = 1;
         for (int i = 0; i < row.values.size(); ++i) {
+            if (i == alias_)
+                continue;  // stored as Null: the rowid stands for it
             const QVariant& v = row.values[i];
-            const int at = i + 2;
+            ++at;
             switch (v.typeId()) {
             case QMetaType::LongLong: sqlite3_bind_int64(s, at, v.toLongLong()); break;
             case QMetaType::Double: sqlite3_bind_double(s, at, v.toDouble()); break;
@@ -289,6 +419,7 @@ private:
     sqlite3* from_;
     sqlite3* to_;
     ProgressPacer& pacer_;
+    int alias_;
     Statement forward_, backward_, insert_;
     int columnCount_ = 0;
     qint64 kept_ = 0;
@@ -334,7 +465,9 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
     if (checkWhole(from->db, pacer, path))
         return report;
     report.damaged = true;
-    const TableShape shape = readShape(from->db, path);
+    TableShape shape = readShape(from->db, path);
+    const QList<TableShape> sides = readSideShapes(from->db);
+    decideOwnership(from->db, shape, sides);
 
     TempBeside temp(path);
     {
@@ -344,16 +477,45 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
         execWork(to->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; BEGIN",
                  action, temp.path());
         createTable(to->db, shape, temp.path());
-        createSalvaged(to->db, shape.columns, temp.path());
+        createSalvaged(to->db, shape, temp.path());
+        for (const TableShape& side : sides) {
+            createTable(to->db, side, temp.path());
+            createIndexes(from->db, to->db, side);
+            createSalvaged(to->db, side, temp.path());
+        }
         execWork(from->db, "BEGIN", QStringLiteral("read the damaged database"), path);
-        Salvage salvage(from->db, to->db, shape.columns, pacer);
+        Salvage salvage(from->db, to->db, shape, pacer);
         salvage.run();
-        if (shape.pagesOwnedAlone)
+        std::vector<std::unique_ptr<Salvage>> sideSalvage;
+        for (const TableShape& side : sides) {
+            sideSalvage.push_back(std::make_unique<Salvage>(from->db, to->db, side, pacer));
+            sideSalvage.back()->run();
+        }
+        if (shape.pagesOwnedAlone) {
+            int columns = int(shape.allColumns.size());
+            for (const TableShape& side : sides)
+                columns = std::max(columns, int(side.allColumns.size()));
             readLeafRows(
-                path, int(shape.columns.size()), [&](const LeafRow& row) { salvage.keep(row); },
+                path, columns,
+                [&](const LeafRow& row) {
+                    for (int i = 0; i < sides.size(); ++i)
+                        if (sides[i].fits(row))
+                            return sideSalvage[i]->keep(row);
+                    if (row.values.size() <= shape.allColumns.size())
+                        salvage.keep(row);
+                },
                 [&] { pacer.tick(); });
+        }
         pacer.attach(to->db);
-        report.rowsKept = keepInOrder(to->db, shape.columns, temp.path());
+        keepInOrder(to->db, shape, temp.path());
+        report.rowsKept = count(to->db, "SELECT count(*) FROM main.Data");
+        for (const TableShape& side : sides)
+            // An identity belongs to its row of Data: without the row it names nothing.
+            keepInOrder(to->db, side, temp.path(),
+                        side.name.compare(QLatin1String("DataIdentity"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("WHERE %1 IN (SELECT %2 FROM main.%3)")
+                                  .arg(kSalvagedKey, shape.key, quoted(shape.name))
+                            : QString());
         pacer.detach(to->db);
         execWork(to->db, "COMMIT", action, temp.path());
     }

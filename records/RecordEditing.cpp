@@ -15,6 +15,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/widgets/StatusPanels.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "records/BrowseText.h"
 #include "records/RecordNavigation.h"
 #include "records/UserListWindow.h"
@@ -28,7 +29,38 @@ RecordEditing::RecordEditing(Prompts& prompts, ErrorReporter& errors, const Shar
                              RecordNavigation& navigation, PasswordFiller& generator, UserListWindow& users)
     : prompts_(prompts), errors_(errors), values_(values), keys_(keys), record_(record), w_(widgets),
       navigation_(navigation), generator_(generator), users_(users)
-{ }
+{
+    followStrength();
+}
+
+// The meter follows the record, not the boxes: the record holds a password longer than its box
+// whole, and the names that make it easy to guess are the ones about to be saved with it. It
+// estimates nothing while browsing.
+void RecordEditing::followStrength()
+{
+    StrengthMeter* meter = w_.strength;
+    if (!meter)
+        return;
+    // The record and the meter outlive these connections; this object may not.
+    CurrentRecord* record = &record_;
+    const auto update = [record, meter] {
+        if (!record->entering()) {
+            meter->clear();
+            return;
+        }
+        using F = CurrentRecord::Field;
+        meter->setKnownWords(
+            {record->value(F::UserName), record->value(F::WebSiteName), record->value(F::LoginName)});
+        meter->setPassword(record->value(F::Password));
+    };
+    QObject::connect(record, &CurrentRecord::valueChanged, meter, [update](int field) {
+        using F = CurrentRecord::Field;
+        if (field == F::UserName || field == F::WebSiteName || field == F::LoginName || field == F::Password)
+            update();
+    });
+    QObject::connect(record, &CurrentRecord::recordChanged, meter, update);
+    QObject::connect(record, &CurrentRecord::modeChanged, meter, update);
+}
 
 void RecordEditing::LockAll()
 {
@@ -52,6 +84,8 @@ void RecordEditing::LockAll()
         ui.txtLogEnter->hide();
         w_.status->setPanelText(1, kBrowseText);
         ui.cmdRequestPass->hide();
+        if (ui.strength)
+            ui.strength->hide();
     });
 }
 
@@ -78,6 +112,8 @@ void RecordEditing::UnlockAll()
         ui.txtLogEncrypted->hide();
         ui.txtLogEnter->show();
         ui.cmdRequestPass->show();
+        if (ui.strength)
+            ui.strength->show();
     });
 }
 

@@ -22,6 +22,7 @@ class CurrentRecord;
 class PasswordFiller;
 class RecordNavigation;
 class StatusPanels;
+class StrengthMeter;
 class UserListWindow;
 
 // Save with nothing entered or edited: the record commands and the toolbar's Save say it alike.
@@ -51,6 +52,9 @@ public:
         QMenu* mnufile;
         QAction* mnuSave;
         StatusPanels* status;
+        // Beside the password while adding or editing: how hard it is to guess, with the
+        // record's own names counted as known.
+        StrengthMeter* strength = nullptr;
     };
     RecordEditing(Prompts& prompts, ErrorReporter& errors, const SharedValues& values, const CipherKeys& keys,
                   CurrentRecord& record, const Widgets& widgets, RecordNavigation& navigation,
@@ -73,6 +77,7 @@ public:
     bool DBDelete();
 
 private:
+    void followStrength();
     // Shows why a clear text cannot be stored; true when it can.
     bool checkEncipherable(const QString& field, quint8 key, const QString& text);
 

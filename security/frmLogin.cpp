@@ -1,7 +1,10 @@
 #include "security/frmLogin.h"
 
+#include <utility>
+
 #include "shell/CRegSettings.h"
 #include "shell/SharedValues.h"
+#include "platform/Errors.h"
 #include "platform/Prompts.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"
@@ -39,16 +42,25 @@ void frmLogin::cmdOK_Click()
         selectTyped();
         return;
     }
+    try {
+        // From here on the password lives in guarded memory only, until its check is done.
+        typed_ = std::make_shared<const SecretBytes>(SecretBytes::fromText(ui_->txtPassword->text()));
+    } catch (const AppError&) {
+        return;
+    }
     setChecking(true);
-    check_->start(ui_->txtPassword->text());
+    check_->start(typed_);
 }
 
 void frmLogin::checked(bool accepted)
 {
     setChecking(false);
+    const std::shared_ptr<const SecretBytes> typed = std::exchange(typed_, nullptr);
     if (accepted) {
         OK = true;
         ui_->txtPassword->clear();
+        if (typed)
+            emit passwordAccepted(*typed);
         accept();
         return;
     }
@@ -103,6 +115,8 @@ void frmLogin::cmdCancel_Click()
     // An answer still to come opens nothing now.
     disconnect(check_, &LoginCheck::finished, this, nullptr);
     busy_.reset();
+    typed_.reset();
+    ui_->txtPassword->clear();
     MessageRequest stop;
     stop.text = QStringLiteral("Program Terminating");
     stop.title = values_.productName;

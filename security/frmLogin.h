@@ -36,6 +36,11 @@ public:
     // False until a correct password has been given.
     bool OK = false;
 
+signals:
+    // The right password was given: as it left the box, in guarded memory, for whoever opens
+    // something with it (an encrypted database) before it is wiped, right after this signal.
+    void passwordAccepted(const kestrine::SecretBytes& password);
+
 protected:
     void reject() override;  // Escape, the close box and the system menu: as "Cancel"
 
@@ -52,6 +57,7 @@ private:
     std::unique_ptr<Ui::frmLogin> ui_;
     LoginCheck* check_;
     std::optional<Hourglass> busy_;
+    std::shared_ptr<const SecretBytes> typed_;  // the password being checked, until it is
 };
 
 }  // namespace kestrine

@@ -12,6 +12,7 @@
 #include "platform/ForeColour.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "ui_frmNewPassword.h"
@@ -46,6 +47,8 @@ frmNewPassword::frmNewPassword(Prompts& prompts, ErrorReporter& errors, const Sh
         box->installEventFilter(this);
     }
     ui_->cmdCancel->installEventFilter(this);
+    // How hard the new master password is to guess, as it is typed.
+    ui_->newStrength->follow(ui_->txtNewPassword);
     // Checking the box from code runs its click step too, as a click does.
     connect(ui_->chkNoPassWord, &QCheckBox::toggled, this, [this] { chkNoPassWord_Click(); });
     connect(ui_->cmdSaveSecond, &QPushButton::clicked, this, [this] { cmdSaveSecond_Click(); });
@@ -99,7 +102,7 @@ void frmNewPassword::txtOldPassword_LostFocus()
         bool right = false;
         {
             Hourglass hourglass;
-            right = store_.matches(ui_->txtOldPassword->text());
+            right = store_.matches(SecretBytes::fromText(ui_->txtOldPassword->text()));
         }
         if (right) {
             ui_->txtNewPassword->setEnabled(true);
@@ -143,7 +146,7 @@ void frmNewPassword::cmdSaveSecond_Click()
         bool saved = false;
         {
             Hourglass hourglass;
-            saved = store_.save(confirmed);
+            saved = store_.save(confirmed);  // into guarded memory, wiped once hashed
         }
         if (!saved)
             return saveFailed(QStringLiteral("saved"));
@@ -193,6 +196,15 @@ void frmNewPassword::cmdCancel_Click()
 void frmNewPassword::reject()
 {
     cmdCancel_Click();
+}
+
+void frmNewPassword::done(int result)
+{
+    // However the window ends, no password stays behind in its boxes.
+    ui_->txtOldPassword->clear();
+    ui_->txtNewPassword->clear();
+    ui_->txtConfirmedPassword->clear();
+    QDialog::done(result);
 }
 
 void frmNewPassword::afterLeaving(void (frmNewPassword::*step)())

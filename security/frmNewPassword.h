@@ -51,6 +51,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;  // Escape and the close box: as "Cancel"
+    void done(int result) override;
 
 private:
     // A leave-box step runs once the event that moved the focus is done, so that a press on

@@ -209,6 +209,16 @@ void Recordset::setAbsolutePosition(int index)
     moveTo(index);
 }
 
+bool Recordset::seekRowId(qint64 rowid)
+{
+    ensureOpen();
+    const qsizetype index = keys_.indexOf(rowid);
+    if (index < 0)
+        return false;
+    moveTo(index);
+    return true;
+}
+
 void Recordset::MoveFirst()
 {
     ensureOpen();

@@ -62,6 +62,9 @@ public:
     int AbsolutePosition() const;  // 0-based; -1 without a current record
     void setAbsolutePosition(int index);  // 3001 outside 0..RecordCount()-1
     qint64 rowId() const;  // the current row's rowid; 3021 without one
+    // Makes the row with this rowid current, as a move does; false (nothing moves) when it is
+    // not in the key set.
+    bool seekRowId(qint64 rowid);
 
     // Each raises 3021 ("No current record.") where the engine would: MoveNext when EOF,
     // MovePrevious when BOF, MoveFirst/MoveLast on an empty set. A pending AddNew or Edit

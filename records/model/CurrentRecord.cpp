@@ -246,6 +246,21 @@ void CurrentRecord::reload()
     read();
 }
 
+void CurrentRecord::forget()
+{
+    if (recordset_)
+        recordset_->removeListener(this);
+    recordset_ = nullptr;
+    later_.fill(nullptr);
+    for (auto* values : {&values_, &reached_, &stored_})
+        values->fill(QString());
+    lastStored_.fill(QString());
+    lastClear_.fill(QString());
+    committed_ = 0;
+    position_ = Position::None;
+    emit recordChanged();
+}
+
 void CurrentRecord::recordsetLeaving(Recordset&)
 {
     if (!saving_)

@@ -66,6 +66,9 @@ public:
     void save();
     // The row (or pending new row) read again, changes dropped.
     void reload();
+    // The lock: stops following the recordset and drops every value, the deciphered ones and
+    // what was kept of the last ones deciphered, so that none is left in the record.
+    void forget();
 
     // Recordset listener. Before a move, values typed into the boxes that are written as they
     // are (all but the user name, login name and password, which only Save writes) go into

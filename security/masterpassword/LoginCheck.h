@@ -18,8 +18,10 @@ public:
     explicit LoginCheck(MasterPasswordStore store, QObject* parent = nullptr);
     ~LoginCheck() override;  // waits for a check still running: a check cannot be stopped
 
-    // Starts checking the typed password against the stored master password; false, and nothing
-    // started, while a check runs.
+    // Starts checking the typed password (as it left its box, in guarded memory) against the
+    // stored master password; false, and nothing started, while a check runs. The check holds
+    // its share of the password only until it has answered.
+    bool start(std::shared_ptr<const SecretBytes> typed);
     bool start(const QString& typed);
     bool running() const { return thread_ != nullptr; }
 

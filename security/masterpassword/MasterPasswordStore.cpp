@@ -1,6 +1,7 @@
 #include "security/masterpassword/MasterPasswordStore.h"
 
 #include <optional>
+#include <sodium.h>
 
 #include "platform/Errors.h"
 #include "security/masterpassword/PasswordHash.h"
@@ -58,6 +59,11 @@ bool MasterPasswordStore::matches(const QString& typed) const
     return snapshot().matches(typed);
 }
 
+bool MasterPasswordStore::matches(const SecretBytes& typed) const
+{
+    return snapshot().matches(typed);
+}
+
 MasterPasswordStore::Snapshot MasterPasswordStore::snapshot() const
 {
     return {form(), state_->stored, *keys_};
@@ -65,9 +71,30 @@ MasterPasswordStore::Snapshot MasterPasswordStore::snapshot() const
 
 bool MasterPasswordStore::Snapshot::matches(const QString& typed) const
 {
+    try {
+        return matches(SecretBytes::fromText(typed));
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool MasterPasswordStore::Snapshot::matches(const SecretBytes& typed) const
+{
     switch (form) {
     case Form::Hash: return passwordhash::verify(stored, typed);
-    case Form::Enciphered: return deciphered(stored, keys) == typed;
+    case Form::Enciphered: {
+        std::optional<QString> clear = deciphered(stored, keys);
+        if (!clear)
+            return false;
+        // The older form gives the password back in clear: compared as bytes, then wiped.
+        bool same = false;
+        try {
+            same = SecretBytes::fromText(*clear).equals(typed);
+        } catch (const AppError&) { }
+        if (!clear->isEmpty())
+            sodium_memzero(clear->data(), size_t(clear->size()) * sizeof(QChar));
+        return same;
+    }
     case Form::None:
     case Form::Unreadable: break;
     }
@@ -75,6 +102,15 @@ bool MasterPasswordStore::Snapshot::matches(const QString& typed) const
 }
 
 bool MasterPasswordStore::verifyLogin(const QString& typed)
+{
+    try {
+        return verifyLogin(SecretBytes::fromText(typed));
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool MasterPasswordStore::verifyLogin(const SecretBytes& typed)
 {
     if (!matches(typed))
         return false;
@@ -84,12 +120,28 @@ bool MasterPasswordStore::verifyLogin(const QString& typed)
 
 void MasterPasswordStore::loggedIn(const QString& typed)
 {
+    try {
+        loggedIn(SecretBytes::fromText(typed));
+    } catch (const AppError&) { }
+}
+
+void MasterPasswordStore::loggedIn(const SecretBytes& typed)
+{
     // When the write fails the older form still opens the program; the next login tries again.
     if (form() == Form::Enciphered)
         save(typed);
 }
 
 bool MasterPasswordStore::save(const QString& password)
+{
+    try {
+        return save(SecretBytes::fromText(password));
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool MasterPasswordStore::save(const SecretBytes& password)
 {
     QString stored;
     try {

@@ -5,6 +5,7 @@
 // kept: every check verifies the typed text against the stored form.
 #include <QString>
 
+#include "platform/Sodium.h"
 #include "records/cipher/FieldCipher.h"
 
 namespace kestrine {
@@ -38,9 +39,13 @@ public:
     // Exact, letter case included. An unreadable stored value matches nothing, the empty text
     // included: a damaged value never lets anyone in.
     bool matches(const QString& typed) const;
+    // The same for a password as it left its box, UTF-8 in guarded memory; the forms that take
+    // a QString encode it so and wipe it again.
+    bool matches(const SecretBytes& typed) const;
     // A login: matches(), and a correct password given against the older enciphered form
     // replaces that form by a hash (silently kept as it was when the write fails).
     bool verifyLogin(const QString& typed);
+    bool verifyLogin(const SecretBytes& typed);
 
     // The stored form as it is now, copied, so that a typed password can be checked against it
     // away from the program-wide values (on a thread of its own: see LoginCheck).
@@ -49,15 +54,18 @@ public:
         QString stored;
         CipherKeys keys;
         bool matches(const QString& typed) const;  // as matches() above
+        bool matches(const SecretBytes& typed) const;
     };
     Snapshot snapshot() const;
     // The rest of a login whose password was found right against a snapshot: what verifyLogin()
     // does after its check.
     void loggedIn(const QString& typed);
+    void loggedIn(const SecretBytes& typed);
 
     // Store a new master password as a hash / remove it. False when the settings could not be
     // written or no hash could be made; nothing has changed then.
     bool save(const QString& password);
+    bool save(const SecretBytes& password);
     bool remove();
 
 private:

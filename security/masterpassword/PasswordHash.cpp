@@ -13,20 +13,6 @@ namespace {
 
 constexpr int kErrOutOfMemory = ErrOutOfMemory;
 
-// The password's bytes, wiped when they go out of scope.
-class SecretBytes {
-public:
-    explicit SecretBytes(const QString& text) : bytes_(text.toUtf8()) { }
-    ~SecretBytes() { sodium_memzero(bytes_.data(), size_t(bytes_.size())); }
-    SecretBytes(const SecretBytes&) = delete;
-    SecretBytes& operator=(const SecretBytes&) = delete;
-    const char* data() const { return bytes_.constData(); }
-    unsigned long long size() const { return static_cast<unsigned long long>(bytes_.size()); }
-
-private:
-    QByteArray bytes_;
-};
-
 }  // namespace
 
 QString hash(const QString& password)
@@ -34,9 +20,16 @@ QString hash(const QString& password)
     if (!sodiumReady())
         throw AppError(kErrOutOfMemory, QStringLiteral("Kestrine"),
                        QStringLiteral("The password hash library could not be started."));
-    const SecretBytes bytes(password);
+    return hash(SecretBytes::fromText(password));
+}
+
+QString hash(const SecretBytes& password)
+{
+    if (!sodiumReady())
+        throw AppError(kErrOutOfMemory, QStringLiteral("Kestrine"),
+                       QStringLiteral("The password hash library could not be started."));
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (crypto_pwhash_str(out, password.chars(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw AppError(kErrOutOfMemory, QStringLiteral("Kestrine"), QStringLiteral("Out of memory"));
@@ -60,11 +53,17 @@ std::optional<QByteArray> hashBytes(const QString& hashText)
 
 bool verify(const QString& hashText, const QString& password)
 {
+    if (!sodiumReady())
+        return false;
+    return verify(hashText, SecretBytes::fromText(password));
+}
+
+bool verify(const QString& hashText, const SecretBytes& password)
+{
     const std::optional<QByteArray> stored = hashBytes(hashText);
     if (!stored || !withinLimits(hashText))
         return false;
-    const SecretBytes bytes(password);
-    return crypto_pwhash_str_verify(stored->constData(), bytes.data(), bytes.size()) == 0;
+    return crypto_pwhash_str_verify(stored->constData(), password.chars(), password.size()) == 0;
 }
 
 bool isWellFormed(const QString& hashText)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include "support/ErrorCapture.h"
 #include "support/FileBytes.h"
 #include "support/FixtureDatabase.h"
+#include "support/HistoryFixture.h"
 #include "support/NumberedDatabase.h"
 
 using namespace kestrine;
@@ -250,6 +252,107 @@ private slots:
                  QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
     }
 
+    // A backup or compacted copy, once opened as the program opens its database (which is how
+    // a copy is restored), holds every record with its id and every history row.
+    void idsAndHistorySurviveBackupCompactionAndRestore_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("backup") << QStringLiteral("backup");
+        QTest::newRow("backup while the file is open") << QStringLiteral("backup open");
+        QTest::newRow("compaction") << QStringLiteral("compact");
+    }
+
+    void idsAndHistorySurviveBackupCompactionAndRestore()
+    {
+        QFETCH(QString, work);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 300);
+        fixture::writeIdentities(source);
+        fixture::writeChanges(source, 300, 3);
+        const QList<QStringList> identities = fixture::readIdentities(source);
+        const QList<QStringList> history = fixture::readHistory(source);
+        QCOMPARE(identities.size(), 300);
+        QCOMPARE(history.size(), 1200);
+
+        const QString copy = dir.filePath(QStringLiteral("Copy.mdb"));
+        std::optional<Database::WithRecordset> held;  // as the data control holds the file it shows
+        if (work == QLatin1String("backup open"))
+            held.emplace(Database::openWithRecordset(source));
+        if (work == QLatin1String("compact"))
+            QCOMPARE(compactDatabaseFile(source, copy), qint64(0));  // no retention: nothing goes
+        else
+            backupDatabaseFile(source, copy);
+        held.reset();
+        {
+            auto restored = Database::openWithRecordset(copy);
+        }
+        QCOMPARE(rowsById(copy), rowsById(source));
+        QCOMPARE(fixture::readIdentities(copy), identities);
+        QCOMPARE(fixture::readHistory(copy), history);
+        QCOMPARE(integrity(copy), QStringLiteral("ok"));
+    }
+
+    // Versions 1 to 15: five rounds (days 0 to 4 from 1 January 2024) of records 1, 2 and 3, in
+    // that order (version = 3 * round + record); 16 and 17 are two more of record 1 on days 5
+    // and 6. Now is the start of day 7.
+    void retentionRemovesExactlyTheVersionsItShould_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("versions");
+        QTest::addColumn<QList<int>>("kept");
+        const QList<int> all {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+        QTest::newRow("off") << 0 << 0 << all;
+        QTest::newRow("days: three") << 3 << 0 << QList<int> {13, 14, 15, 16, 17};
+        QTest::newRow("days: longer than the history") << 30 << 0 << all;
+        QTest::newRow("versions: two a record") << 0 << 2 << QList<int> {11, 12, 14, 15, 16, 17};
+        QTest::newRow("versions: more than any record has") << 0 << 7 << all;
+        QTest::newRow("both, versions the stricter") << 5 << 2 << QList<int> {11, 12, 14, 15, 16, 17};
+        QTest::newRow("both, days the stricter") << 3 << 3 << QList<int> {13, 14, 15, 16, 17};
+    }
+
+    void retentionRemovesExactlyTheVersionsItShould()
+    {
+        QFETCH(int, days);
+        QFETCH(int, versions);
+        QFETCH(QList<int>, kept);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(source, 3);
+        fixture::writeIdentities(source);
+        fixture::writeChanges(source, 3, 4);
+        fixture::writeHistory(source, {{fixture::recordIdFor(1),
+                                        QStringLiteral("2024-01-06T09:00:00.000Z"),
+                                        QStringLiteral("changed"),
+                                        1,
+                                        {QStringLiteral("User 1")}},
+                                       {fixture::recordIdFor(1),
+                                        QStringLiteral("2024-01-07T09:00:00.000Z"),
+                                        QStringLiteral("changed"),
+                                        1,
+                                        {QStringLiteral("User 1")}}});
+        const QList<QStringList> history = fixture::readHistory(source);
+        QCOMPARE(history.size(), 17);
+        const QByteArray sourceBytes = fileBytes(source);
+
+        const QString compacted = dir.filePath(QStringLiteral("CTravik.mdb"));
+        const qint64 removed = compactDatabaseFile(source, compacted, {}, HistoryRetention {days, versions},
+                                                   QDateTime(QDate(2024, 1, 8), QTime(0, 0), Qt::UTC));
+        QCOMPARE(removed, qint64(17 - kept.size()));
+        QList<QStringList> expected;
+        for (int version : kept)
+            expected << history[version - 1];
+        QCOMPARE(fixture::readHistory(compacted), expected);
+        QCOMPARE(fileBytes(source), sourceBytes);  // never on the file the user works in
+        QCOMPARE(rowsById(compacted), rowsById(source));
+        QCOMPARE(fixture::readIdentities(compacted), fixture::readIdentities(source));
+        QCOMPARE(integrity(compacted), QStringLiteral("ok"));
+        const rawsql::Connection copy(compacted, SQLITE_OPEN_READONLY);
+        QCOMPARE(copy.value(QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));  // still compact
+        QCOMPARE(folderEntries(dir),
+                 QStringList({QStringLiteral("CTravik.mdb"), QStringLiteral("Travik.mdb")}));
+    }
+
     void compactionFailuresLeaveEveryFile_data()
     {
         QTest::addColumn<QString>("source");
@@ -390,6 +493,73 @@ private slots:
         QCOMPARE(rebuilt.size(), int(report.rowsKept));
         for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
             QCOMPARE(it.value(), original.value(it.key()));  // nothing made up from damaged bytes
+    }
+
+    // A file with ids and history, one page of one table damaged: each table keeps every row
+    // still readable, and an id whose record did not come back goes with it.
+    void repairCarriesIdsAndHistory_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("root");  // its inner root page rather than one of its leaves
+        QTest::newRow("a leaf of Data") << QStringLiteral("Data") << false;
+        QTest::newRow("the root of Data") << QStringLiteral("Data") << true;
+        QTest::newRow("a leaf of the ids") << QStringLiteral("DataIdentity") << false;
+        QTest::newRow("a leaf of the history") << QStringLiteral("DataHistory") << false;
+        QTest::newRow("the root of the history") << QStringLiteral("DataHistory") << true;
+    }
+
+    void repairCarriesIdsAndHistory()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, root);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Travik.mdb"));
+        fixture::writeNumbered(path, 400);
+        fixture::writeIdentities(path);
+        fixture::writeChanges(path, 400, 2);
+        const QMap<qint64, QVariantList> data = rowsById(path);
+        const QList<QStringList> identities = fixture::readIdentities(path);
+        const QList<QStringList> history = fixture::readHistory(path);
+        QCOMPARE(history.size(), 1200);
+
+        const QList<fixture::LeafPage> leaves = fixture::leafPages(path, table);
+        QVERIFY(leaves.size() > 4);
+        const int lost = root ? 0 : leaves[leaves.size() / 2].rows;
+        fixture::damagePage(path, root ? fixture::rootPage(path, table) : leaves[leaves.size() / 2].page);
+        QVERIFY(integrity(path) != QStringLiteral("ok"));
+
+        const RepairReport report = repairDatabaseFile(path);
+        QVERIFY(report.damaged);
+        QCOMPARE(integrity(path), QStringLiteral("ok"));
+        const QMap<qint64, QVariantList> rebuilt = rowsById(path);
+        QCOMPARE(rebuilt.size(), 400 - (table == QLatin1String("Data") ? lost : 0));
+        QCOMPARE(report.rowsKept, qint64(rebuilt.size()));
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+            QCOMPARE(it.value(), data.value(it.key()));
+
+        QList<QStringList> idsOfKeptRows;
+        for (const QStringList& id : identities)
+            if (rebuilt.contains(id[0].toLongLong()))
+                idsOfKeptRows << id;
+        const QList<QStringList> ids = fixture::readIdentities(path);
+        QCOMPARE(ids.size(), idsOfKeptRows.size() - (table == QLatin1String("DataIdentity") ? lost : 0));
+        for (const QStringList& id : ids)
+            QVERIFY2(idsOfKeptRows.contains(id), qPrintable(id.join(QLatin1Char(' '))));
+
+        const QList<QStringList> versions = fixture::readHistory(path);
+        QCOMPARE(versions.size(), 1200 - (table == QLatin1String("DataHistory") ? lost : 0));
+        for (const QStringList& version : versions)
+            QCOMPARE(version, history[version[0].toInt() - 1]);
+
+        // The ids stay unique, and the history is found by record as before.
+        const rawsql::Connection repaired(path);
+        QCOMPARE(repaired.value(
+                     QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
+                                    "WHERE type = 'index' ORDER BY name)")),
+                 QStringLiteral("DataHistoryRecord DataIdentityRecordId"));
+        QCOMPARE(repaired.exec(QStringLiteral("INSERT INTO DataIdentity VALUES (9999, '%1', 'x', 'x', 'x')")
+                                   .arg(ids.first()[1])),
+                 SQLITE_CONSTRAINT);
     }
 
     void deletedRecordsStayDeleted()

@@ -14,6 +14,7 @@
 #include "support/BadFiles.h"
 #include "support/FullDisk.h"
 #include "support/FileBytes.h"
+#include "support/HistoryFixture.h"
 #include "support/MainWindowHarness.h"
 #include "support/PromptTranscript.h"
 #include "support/NumberedDatabase.h"
@@ -232,6 +233,62 @@ private slots:
         QCOMPARE(bound(p.h), compacted);
         QCOMPARE(fixture::table(fixture::read(compacted)), fixture::table(fixture::twelve()));
         QVERIFY(p.h.state.OtherDatabaseLoaded);
+    }
+
+    // The compaction's box tells what the history's keeping took; without it the box is as it
+    // always was. A setting that is not a count is no keeping at all.
+    void compactionSaysHowManyOldVersionsWentFromTheHistory_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("versions");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<int>("historyLeft");
+        QTest::newRow("not set") << QString() << QString() << QString() << 25;
+        QTest::newRow("set to 0") << "0"
+                                  << "0" << QString() << 25;
+        QTest::newRow("not counts") << "a week"
+                                    << "-3" << QString() << 25;
+        QTest::newRow("nothing old enough")
+            << "9999" << QString() << "No old versions were removed from the history.\\r\\n\\r\\n"
+            << 25;
+        QTest::newRow("one") << QString() << "2"
+                             << "1 old version was removed from the history.\\r\\n\\r\\n"
+                             << 24;
+        QTest::newRow("thirteen") << QString() << "1"
+                                  << "13 old versions were removed from the history.\\r\\n\\r\\n"
+                                  << 12;
+        QTest::newRow("a day: all of 2024 goes")
+            << "1" << QString() << "25 old versions were removed from the history.\\r\\n\\r\\n"
+            << 0;
+    }
+
+    void compactionSaysHowManyOldVersionsWentFromTheHistory()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, versions);
+        QFETCH(QString, sentence);
+        QFETCH(int, historyLeft);
+        Program p;
+        // Twelve records with two versions each in 2024, and a third one of the first record.
+        const QString source = p.h.folder.filePath(QStringLiteral("History.mdb"));
+        fixture::write(source, fixture::twelve());
+        fixture::writeIdentities(source);
+        fixture::writeChanges(source, 12, 1);
+        fixture::writeHistory(source, {{fixture::recordIdFor(1), QStringLiteral("2024-02-01T08:00:00.000Z"),
+                                        QStringLiteral("changed"), 1, fixture::fields(fixture::twelve()[0])}});
+        if (!days.isNull())
+            p.h.settings.store(kSettings, QStringLiteral("HistoryKeepDays"), days);
+        if (!versions.isNull())
+            p.h.settings.store(kSettings, QStringLiteral("HistoryKeepVersions"), versions);
+        const QString compacted = p.h.folder.filePath(QStringLiteral("CTravik.mdb"));
+        p.files({source, compacted, compacted});
+        p.maintenance().CompactDatabase();
+        QCOMPARE(p.shown().value(4), "Database Compaction Complete | Database " + source
+                                         + "\\r\\n\\r\\n Compacted to \\r\\n\\r\\n" + compacted + "\\r\\n\\r\\n"
+                                         + sentence + "Please select the Database to open | Ok Information");
+        QCOMPARE(fixture::readHistory(compacted).size(), historyLeft);
+        QCOMPARE(fixture::readHistory(source).size(), 25);
+        QCOMPARE(fixture::table(fixture::read(compacted)), fixture::table(fixture::twelve()));
     }
 
     void compactionOntoAnExistingFileSaysWhyThenLandsInDifferentDatabase()

@@ -19,6 +19,7 @@
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/PlainTextBox.h"
 #include "platform/widgets/StatusPanels.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "platform/WindowStacking.h"
 #include "records/cipher/FieldCipher.h"
 #include "support/MainWindowHarness.h"
@@ -178,6 +179,8 @@ private slots:
     void deleteWhileEditingEndsTheEdit();
     void longFieldsSurviveEditAndSave();
     void longUserNameSurvivesEditAndSave();
+    void strengthMeterFollowsThePassword_data();
+    void strengthMeterFollowsThePassword();
 };
 
 void TestEditing::addRecordEndToEnd()
@@ -248,6 +251,71 @@ void TestEditing::addRecordEndToEnd()
     QCOMPARE(ui.Text2->text(), password);
     QCOMPARE(ui.txtWebSiteAdd->text(), address);
     QVERIFY(h.prompts.records.isEmpty());
+}
+
+void TestEditing::strengthMeterFollowsThePassword_data()
+{
+    QTest::addColumn<QString>("command");  // how the entry starts
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("edit, a common word") << "editrecord"
+                                         << "Lantern Books"
+                                         << "password"
+                                         << "Very weak";
+    QTest::newRow("edit, long and random") << "editrecord"
+                                           << "Lantern Books"
+                                           << "x7#Qm!2vLp9@zR4w"
+                                           << "Very strong";
+    QTest::newRow("add, another site's name") << "newrecord"
+                                              << "Lantern Books"
+                                              << "kestrinebank"
+                                              << "Strong";
+    QTest::newRow("add, the site's own name") << "newrecord"
+                                              << "Kestrine Bank"
+                                              << "kestrinebank"
+                                              << "Very weak";
+}
+
+// The meter beside the password shows the word as the password is typed, counts the record's own
+// names as easy guesses, and is gone while browsing.
+void TestEditing::strengthMeterFollowsThePassword()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, site);
+    QFETCH(QString, password);
+    QFETCH(QString, word);
+    MainWindowHarness h;
+    startWithUsers(h, {QStringLiteral("Dana")});
+    MainForm& ui = h.ui();
+    auto* meter = h.window->findChild<StrengthMeter*>(QStringLiteral("pwdStrength"));
+    QVERIFY(meter);
+    QVERIFY(!meter->isVisible());
+
+    clickToolbar(h, command);
+    verifyEditState(h);
+    QVERIFY(meter->isVisible());
+    if (command == QLatin1String("newrecord"))
+        pickUser(ui.cmbUsers, QStringLiteral("Dana"));
+    ui.txtWebName->clear();
+    typeInto(ui.txtWebName, site);
+    ui.Text1->clear();
+    QCOMPARE(meter->word(), QString());
+    typeInto(ui.Text1, password);
+    auto* shown = meter->findChild<QLabel*>();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), word);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(meter->accessibleName(), QStringLiteral("Password strength"));
+    const QString guesses = meter->toolTip();
+    QVERIFY2(QRegularExpression(QStringLiteral("^About [0-9.e+]+ guess(es)?$")).match(guesses).hasMatch(),
+             qPrintable(guesses));
+    QCOMPARE(meter->accessibleDescription(), word + QStringLiteral(": ") + guesses);
+
+    clickToolbar(h, QStringLiteral("cancel"));
+    verifyBrowseState(h);
+    QVERIFY(!meter->isVisible());
+    QCOMPARE(meter->word(), QString());
 }
 
 void TestEditing::editAndSaveWritesBack_data()

@@ -240,6 +240,37 @@ private slots:
         QCOMPARE(f.fileLogin(), now);  // a hash is not written again
     }
 
+    void aPasswordInGuardedMemoryChecksAsTheTypedText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("hash") << passwordhash::hash(QStringLiteral("Säkr1"));
+        QTest::newRow("older form") << enciphered(QStringLiteral("Säkr1"));
+    }
+    void aPasswordInGuardedMemoryChecksAsTheTypedText()
+    {
+        QFETCH(QString, stored);
+        const SecretBytes right = SecretBytes::fromText(QStringLiteral("Säkr1"));
+        // UTF-8, encoded straight into libsodium's memory.
+        QCOMPARE(QByteArray(right.chars(), qsizetype(right.size())), QStringLiteral("Säkr1").toUtf8());
+        QVERIFY(right.equals(SecretBytes::fromText(QStringLiteral("Säkr1"))));
+        QVERIFY(!right.equals(SecretBytes::fromText(QStringLiteral("säkr1"))));
+
+        Fixture f;
+        f.storeLogin(stored);
+        MasterPasswordStore store = f.store();
+        QVERIFY(store.matches(right));
+        QVERIFY(!store.matches(SecretBytes::fromText(QStringLiteral("Säkr"))));
+        QVERIFY(!store.matches(SecretBytes()));
+        QVERIFY(store.verifyLogin(right));
+        QVERIFY(passwordhash::verify(f.fileLogin(), right));
+
+        // Moved, never copied: the one it came from holds nothing any more.
+        SecretBytes moved = SecretBytes::fromText(QStringLiteral("Säkr1"));
+        const SecretBytes taken = std::move(moved);
+        QVERIFY(moved.empty());
+        QVERIFY(taken.equals(right));
+    }
+
     void saveWritesAHashAndRemoveTheEmptyText()
     {
         Fixture f;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/WindowStacking.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/frmLogin.h"
 #include "security/frmNewPassword.h"
 #include "security/masterpassword/LoginCheck.h"
@@ -225,6 +226,42 @@ private slots:
             }
             QCOMPARE(order, (QStringList {"txtNewPassword", "txtConfirmedPassword", "chkNoPassWord",
                                           "cmdCancel", "txtOldPassword", "cmdSaveSecond", "txtNewPassword"}));
+        }));
+    }
+
+    // Beside the New box, the meter shows how hard the new master password is to guess as it is
+    // typed, with the guesses for a screen reader.
+    void newPasswordShowsItsStrength()
+    {
+        MainWindowHarness h;
+        startWith(h, kOld);
+        QVERIFY(withWindow(h.ui().mnuChangeDeletePass, [&](frmNewPassword& w) {
+            const NewPasswordForm ui(w);
+            auto* meter = w.findChild<StrengthMeter*>(QStringLiteral("newStrength"));
+            QVERIFY(meter);
+            QVERIFY(meter->isVisible());
+            QCOMPARE(accessibleName(meter), QStringLiteral("Password strength"));
+            const auto top = [&](QWidget* c) { return c->mapTo(&w, QPoint(0, 0)).y(); };
+            QVERIFY(qAbs(top(meter) - top(ui.txtNewPassword)) < ui.txtNewPassword->height());
+            QVERIFY(meter->mapTo(&w, QPoint(0, 0)).x()
+                    >= ui.txtNewPassword->mapTo(&w, QPoint(ui.txtNewPassword->width(), 0)).x());
+            auto* shown = meter->findChild<QLabel*>();
+            QVERIFY(shown);
+            QCOMPARE(shown->text(), QString());
+            passOld(w);
+            const QList<std::pair<QString, QString>> typed = {
+                {QStringLiteral("qwerty"), QStringLiteral("Very weak")},
+                {QStringLiteral("G7v!pQ2#"), QStringLiteral("Very strong")}};
+            for (const auto& [password, word] : typed) {
+                ui.txtNewPassword->clear();
+                QTest::keyClicks(ui.txtNewPassword, password);
+                QCOMPARE(shown->text(), word);
+                const QString guesses = meter->toolTip();
+                QVERIFY2(guesses.startsWith(QStringLiteral("About "))
+                             && guesses.endsWith(QStringLiteral(" guesses")),
+                         qPrintable(guesses));
+                QCOMPARE(meter->accessibleDescription(), word + QStringLiteral(": ") + guesses);
+            }
         }));
     }
 

@@ -77,6 +77,7 @@ public:
     QMenu* mnuhelp = find<QMenu>("mnuhelp");
     QAction* mnuAddNewPassword = find<QAction>("mnuAddNewPassword");
     QAction* mnuChangeDeletePass = find<QAction>("mnuChangeDeletePass");
+    QAction* mnuLockKestrine = find<QAction>("mnuLockKestrine");
     QAction* mnuKeepMeOnTop = find<QAction>("mnuKeepMeOnTop");
     QAction* mnuExit = find<QAction>("mnuExit");
     QAction* mnuAddUser = find<QAction>("mnuAddUser");

@@ -26,15 +26,29 @@ struct LeafPage {
     int rows;
 };
 
-// The leaf pages of table Data in key order, with the rows each one holds.
-inline QList<LeafPage> leafPages(const QString& path)
+// The leaf pages of a table (Data unless told) in key order, with the rows each one holds.
+inline QList<LeafPage> leafPages(const QString& path, const QString& table = QStringLiteral("Data"))
 {
     QList<LeafPage> pages;
     const rawsql::Connection raw(path, SQLITE_OPEN_READONLY);
-    for (const QStringList& row : raw.rows(QStringLiteral(
-             "SELECT pageno, ncell FROM dbstat WHERE name = 'Data' AND pagetype = 'leaf' ORDER BY path")))
-        pages << LeafPage {row[0].toInt(), row[1].toInt()};
+    sqlite3_stmt* s = raw.mustPrepare(QStringLiteral(
+        "SELECT pageno, ncell FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path"));
+    raw.mustBind(s, 1, table);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        pages << LeafPage {sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)};
+    sqlite3_finalize(s);
     return pages;
+}
+
+// The page a table's b-tree starts at.
+inline int rootPage(const QString& path, const QString& table)
+{
+    const rawsql::Connection raw(path, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* s = raw.mustPrepare(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?1"));
+    raw.mustBind(s, 1, table);
+    const int page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    return page;
 }
 
 inline void damagePage(const QString& path, int page)

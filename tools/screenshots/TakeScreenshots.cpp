@@ -13,6 +13,7 @@
 #include "app/icons/ImageList.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "platform/widgets/KeyedToolbar.h"
+#include "support/BreachListFile.h"
 #include "support/MainWindowHarness.h"
 #include "support/WebEngineTestSetup.h"
 
@@ -200,6 +201,13 @@ int main(int argc, char* argv[])
     file.close();
     h.prompts.answerNextFile(csv);
     shootWindowOf(action(window, "mnuImportRecords"), QStringLiteral("import-preview"));
+
+    // The password health report, with a small breach list that holds one of the passwords.
+    const QString breaches = h.folder.path() + QStringLiteral("/pwned-passwords.txt");
+    breachfile::write(breaches, {{breachfile::hashOf(QStringLiteral("r4Tn8wLe")), 37},
+                                 {breachfile::hashOf(QStringLiteral("password")), 9545824}});
+    h.settings.store(QStringLiteral("Settings"), QStringLiteral("BreachListFile"), breaches);
+    shootWindowOf(action(window, "mnuHealthReport"), QStringLiteral("health-report"));
 
     shootWindowOf(action(window, "mnuContents"), QStringLiteral("help"));
 

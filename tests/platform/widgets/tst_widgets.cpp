@@ -1,7 +1,9 @@
-// The keyed toolbar and the panelled status bar, driven as the main window drives them.
+// The keyed toolbar, the panelled status bar and the password strength meter, driven as the
+// windows drive them.
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -11,6 +13,7 @@
 
 #include "platform/widgets/KeyedToolbar.h"
 #include "platform/widgets/StatusPanels.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "support/ErrorCapture.h"
 
 using kestrine::KeyedToolbar;
@@ -372,6 +375,63 @@ private slots:
         QVERIFY2(target.msec() < 200, qPrintable(target.toString("HH:mm:ss.zzz")));
         if (!everySecond)
             QCOMPARE(target.second(), 0);
+    }
+
+    // What a screen reader hears of the meter: its name, and the word with the guesses.
+    void strengthMeterForScreenReaders()
+    {
+        QLineEdit box;
+        kestrine::StrengthMeter meter;
+        meter.follow(&box);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&meter);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Password strength"));
+        QCOMPARE(face->text(QAccessible::Description), QStringLiteral("No password typed"));
+        QTest::keyClicks(&box, QStringLiteral("qwerty"));
+        QCOMPARE(meter.word(), QStringLiteral("Very weak"));
+        QCOMPARE(face->text(QAccessible::Description),
+                 QStringLiteral("Very weak: About %1 guesses").arg(qRound64(meter.strength().guesses)));
+        QCOMPARE(meter.toolTip(),
+                 face->text(QAccessible::Description).mid(QStringLiteral("Very weak: ").size()));
+        box.clear();
+        QCOMPARE(meter.word(), QString());
+        QCOMPARE(meter.toolTip(), QStringLiteral("No password typed"));
+    }
+
+    void strengthMeterGuessesInWords_data()
+    {
+        QTest::addColumn<double>("guesses");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("one") << 1.0 << "About 1 guess";
+        QTest::newRow("a few") << 5.0 << "About 5 guesses";
+        QTest::newRow("thousands") << 36648.4 << "About 36648 guesses";
+        QTest::newRow("trillions") << 3.2e12 << "About 3.2e+12 guesses";
+    }
+    void strengthMeterGuessesInWords()
+    {
+        QFETCH(double, guesses);
+        QFETCH(QString, sentence);
+        QCOMPARE(kestrine::StrengthMeter::guessesSentence(guesses), sentence);
+    }
+
+    // A long text waits for the next turn of the event loop, so a paste or held key is never
+    // held up, and the keys typed meanwhile make one estimate of the text they leave.
+    void strengthMeterDefersLongTexts()
+    {
+        QLineEdit box;
+        box.setMaxLength(32767);
+        kestrine::StrengthMeter meter;
+        meter.follow(&box);
+        QTest::keyClicks(&box, QStringLiteral("qwerty"));
+        QCOMPARE(meter.word(), QStringLiteral("Very weak"));
+        const QString longText = QStringLiteral("x7#Qm!2vLp9@zR4w").repeated(20);
+        QVERIFY(longText.size() > kestrine::StrengthMeter::kEstimateAtOnceLength);
+        box.setText(longText.left(longText.size() - 3));
+        QTest::keyClicks(&box, longText.right(3));
+        QCOMPARE(meter.word(), QStringLiteral("Very weak"));  // not yet
+        QCoreApplication::processEvents();
+        QCOMPARE(meter.word(), QStringLiteral("Very strong"));
+        QCOMPARE(meter.strength().guesses, kestrine::estimateStrength(longText).guesses);
     }
 };
 
