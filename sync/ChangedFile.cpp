@@ -58,7 +58,10 @@ ChangedFileGuard::ChangedFileGuard(Database& database)
     : db_(database.handle()), path_(database.name()), expected_(stampOf(path_)), ours_(expected_)
 {
     dataVersion_ = dataVersion();
-    keepSecondName();
+    const char* file = sqlite3_db_filename(db_, "main");
+    inMemory_ = !file || !*file;
+    if (!inMemory_)
+        keepSecondName();
 }
 
 ChangedFileGuard::~ChangedFileGuard()
@@ -203,10 +206,26 @@ MergeReport ChangedFileGuard::takeIn(detail::Connection& conn)
     keepSecondName();
     expected_ = stampOf(path_);
 
+    MergeReport report;
+    try {
+        report = mergeIn(conn, incoming);
+    } catch (...) {
+        // Not merged: the other version stays beside the database as a conflicted copy would.
+        QFile::rename(incoming,
+                      info.absoluteDir().filePath(
+                          QStringLiteral("%1 (replaced copy).%2").arg(info.completeBaseName(), info.suffix())));
+        throw;
+    }
+    QFile::remove(incoming);
+    return report;
+}
+
+MergeReport ChangedFileGuard::mergeIn(detail::Connection& conn, const QString& from)
+{
     busy_ = true;
     MergeReport report;
     try {
-        Database theirs = Database::open(incoming, Database::Access::ReadOnly, Database::Integrity::Checked);
+        Database theirs = Database::open(from, Database::Access::ReadOnly, Database::Integrity::Checked);
         detail::writeTransaction(conn, kSource, QStringLiteral("take in the changed file"), [&] {
             if (sqlite3_exec(theirs.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw detail::sqliteError(theirs.handle(), sqlite3_errcode(theirs.handle()), kSource,
@@ -216,14 +235,9 @@ MergeReport ChangedFileGuard::takeIn(detail::Connection& conn)
         });
     } catch (...) {
         busy_ = false;
-        // Not merged: the other version stays beside the database as a conflicted copy would.
-        QFile::rename(incoming,
-                      info.absoluteDir().filePath(
-                          QStringLiteral("%1 (replaced copy).%2").arg(info.completeBaseName(), info.suffix())));
         throw;
     }
     busy_ = false;
-    QFile::remove(incoming);
     if (merged)
         merged(report);
     return report;
@@ -232,7 +246,8 @@ MergeReport ChangedFileGuard::takeIn(detail::Connection& conn)
 void ChangedFileGuard::afterCommit(detail::Connection&)
 {
     const FileStamp now = stampOf(path_);
-    if (sameInode(now, ours_)) {
+    // A database in memory was just written out whole, perhaps as a new file: that is ours.
+    if (inMemory_ || sameInode(now, ours_)) {
         expected_ = now;
         dataVersion_ = dataVersion();
     }

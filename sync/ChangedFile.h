@@ -6,7 +6,10 @@
 // writes once it lost its name. So the guard keeps a second name of the file opened (a hard
 // link in the cache folder, or hidden beside the file where the cache is on another disk):
 // before the next write our file takes its name back, the new file's records are merged into it
-// and the save applies on top of both, so nothing of either side is lost. Widget-free.
+// and the save applies on top of both, so nothing of either side is lost. A file held in memory
+// and written out whole (an encrypted one) simply has the new file merged in before the write;
+// one sealed under another password cannot be opened, so the write fails and nothing is written.
+// Widget-free.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -56,6 +59,7 @@ public:
 
 private:
     MergeReport takeIn(detail::Connection& conn);
+    MergeReport mergeIn(detail::Connection& conn, const QString& from);
     void keepSecondName();
     qint64 dataVersion() const;
 
@@ -67,6 +71,7 @@ private:
     QString secondName_;  // a hard link to it; empty when none could be made
     qint64 dataVersion_ = 0;
     bool busy_ = false;
+    bool inMemory_ = false;  // the connection holds the file in memory and writes it out whole
 };
 
 }  // namespace kestrine
