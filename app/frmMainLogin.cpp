@@ -151,18 +151,19 @@ struct frmMainLogin::Subsystems {
                     .mnuImportRecords = ui.mnuImportRecords,
                     .mnuExportRecords = ui.mnuExportRecords},
                    navigation),
-          merging(state.prompts, state.errors, state,
-                  {.window = &window,
-                   .Data1 = ui.Data1,
-                   .status = &status,
-                   .mnuMergeCopy = ui.mnuMergeCopy,
-                   .mnuShowChanges = ui.mnuShowChanges},
-                  [this] { return navigation.held(); },
-                  [this, data = ui.Data1] {
-                      data->Refresh();
-                      navigation.moveFirst(RecordNavigation::Switches::MenuAndToolbar);
-                      navigation.showRecordCount();
-                  }),
+          merging(
+              state.prompts, state.errors, state,
+              {.window = &window,
+               .Data1 = ui.Data1,
+               .status = &status,
+               .mnuMergeCopy = ui.mnuMergeCopy,
+               .mnuShowChanges = ui.mnuShowChanges},
+              [this] { return navigation.held(); },
+              [this, data = ui.Data1] {
+                  data->Refresh();
+                  navigation.moveFirst(RecordNavigation::Switches::MenuAndToolbar);
+                  navigation.showRecordCount();
+              }),
           maintenance(state.prompts, state.errors, state.settings, state, values.backupSchedule, *ui.Data1,
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
