@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 
 #include "about/AboutMenu.h"
@@ -39,6 +40,7 @@
 #include "records/ToolbarCommands.h"
 #include "records/model/CurrentRecord.h"
 #include "search/SearchPanel.h"
+#include "sync/CopyMerging.h"
 #include "transfer/RecordTransfer.h"
 #include "security/FileEncryptionMenu.h"
 #include "security/PasswordMenu.h"
@@ -158,6 +160,19 @@ struct frmMainLogin::Subsystems {
           history(state.prompts, state.errors, state, values.cipherKeys, stacking,
                   {.window = &window, .Data1 = ui.Data1, .mnuDatabase = ui.mnuDatabase, .status = &status},
                   record, navigation),
+          merging(
+              state.prompts, state.errors, state,
+              {.window = &window,
+               .Data1 = ui.Data1,
+               .status = &status,
+               .mnuMergeCopy = ui.mnuMergeCopy,
+               .mnuShowChanges = ui.mnuShowChanges},
+              [this] { return navigation.held(); },
+              [this, data = ui.Data1] {
+                  data->Refresh();
+                  navigation.moveFirst(RecordNavigation::Switches::MenuAndToolbar);
+                  navigation.showRecordCount();
+              }),
           maintenance(state.prompts, state.errors, state.settings, state, values.backupSchedule, *ui.Data1,
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
@@ -185,6 +200,7 @@ struct frmMainLogin::Subsystems {
     AboutMenu about;
     RecordTransfer transfer;
     HistoryMenu history;
+    CopyMerging merging;
     DatabaseMaintenance maintenance;
     BrowserMenu browser;
     ContextHelp contextHelp;
@@ -342,6 +358,8 @@ void frmMainLogin::connectSubsystems()
 void frmMainLogin::openAndBind(const QString& path)
 {
     kestrine::openAndBind(*ui_->Data1, path);
+    // Copies a sync engine left beside the file are taken in once the window shows its records.
+    QTimer::singleShot(0, this, [this] { subsystems_->merging.mergeConflictedCopies(); });
 }
 
 void frmMainLogin::Form_Load()

@@ -483,6 +483,17 @@ void Database::write(const QString& source, const QString& action, const std::fu
     detail::writeTransaction(*conn_, source, action, [&] { body(conn_->db); });
 }
 
+bool Database::addWriteHooks(const std::shared_ptr<detail::WriteHooks>& hooks)
+{
+    if (!conn_ || !hooks)
+        return false;
+    for (const auto& known : conn_->writeHooks)
+        if (known == hooks)
+            return false;
+    conn_->writeHooks.push_back(hooks);
+    return true;
+}
+
 qint64 Database::recordAdded(qint64 rowid, const QString& source)
 {
     if (!conn_)

@@ -14,6 +14,7 @@ namespace kestrine {
 
 namespace detail {
 struct Connection;
+class WriteHooks;
 }
 
 class Recordset;
@@ -72,6 +73,10 @@ public:
     // commits when it returns and rolls back when it throws, with the connection's write hooks
     // around it. `source` and `action` name the failure in an error's text.
     void write(const QString& source, const QString& action, const std::function<void(sqlite3*)>& body);
+
+    // Adds hooks to run around every write of this connection (see detail::WriteHooks); false
+    // when they are there already.
+    bool addWriteHooks(const std::shared_ptr<detail::WriteHooks>& hooks);
 
     // Inside write(): gives the row just inserted into table Data its record id and its 'added'
     // history row, as every add of the engine does. Returns that history row's number (0 when

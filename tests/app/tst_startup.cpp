@@ -114,8 +114,11 @@ private slots:
 
         QProcess* run = launch(folder.path(), folder.path() + QStringLiteral("/p.log"));
         QVERIFY(waitUntilRunning(folder.path()));  // the database is opened after the sweep
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList {".Backup.mdb.Zz9Zz9.part", ".bashrc.Ab3xYz", "Travik.mdb", "notes.part"}));
+        // The open may be writing the database's history tables just now: its journal is not
+        // left behind, it is in flight.
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        left.removeAll(QStringLiteral("Travik.mdb-journal"));
+        QCOMPARE(left, (QStringList {".Backup.mdb.Zz9Zz9.part", ".bashrc.Ab3xYz", "Travik.mdb", "notes.part"}));
         run->terminate();
         QVERIFY(run->waitForFinished(10000));
     }

@@ -12,7 +12,7 @@ set(floors
   "search passgen users"        # search panel, password generator, user-name list
   "security"                    # login and password windows, master-password hash
   "maintenance"                 # maintenance window, file operations, backup schedule
-  "history health transfer"     # record history, password health, CSV import and export
+  "history health transfer sync" # record history, password health, CSV import and export, merging copies
   "help about credits browser"  # help book, About, the two plug-ins
   "app"                         # the program: start-up and the main window's wiring
 )

@@ -13,9 +13,14 @@
 // settle() (it rescans both sides and waits until they are in sync; Syncthing's conflicted copies appear
 // beside the database then), run the engine's merge on each side and settle() again before comparing the
 // records of both files. Link the engine's library in tests/sync/CMakeLists.txt.
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "support/FileBytes.h"
 #include "support/RawSqlite.h"
+#include "support/SyncFiles.h"
 #include "support/SyncthingPair.h"
+#include "sync/ChangedFile.h"
+#include "sync/ConflictedCopies.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +55,62 @@ QStringList conflictedCopies(const QString& folder, const QString& name)
     return QDir(folder).entryList({base + QStringLiteral(".sync-conflict-*")}, QDir::Files | QDir::Hidden);
 }
 
+// One machine's Kestrine: the database open with its guard, as the main window holds it.
+struct Machine {
+    QString path;
+    std::unique_ptr<kestrine::Database> db;
+    std::shared_ptr<kestrine::ChangedFileGuard> guard;
+
+    void open()
+    {
+        guard.reset();
+        db = std::make_unique<kestrine::Database>(kestrine::Database::open(path));
+        guard = kestrine::ChangedFileGuard::attach(*db);
+    }
+    // What the main window does when it becomes active or its folder changes.
+    void takeIn()
+    {
+        bool reopen = false;
+        guard->takeInChanges(*db, &reopen);
+        if (reopen)
+            open();
+        kestrine::mergeConflictedCopies(*db);
+    }
+    // An edit as the engine writes it, through its write path (so the guard runs first): the new
+    // comment, the change time and the replaced version in the history, in one transaction.
+    void change(const QString& id, const QString& comment)
+    {
+        const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        db->write(QStringLiteral("Test"), QStringLiteral("change a record"), [&](sqlite3* h) {
+            const QString sql = QStringLiteral(
+                                    "INSERT INTO DataHistory (RecordId, At, Kind, RowId, UserName, "
+                                    "WebSiteName, LoginName, Password, "
+                                    "WebSiteAdd, TypeSite, Comments) SELECT i.RecordId, '%1', 'changed', "
+                                    "d.rowid, d.UserName, "
+                                    "d.WebSiteName, d.LoginName, d.Password, d.WebSiteAdd, d.TypeSite, "
+                                    "d.Comments FROM Data d JOIN "
+                                    "DataIdentity i ON i.RowId = d.rowid WHERE i.RecordId = '%2';"
+                                    "UPDATE Data SET Comments = '%3' WHERE rowid = (SELECT RowId FROM "
+                                    "DataIdentity WHERE RecordId = "
+                                    "'%2');"
+                                    "UPDATE DataIdentity SET Changed = '%1' WHERE RecordId = '%2';")
+                                    .arg(at, id, comment);
+            if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw kestrine::AppError(1, QStringLiteral("Test"), QString::fromUtf8(sqlite3_errmsg(h)));
+        });
+    }
+};
+
+// A file's records as "id=comment", sorted.
+QStringList records(const QString& path)
+{
+    syncfiles::File file(path);
+    QStringList out = file.list(QStringLiteral("SELECT i.RecordId || '=' || ifnull(d.Comments, '') FROM Data "
+                                               "d JOIN DataIdentity i ON i.RowId = d.rowid"));
+    out.sort();
+    return out;
+}
+
 }  // namespace
 
 class TestSyncthing : public QObject {
@@ -63,6 +124,7 @@ private slots:
     void changesOnBothSidesWhileApartLeaveAConflictedCopy();
 
     // Tests with Kestrine's merge between the two sides go here.
+    void kestrineMergesEditsMadeOnBothSides();
 
 private:
     // Rescans both sides and waits until the shared folder is in sync.
@@ -173,6 +235,64 @@ void TestSyncthing::changesOnBothSidesWhileApartLeaveAConflictedCopy()
     QCOMPARE(fileBytes(folderB + QLatin1Char('/') + name), kept);
     QCOMPARE(fileBytes(folderB + QLatin1Char('/') + copies.first()), copy);
     QVERIFY((kept == edited[0] && copy == edited[1]) || (kept == edited[1] && copy == edited[0]));
+}
+
+// Two machines edit the database while apart, one record on each and the same record on both;
+// once together, Kestrine on each side takes in what the engine brought until both files hold
+// the same records, each edit current or in the history, and no conflicted copy is left.
+void TestSyncthing::kestrineMergesEditsMadeOnBothSides()
+{
+    const QString name = QStringLiteral("Shared.mdb");
+    Machine a {pair_->folder(SyncthingPair::A) + QLatin1Char('/') + name, {}, {}};
+    Machine b {pair_->folder(SyncthingPair::B) + QLatin1Char('/') + name, {}, {}};
+    {
+        syncfiles::File file(a.path);
+        file.add(QStringLiteral("r1"), QStringLiteral("Site 1"), QStringLiteral("v0"), 0);
+        file.add(QStringLiteral("r2"), QStringLiteral("Site 2"), QStringLiteral("v0"), 0);
+        file.add(QStringLiteral("r3"), QStringLiteral("Site 3"), QStringLiteral("v0"), 0);
+    }
+    settle();
+    QCOMPARE(records(b.path), records(a.path));
+    a.open();
+    b.open();
+
+    QVERIFY2(pair_->separate(), qPrintable(pair_->whyNot()));
+    a.change(QStringLiteral("r1"), QStringLiteral("a1"));
+    b.change(QStringLiteral("r2"), QStringLiteral("b1"));
+    a.change(QStringLiteral("r3"), QStringLiteral("a3"));
+    b.change(QStringLiteral("r3"), QStringLiteral("b3"));
+    QVERIFY2(pair_->rejoin(), qPrintable(pair_->whyNot()));
+    settle();
+
+    int rounds = 0;
+    for (; rounds < 8; ++rounds) {
+        a.takeIn();
+        b.takeIn();
+        settle();
+        const bool copiesLeft = !kestrine::findConflictedCopies(a.path).isEmpty()
+                                || !kestrine::findConflictedCopies(b.path).isEmpty();
+        if (!copiesLeft && records(a.path) == records(b.path)
+            && a.guard->check() == kestrine::ChangedFileGuard::Found::Same
+            && b.guard->check() == kestrine::ChangedFileGuard::Found::Same)
+            break;
+    }
+    qInfo("both sides agree after %d rounds of taking in", rounds + 1);
+    const QStringList onA = records(a.path);
+    QCOMPARE(records(b.path), onA);
+    QVERIFY2(onA.contains(QStringLiteral("r1=a1")), qPrintable(onA.join(' ')));
+    QVERIFY2(onA.contains(QStringLiteral("r2=b1")), qPrintable(onA.join(' ')));
+    QVERIFY2(onA.contains(QStringLiteral("r3=a3")) || onA.contains(QStringLiteral("r3=b3")),
+             qPrintable(onA.join(' ')));
+    QCOMPARE(kestrine::findConflictedCopies(a.path), QStringList());
+    QCOMPARE(kestrine::findConflictedCopies(b.path), QStringList());
+    // The edit of r3 that is not current is in its history, on both sides.
+    const QString other = onA.contains(QStringLiteral("r3=a3")) ? QStringLiteral("b3") : QStringLiteral("a3");
+    for (const QString& path : {a.path, b.path}) {
+        QStringList versions;
+        for (const QString& row : syncfiles::File(path).history(QStringLiteral("r3")))
+            versions << row.section(QLatin1Char(':'), 1);
+        QVERIFY2(versions.contains(other), qPrintable(path + QStringLiteral(": ") + versions.join(' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSyncthing)

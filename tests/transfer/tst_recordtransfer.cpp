@@ -129,13 +129,15 @@ private slots:
 void TestRecordTransfer::itemsAtTheEndOfTheMaintenanceMenu()
 {
     Started h;
+    // The two stand together after a separator; items added later follow a separator of their own.
     const QList<QAction*> items = child<QMenu>(h.window.get(), "mnuDataMaint")->actions();
-    QVERIFY(items.size() >= 3);
-    QVERIFY(items[items.size() - 3]->isSeparator());
-    QCOMPARE(items[items.size() - 2], action(h, "mnuImportRecords"));
-    QCOMPARE(items[items.size() - 2]->text(), QStringLiteral("&Import Records..."));
-    QCOMPARE(items.last(), action(h, "mnuExportRecords"));
-    QCOMPARE(items.last()->text(), QStringLiteral("&Export Records..."));
+    const qsizetype import = items.indexOf(action(h, "mnuImportRecords"));
+    QVERIFY(import >= 1 && import + 1 < items.size());
+    QVERIFY(items[import - 1]->isSeparator());
+    QCOMPARE(items[import]->text(), QStringLiteral("&Import Records..."));
+    QCOMPARE(items[import + 1], action(h, "mnuExportRecords"));
+    QCOMPARE(items[import + 1]->text(), QStringLiteral("&Export Records..."));
+    QVERIFY(import + 2 == items.size() || items[import + 2]->isSeparator());
 }
 
 void TestRecordTransfer::importShowsThePreviewThenTheRecords()

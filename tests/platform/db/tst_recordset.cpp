@@ -119,6 +119,7 @@ private slots:
     void extraFieldsAreAllowed();
     void createEmptyMakesTableData();
     void journalLeavesOneFile();
+    void savesReachTheDiskBeforeTheyReturn();
 
     void positionRules_data();
     void positionRules();
@@ -299,6 +300,25 @@ void TestRecordset::journalLeavesOneFile()
     QVERIFY(QFile::copy(path, file("copy.mdb")));
     QCOMPARE(dbtest::column(file("copy.mdb"), "Comments").first(), QStringLiteral("kept"));
     QCOMPARE(Raw(path).value("PRAGMA journal_mode"), QStringLiteral("delete"));
+}
+
+void TestRecordset::savesReachTheDiskBeforeTheyReturn()
+{
+    // A file a sync engine carries off right after a save must hold it: the engine's connection
+    // syncs the journal, the file and the folder (EXTRA) before a commit returns.
+    const QString path = makeDb(2);
+    auto db = Database::open(path);
+    sqlite3_stmt* s = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db.handle(), "PRAGMA synchronous", -1, &s, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(s, 0), 3);
+    sqlite3_finalize(s);
+    auto rs = db.openRecordset();
+    rs->Edit();
+    rs->setField("Comments", "durable");
+    rs->Update();
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList {"data.mdb"});
+    QCOMPARE(dbtest::column(path, "Comments").first(), QStringLiteral("durable"));
 }
 
 // ---- position -------------------------------------------------------------------------
