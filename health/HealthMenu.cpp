@@ -51,11 +51,7 @@ HealthMenu::~HealthMenu()
 
 void HealthMenu::warn(const QString& text)
 {
-    MessageRequest box;
-    box.text = text;
-    box.title = values_.productName;
-    box.icon = Icon::Exclamation;
-    prompts_.message(box);
+    prompts_.warn(text, values_.productName);
 }
 
 void HealthMenu::mnuHealthReport_Click()

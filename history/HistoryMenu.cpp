@@ -74,11 +74,7 @@ QString HistoryMenu::historyUnreadableText()
 
 void HistoryMenu::warn(const QString& text)
 {
-    MessageRequest box;
-    box.text = text;
-    box.title = values_.productName;
-    box.icon = Icon::Exclamation;
-    prompts_.message(box);
+    prompts_.warn(text, values_.productName);
 }
 
 // Undo and redo while browsing only, and not over values typed into the record and not yet

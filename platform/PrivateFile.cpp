@@ -147,6 +147,14 @@ int NewFile::sync()
     return ::fsync(fd_) == 0 ? 0 : errno;
 }
 
+int NewFile::writeAndSync(const QByteArray& bytes)
+{
+    errno = 0;
+    if (!writeAll(fd_, bytes))
+        return errno != 0 ? errno : EIO;
+    return sync();
+}
+
 int NewFile::nameAt(const QString& target)
 {
     if (namingWatch())
@@ -297,7 +305,7 @@ void writePrivateFile(const QString& path, const QByteArray& bytes)
     NewFile file;
     int error = file.create(path);
     if (error == 0)
-        error = writeAll(file.fd(), bytes) ? file.sync() : (errno != 0 ? errno : EIO);
+        error = file.writeAndSync(bytes);
     if (error == 0) {
         // Straight to its name when the name is free, so that it never has another one.
         const QString destination = target.absoluteFilePath();

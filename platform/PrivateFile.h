@@ -40,6 +40,8 @@ public:
     QString path() const;
     // Flushes its bytes to the disk.
     int sync();
+    // Writes all of `bytes` at its end, then flushes them to the disk.
+    int writeAndSync(const QByteArray& bytes);
     // Gives it `destination`'s name over whatever is there, in one step.
     int replace(const QString& destination);
     // Gives it `destination`'s name only when nothing is there yet (EEXIST otherwise).

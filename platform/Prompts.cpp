@@ -11,6 +11,15 @@ void Prompts::inform(const QString& text, const QString& title)
     message(request);
 }
 
+void Prompts::warn(const QString& text, const QString& title)
+{
+    MessageRequest request;
+    request.text = text;
+    request.title = title;
+    request.icon = Icon::Exclamation;
+    message(request);
+}
+
 Answer Prompts::askYesNo(const QString& text, const QString& title, Icon icon, Answer defaultButton)
 {
     MessageRequest request;

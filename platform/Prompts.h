@@ -40,8 +40,10 @@ public:
     virtual QString openFile(const FileRequest& request) = 0;
     virtual QString saveFile(const FileRequest& request) = 0;
 
-    // The common shapes: an OK box with the information icon; a Yes/No question.
+    // The common shapes: an OK box with the information or the exclamation icon; a Yes/No
+    // question.
     void inform(const QString& text, const QString& title = QStringLiteral("Kestrine"));
+    void warn(const QString& text, const QString& title);
     Answer askYesNo(const QString& text, const QString& title, Icon icon, Answer defaultButton);
 
     // Where a message box's Help button sends its help file and context: the program's own help

@@ -126,11 +126,7 @@ QString CopyMerging::previewText(const QString& file, const MergeReport& report)
 
 void CopyMerging::warn(const QString& text)
 {
-    MessageRequest box;
-    box.text = text;
-    box.title = values_.productName;
-    box.icon = Icon::Exclamation;
-    prompts_.message(box);
+    prompts_.warn(text, values_.productName);
 }
 
 void CopyMerging::took(const QString& from, const MergeReport& report)

@@ -52,11 +52,7 @@ QString RecordTransfer::exportWarningText()
 
 void RecordTransfer::warn(const QString& text)
 {
-    MessageRequest box;
-    box.text = text;
-    box.title = values_.productName;
-    box.icon = Icon::Exclamation;
-    prompts_.message(box);
+    prompts_.warn(text, values_.productName);
 }
 
 Database* RecordTransfer::database(const QString& doing)

@@ -406,22 +406,6 @@ AppError cannotWrite(const QString& path, int error)
         QStringLiteral("Could not write the file '%1': %2.").arg(path, QString::fromLocal8Bit(strerror(error))));
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Overwrites what the open file holds with zeros and flushes them.
 void overwrite(int fd)
 {
@@ -458,7 +442,7 @@ void encryptInPlace(const QString& path, const FileKey& key)
     NewFile file;
     int error = file.create(path);
     if (error == 0)
-        error = writeAll(file.fd(), sealedBytes) ? file.sync() : (errno != 0 ? errno : EIO);
+        error = file.writeAndSync(sealedBytes);
     if (error != 0)
         throw cannotWrite(path, error);
     // Read back what reached the disk, through the new file's own name, before it replaces anything.
