@@ -471,50 +471,13 @@ void prepareHistory(Connection& conn, const HistoryFound& found)
     }
 }
 
-qint64 historyRecordAdded(Connection& conn, qint64 rowid, const QString& source)
-{
-    if (!conn.historyUsable || conn.readOnly)
-        return 0;
-    const QString at = historyTimeNow();
-    const QString id = newRecordId();
-    {
-        sqlite3_stmt* s = statement(conn, NewIdentity);
-        ResetGuard reset(s);
-        sqlite3_bind_int64(s, 1, rowid);
-        bindUtf8(s, 2, id);
-        bindUtf8(s, 3, at);
-        bindUtf8(s, 4, at);
-        if (!stepped(conn, s, source, kSaveAction))
-            return 0;
-    }
-    sqlite3_stmt* s = statement(conn, AddedRow);
-    ResetGuard reset(s);
-    sqlite3_bind_int64(s, 1, rowid);
-    bindUtf8(s, 2, id);
-    bindUtf8(s, 3, at);
-    if (!stepped(conn, s, source, kSaveAction))
-        return 0;
-    const qint64 version = insertedVersion(conn);
-    markConsistent(conn);
-    return version;
-}
+namespace {
 
-qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId, const QString& source)
+// The identity of a row that joins Data and the history row that says it was added, with no
+// version replaced. 0 when the history could not take them (the record is written all the same).
+qint64 identityAndAddedRow(Connection& conn, qint64 rowid, const QString& recordId, const QString& created,
+                           const QString& at, const QString& source, const QString& action)
 {
-    if (!conn.historyUsable || conn.readOnly)
-        return 0;
-    const QString action = QStringLiteral("restore the record");
-    const QString at = historyTimeNow();
-    QString created = at;
-    {
-        sqlite3_stmt* s = statement(conn, FirstTime);
-        ResetGuard reset(s);
-        bindUtf8(s, 1, recordId);
-        if (!stepped(conn, s, source, action))
-            return 0;
-        if (sqlite3_data_count(s) > 0)
-            created = columnText(s, 0);
-    }
     {
         sqlite3_stmt* s = statement(conn, NewIdentity);
         ResetGuard reset(s);
@@ -535,6 +498,35 @@ qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& reco
     const qint64 version = insertedVersion(conn);
     markConsistent(conn);
     return version;
+}
+
+}  // namespace
+
+qint64 historyRecordAdded(Connection& conn, qint64 rowid, const QString& source)
+{
+    if (!conn.historyUsable || conn.readOnly)
+        return 0;
+    const QString at = historyTimeNow();
+    return identityAndAddedRow(conn, rowid, newRecordId(), at, at, source, kSaveAction);
+}
+
+qint64 historyRecordRestored(Connection& conn, qint64 rowid, const QString& recordId, const QString& source)
+{
+    if (!conn.historyUsable || conn.readOnly)
+        return 0;
+    const QString action = QStringLiteral("restore the record");
+    const QString at = historyTimeNow();
+    QString created = at;
+    {
+        sqlite3_stmt* s = statement(conn, FirstTime);
+        ResetGuard reset(s);
+        bindUtf8(s, 1, recordId);
+        if (!stepped(conn, s, source, action))
+            return 0;
+        if (sqlite3_data_count(s) > 0)
+            created = columnText(s, 0);
+    }
+    return identityAndAddedRow(conn, rowid, recordId, created, at, source, action);
 }
 
 qint64 historyRecordChanging(Connection& conn, qint64 rowid, const QString& source)
