@@ -17,6 +17,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowStacking.h"
 #include "platform/embed/HostedControl.h"
+#include "support/UiDrivers.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -37,12 +38,6 @@ int aboutWindowsLeft()
     for (QWidget* w : QApplication::topLevelWidgets())
         count += qobject_cast<frmAbout*>(w) != nullptr;
     return count;
-}
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QLatin1String(name));
 }
 
 QTimer* creditsTimer(frmAbout* about)

@@ -8,20 +8,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "support/UiDrivers.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
 
 namespace {
-
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 QAction* reportItem(MainWindowHarness& h)
 {

@@ -14,6 +14,7 @@
 #include "history/frmRecordHistory.h"
 #include "platform/db/Database.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/UiDrivers.h"
 #include "support/MainWindowHarness.h"
 #include "support/StoredRows.h"
 
@@ -32,15 +33,6 @@ struct Started : MainWindowHarness {
     bool canUndo() { return ui().mnuUndo->isEnabled(); }
     bool canRedo() { return ui().mnuRedo->isEnabled(); }
 };
-
-template <typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 QString cell(QTableWidget* table, int row, int column)
 {

@@ -120,6 +120,17 @@ inline QWidget* shownWindow(const char* className)
     return nullptr;
 }
 
+// The child control of that class and object name; a missing one ends the test run, since every
+// step after it would act on nothing.
+template <typename T>
+T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
 // Runs `act` on the next modal window of class T as soon as it is shown; gives up after 20 s
 // so that a window that never came cannot be acted on by a later test.
 template <typename T>

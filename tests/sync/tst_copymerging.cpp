@@ -8,6 +8,7 @@
 
 #include "platform/widgets/StatusPanels.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/UiDrivers.h"
 #include "support/MainWindowHarness.h"
 #include "support/SyncFiles.h"
 #include "sync/ConflictedCopies.h"
@@ -16,15 +17,6 @@ using namespace kestrine;
 using syncfiles::File;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 // A record of the test, its login name and password enciphered as the window reads them.
 void add(File& file, const QString& id, const QString& site, int minute)

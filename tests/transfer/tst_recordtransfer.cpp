@@ -18,6 +18,7 @@
 
 #include "platform/widgets/StatusPanels.h"
 #include "records/cipher/FieldCipher.h"
+#include "support/UiDrivers.h"
 #include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
 #include "transfer/CsvFile.h"
@@ -28,15 +29,6 @@ using namespace kestrine;
 namespace {
 
 const QString kUsers = QStringLiteral("Users");
-
-template <typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 QAction* action(MainWindowHarness& h, const char* name)
 {
