@@ -27,7 +27,8 @@ public:
 
     unsigned char* data() { return data_; }
     const unsigned char* data() const { return data_; }
-    const char* chars() const { return reinterpret_cast<const char*>(data_); }
+    // Never null: an empty secret reads as "", which the C functions it goes to expect.
+    const char* chars() const { return data_ ? reinterpret_cast<const char*>(data_) : ""; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     // Same length and bytes, compared in a time that does not depend on where they differ.
