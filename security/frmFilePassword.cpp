@@ -49,9 +49,9 @@ frmFilePassword::frmFilePassword(const QString& title, const QString& prompt, QW
     txtPassword->setFocus();
 }
 
-QString frmFilePassword::takePassword()
+SecretBytes frmFilePassword::takePassword()
 {
-    const QString typed = txtPassword->text();
+    SecretBytes typed = SecretBytes::fromText(txtPassword->text());
     txtPassword->clear();
     return typed;
 }

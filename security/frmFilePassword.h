@@ -3,6 +3,8 @@
 // decrypted with it.
 #include <QDialog>
 
+#include "platform/Sodium.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,8 +16,8 @@ class frmFilePassword : public QDialog {
 public:
     frmFilePassword(const QString& title, const QString& prompt, QWidget* parent = nullptr);
 
-    // The typed text; the box is emptied once it is read.
-    QString takePassword();
+    // The typed text as UTF-8 in guarded memory; the box is emptied once it is read.
+    SecretBytes takePassword();
 
     QLabel* lblPrompt;
     QLineEdit* txtPassword;

@@ -45,23 +45,30 @@ void frmLogin::setEncryptedFile(const QString& path)
     ui_->txtPassword->setMaxLength(sealed::kMaxPasswordLength);
 }
 
-void frmLogin::unlock(const QString& typed)
+void frmLogin::unlock()
 {
     struct Outcome {
         std::shared_ptr<const sealed::FileKey> key;
         std::optional<AppError> error;
     };
     auto outcome = std::make_shared<Outcome>();
+    std::shared_ptr<const SecretBytes> typed;
+    try {
+        // Out of the box once, into guarded memory, for the derivation and whoever opens the file.
+        typed = std::make_shared<const SecretBytes>(SecretBytes::fromText(ui_->txtPassword->text()));
+    } catch (const AppError&) {
+        return;
+    }
     setChecking(true);
     unlocking_ = QThread::create([outcome, path = encryptedFile_, typed] {
         try {
-            outcome->key = sealed::unlockFile(path, typed);
+            outcome->key = sealed::unlockFile(path, *typed);
         } catch (...) {
             outcome->error = currentError(QStringLiteral("Database"));
         }
     });
     unlocking_->setParent(this);
-    connect(unlocking_, &QThread::finished, this, [this, outcome] {
+    connect(unlocking_, &QThread::finished, this, [this, outcome, typed] {
         unlocking_->deleteLater();
         unlocking_ = nullptr;
         setChecking(false);
@@ -69,6 +76,7 @@ void frmLogin::unlock(const QString& typed)
             sealed::rememberKey(encryptedFile_, outcome->key);
             OK = true;
             ui_->txtPassword->clear();
+            emit passwordAccepted(*typed);
             accept();
             return;
         }
@@ -93,7 +101,7 @@ void frmLogin::cmdOK_Click()
     if (check_->running() || unlocking_)
         return;
     if (!encryptedFile_.isEmpty()) {
-        unlock(ui_->txtPassword->text());
+        unlock();
         return;
     }
     if (store_.form() == MasterPasswordStore::Form::Unreadable) {

@@ -52,7 +52,7 @@ protected:
 
 private:
     void checked(bool accepted);
-    void unlock(const QString& typed);
+    void unlock();
     void setChecking(bool checking);
     void tellDamaged();
     void selectTyped();

@@ -227,14 +227,12 @@ void setCostForTests(std::optional<KeyCost> cost)
     testCost() = cost;
 }
 
-FileKey::FileKey(const QString& password, const QByteArray& salt, KeyCost cost)
+FileKey::FileKey(const SecretBytes& password, const QByteArray& salt, KeyCost cost)
     : salt_(salt), cost_(cost), keys_(64)
 {
-    SecureBytes root(32);
-    QByteArray typed = password.toUtf8();
-    const int rc = crypto_pwhash(root.data(), 32, typed.constData(), (unsigned long long)typed.size(),
+    SecretBytes root(32);
+    const int rc = crypto_pwhash(root.data(), 32, password.chars(), (unsigned long long)password.size(),
                                  bytesAt(salt_, 0), cost.passes, cost.memory, crypto_pwhash_ALG_ARGON2ID13);
-    sodium_memzero(typed.data(), size_t(typed.size()));
     if (rc != 0)
         throw AppError(dberr::OutOfMemory, kSource,
                        QStringLiteral("Out of memory: the key of the encrypted file could not be derived."));
@@ -242,7 +240,7 @@ FileKey::FileKey(const QString& password, const QByteArray& salt, KeyCost cost)
     crypto_kdf_derive_from_key(keys_.data() + 32, 32, 2, "KestrnDB", root.data());
 }
 
-std::shared_ptr<const FileKey> FileKey::fresh(const QString& password)
+std::shared_ptr<const FileKey> FileKey::fresh(const SecretBytes& password)
 {
     if (!sodiumReady())
         throw AppError(dberr::OutOfMemory, kSource,
@@ -263,7 +261,7 @@ bool isSealedFile(const QString& path)
     return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && hasMagic(file.read(kMagic.size()));
 }
 
-std::shared_ptr<const FileKey> unlockFile(const QString& path, const QString& password)
+std::shared_ptr<const FileKey> unlockFile(const QString& path, const SecretBytes& password)
 {
     if (!sodiumReady())
         throw AppError(dberr::OutOfMemory, kSource,

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/Errors.h"
-#include "platform/SecureMemory.h"
+#include "platform/Sodium.h"
 
 struct sqlite3;
 
@@ -34,10 +34,10 @@ void setCostForTests(std::optional<KeyCost> cost);
 // protected memory that is wiped when the last holder lets go.
 class FileKey {
 public:
-    // Derives the key for `password` with `salt` (16 bytes) and `cost`.
-    FileKey(const QString& password, const QByteArray& salt, KeyCost cost);
+    // Derives the key for `password` (UTF-8) with `salt` (16 bytes) and `cost`.
+    FileKey(const SecretBytes& password, const QByteArray& salt, KeyCost cost);
     // A key for a new file: a random salt and the calibrated cost.
-    static std::shared_ptr<const FileKey> fresh(const QString& password);
+    static std::shared_ptr<const FileKey> fresh(const SecretBytes& password);
 
     const QByteArray& salt() const { return salt_; }
     KeyCost cost() const { return cost_; }
@@ -47,7 +47,7 @@ public:
 private:
     QByteArray salt_;
     KeyCost cost_;
-    SecureBytes keys_;
+    SecretBytes keys_;
 };
 
 // Whether bytes start as an encrypted file does.
@@ -56,7 +56,7 @@ bool isSealedFile(const QString& path);
 
 // Reads the file, derives its key from `password` and checks every part with it. Throws the AppError that
 // names what is wrong: a damaged, cut short or reordered file, or a password that is not its own.
-std::shared_ptr<const FileKey> unlockFile(const QString& path, const QString& password);
+std::shared_ptr<const FileKey> unlockFile(const QString& path, const SecretBytes& password);
 
 // The sealed file for an image.
 QByteArray seal(const FileKey& key, const unsigned char* image, std::size_t size);

@@ -3,6 +3,7 @@
 #include "platform/db/DbErrors.h"
 
 #include <QStringList>
+#include <sodium.h>
 
 namespace kestrine::detail {
 
@@ -13,6 +14,16 @@ Connection::~Connection()
     begin.reset();
     commit.reset();
     rollback.reset();
+    // An image in memory (an encrypted file opened) is wiped before SQLite gives it back.
+    if (db) {
+        const char* file = sqlite3_db_filename(db, "main");
+        sqlite3_int64 size = 0;
+        unsigned char* image = file && *file == '\0'
+                                   ? sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY)
+                                   : nullptr;
+        if (image && size > 0)
+            sodium_memzero(image, std::size_t(size));
+    }
     sqlite3_close_v2(db);
 }
 

@@ -684,7 +684,7 @@ private slots:
             Program p;
             const QString password = QStringLiteral("the other file's phrase");
             sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
-            sealed::encryptInPlace(p.other, *sealed::FileKey::fresh(password));
+            sealed::encryptInPlace(p.other, *sealed::FileKey::fresh(SecretBytes::fromText(password)));
             sealed::setCostForTests(std::nullopt);
             p.files({p.other});
             QStringList typed = give ? QStringList {QStringLiteral("wrong"), password} : QStringList {};
