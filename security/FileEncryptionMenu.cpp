@@ -48,7 +48,7 @@ void FileEncryptionMenu::mnuEncryptDatabase_Click()
         }
         const std::optional<SecretBytes> typed = askPassword(
             QStringLiteral("Encrypt Database with Master Password"),
-            QStringLiteral("Type the master password. From now on the database opens only with it."));
+            QStringLiteral("Type the master password. From now on the database opens only with it."), true);
         if (!typed)
             return;
         if (!store_.matches(*typed)) {
@@ -101,9 +101,12 @@ void FileEncryptionMenu::mnuDecryptDatabase_Click()
     });
 }
 
-std::optional<SecretBytes> FileEncryptionMenu::askPassword(const QString& title, const QString& prompt)
+std::optional<SecretBytes> FileEncryptionMenu::askPassword(const QString& title, const QString& prompt,
+                                                           bool newPassword)
 {
     frmFilePassword window(title, prompt, main_);
+    if (newPassword)
+        window.showStrength();
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.takePassword();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/SealedFile.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/PasswordEntry.h"
 
 namespace kestrine {
@@ -47,6 +48,16 @@ frmFilePassword::frmFilePassword(const QString& title, const QString& prompt, QW
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     txtPassword->setFocus();
+}
+
+void frmFilePassword::showStrength()
+{
+    if (strength)
+        return;
+    strength = new StrengthMeter(this);
+    strength->setObjectName(QStringLiteral("pwdStrength"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(txtPassword) + 1, strength);
+    strength->follow(txtPassword);
 }
 
 SecretBytes frmFilePassword::takePassword()

@@ -8,12 +8,15 @@
 #include "platform/Prompts.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SealedFile.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "ui_frmLogin.h"
 
+#include <QHBoxLayout>
 #include <QThread>
+#include <algorithm>
 
 namespace kestrine {
 
@@ -43,6 +46,16 @@ void frmLogin::setEncryptedFile(const QString& path)
 {
     encryptedFile_ = path;
     ui_->txtPassword->setMaxLength(sealed::kMaxPasswordLength);
+    if (strength_)
+        return;
+    // Under the box, where the label's column leaves it.
+    strength_ = new StrengthMeter(this);
+    strength_->setObjectName(QStringLiteral("pwdStrength"));
+    auto* row = new QHBoxLayout;
+    row->addSpacing(ui_->lblLabels->sizeHint().width() + std::max(0, ui_->passwordRow->spacing()));
+    row->addWidget(strength_, 1);
+    ui_->mainLayout->insertLayout(ui_->mainLayout->indexOf(ui_->passwordRow) + 1, row);
+    strength_->follow(ui_->txtPassword);
 }
 
 void frmLogin::unlock()
