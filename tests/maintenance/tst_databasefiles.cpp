@@ -172,9 +172,10 @@ private slots:
         QCOMPARE(repairDatabaseFile(path).damaged, false);
         QCOMPARE(fileBytes(path), before);
 
-        // A changed byte is named by the repair, and the file is left as it is.
+        // A changed byte in the clear header, which holds the key's salt, is beyond repair: it is
+        // named, and the file is left as it is. (A changed part is repaired from the parts before it.)
         QByteArray changed = before;
-        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x10);
+        changed[40] = char(changed[40] ^ 0x10);
         writeFileBytes(path, changed);
         QCOMPARE(errorNumber([&] { (void)repairDatabaseFile(path); }), dberr::Corrupt);
         QCOMPARE(fileBytes(path), changed);
