@@ -9,18 +9,22 @@ namespace kestrine::detail {
 
 Connection::Connection() = default;
 
+bool holdsImage(sqlite3* db)
+{
+    sqlite3_vfs* vfs = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs && vfs->zName
+           && qstrcmp(vfs->zName, "memdb") == 0;
+}
+
 Connection::~Connection()
 {
     begin.reset();
     commit.reset();
     rollback.reset();
     // An image in memory (an encrypted file opened) is wiped before SQLite gives it back.
-    if (db) {
-        const char* file = sqlite3_db_filename(db, "main");
+    if (db && holdsImage(db)) {
         sqlite3_int64 size = 0;
-        unsigned char* image = file && *file == '\0'
-                                   ? sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY)
-                                   : nullptr;
+        unsigned char* image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
         if (image && size > 0)
             sodium_memzero(image, std::size_t(size));
     }
