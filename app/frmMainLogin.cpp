@@ -45,6 +45,7 @@
 #include "security/FileEncryptionMenu.h"
 #include "security/PasswordMenu.h"
 #include "security/ScreenLockSignals.h"
+#include "security/SealedFileLock.h"
 #include "security/SessionLock.h"
 #include "app/Startup.h"
 #include "users/UserList.h"
@@ -177,14 +178,16 @@ struct frmMainLogin::Subsystems {
                       &window),
           browser(state.prompts, state.settings, state, stacking, &window, ui.mnuPLHomeSite, ui.mnuLogInWeb,
                   ui.mnuFaqSite),
-          contextHelp(stacking), help(state.prompts, stacking, &window),
+          contextHelp(stacking), help(state.prompts, stacking, &window), sealedLock(*ui.Data1),
           lock(state.prompts, state.errors, state.settings, state,
                MasterPasswordStore(state.settings, values.masterPassword, values.cipherKeys),
                values.cipherKeys, clipboard, record, editing, window,
                {.window = &window, .mnuSecurity = ui.mnuSecurity, .data = ui.Data1}),
           health(state.prompts, state.errors, state.settings, state, values.cipherKeys, stacking,
                  {.window = &window, .mnuDatabase = ui.mnuDatabase, .Data1 = ui.Data1}, window)
-    { }
+    {
+        lock.setHook(&sealedLock);
+    }
     CurrentRecord record;
     PasswordGenerator generator;
     UserList users;
@@ -205,6 +208,7 @@ struct frmMainLogin::Subsystems {
     BrowserMenu browser;
     ContextHelp contextHelp;
     BookViewer help;
+    SealedFileLock sealedLock;  // before the lock, which uses it
     SessionLock lock;
     ScreenLockSignals screenLock;
     HealthMenu health;

@@ -49,7 +49,7 @@ QString benchFile(int records, const char* purpose, bool encrypted)
     rawsql::writeData(path, rows);
     if (encrypted) {
         sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
-        const auto key = sealed::FileKey::fresh(kPassword);
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(kPassword));
         sealed::setCostForTests(std::nullopt);
         sealed::encryptInPlace(path, *key);
         sealed::rememberKey(path, key);
@@ -111,8 +111,9 @@ void BM_SealedKeyDerivation(benchmark::State& state)
 {
     const sealed::KeyCost cost = sealed::calibratedCost();
     const QByteArray salt(16, 's');
+    const SecretBytes password = SecretBytes::fromText(kPassword);
     for (auto _ : state) {
-        sealed::FileKey key(kPassword, salt, cost);
+        sealed::FileKey key(password, salt, cost);
         benchmark::DoNotOptimize(key.streamKey());
     }
 }

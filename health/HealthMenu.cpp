@@ -69,7 +69,10 @@ void HealthMenu::mnuHealthReport_Click()
 
 std::unique_ptr<HealthReport> HealthMenu::runWithProgress()
 {
-    HealthReportRun run(readHealthOptions(settings_, w_.Data1->database()->name(), keys_));
+    HealthOptions options = readHealthOptions(settings_, w_.Data1->database()->name(), keys_);
+    // An encrypted file is read from the image the program holds; the copy goes with the run.
+    options.image = w_.Data1->database()->imageCopy();
+    HealthReportRun run(std::move(options));
 
     QProgressDialog progress(QStringLiteral("Checking the passwords..."), QStringLiteral("Cancel"), 0, 0,
                              w_.window);

@@ -12,6 +12,7 @@
 
 #include "health/BreachList.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/strength/PasswordStrength.h"
 #include "shell/CRegSettings.h"
@@ -60,17 +61,22 @@ int busyWait(void* data, int attempts)
 
 class Connection {
 public:
-    Connection(const QString& path, Busy& busy)
+    // `image`, when given, is read in memory instead of the file at `path`; it stays its
+    // holder's and must outlive the connection.
+    Connection(const QString& path, const DatabaseImage* image, Busy& busy)
     {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        path_ = path;
+        int rc = sqlite3_open_v2(image ? ":memory:" : QFile::encodeName(path).constData(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK && image)
+            rc = sqlite3_deserialize(db_, "main", image->data(), image->size(), image->size(),
+                                     SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             fail(rc);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_busy_handler(db_, busyWait, &busy);
-        path_ = path;
     }
     ~Connection() { sqlite3_close_v2(db_); }
     Connection(const Connection&) = delete;
@@ -223,7 +229,7 @@ std::unique_ptr<HealthReport> buildHealthReport(const HealthOptions& options, He
     BreachList breaches(options.breachListPath);
 
     Busy busy {&progress};
-    Connection conn(options.databasePath, busy);
+    Connection conn(options.databasePath, options.image.get(), busy);
     {
         Query count(conn, "SELECT count(*) FROM Data");
         progress.total.store(count.next() ? int(count.integer(0)) : 0);

@@ -19,6 +19,7 @@
 namespace kestrine {
 
 class CRegSettings;
+class DatabaseImage;
 
 // The setting that says after how many days a password counts as old (section "Settings").
 inline const QString kPasswordMaxAgeDaysKey = QStringLiteral("PasswordMaxAgeDays");
@@ -66,6 +67,9 @@ struct HealthReport {
 
 struct HealthOptions {
     QString databasePath;
+    // The open database's image, read instead of the file when given: an encrypted file cannot
+    // be read from the disk by a connection of the report's own.
+    std::shared_ptr<const DatabaseImage> image;
     CipherKeys keys;  // the keys the record model deciphers with
     QString breachListPath;  // empty: none
     int maxAgeDays = kDefaultPasswordMaxAgeDays;

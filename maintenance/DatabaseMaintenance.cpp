@@ -190,7 +190,7 @@ void DatabaseMaintenance::load(const QString& path)
     }
 }
 
-void DatabaseMaintenance::unlockIfEncrypted(const QString& path)
+void DatabaseMaintenance::unlockIfEncrypted(const QString& path, bool toRepair)
 {
     if (!sealed::isSealedFile(path) || sealed::rememberedKey(path))
         return;
@@ -204,7 +204,9 @@ void DatabaseMaintenance::unlockIfEncrypted(const QString& path)
             throw cancelled();
         try {
             Hourglass hourglass;
-            sealed::rememberKey(path, sealed::unlockFile(path, ask.takePassword()));
+            const SecretBytes typed = ask.takePassword();
+            sealed::rememberKey(path,
+                                toRepair ? sealed::keyOfFile(path, typed) : sealed::unlockFile(path, typed));
             return;
         } catch (const AppError& error) {
             // Another try for a wrong password; a bad file is named and left as it is.
@@ -272,7 +274,7 @@ DatabaseMaintenance::Backup DatabaseMaintenance::backUp()
         if (answer == Answer::Cancel)
             throw cancelled();
         if (answer == Answer::Yes) {
-            unlockIfEncrypted(done.source);
+            unlockIfEncrypted(done.source, true);
             RepairReport report;
             {
                 Hourglass hourglass;
@@ -406,7 +408,7 @@ void DatabaseMaintenance::RepairDatabase()
         prompts_.inform(QStringLiteral("The database file's name is ") + values_.DefaultDatabasePath,
                         QStringLiteral("File Name"));
         const QString path = chooseOpen(QStringLiteral("Select the file to Repair"), kFilterB);
-        unlockIfEncrypted(path);
+        unlockIfEncrypted(path, true);
         RepairReport report;
         {
             Hourglass hourglass;

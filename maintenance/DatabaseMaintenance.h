@@ -72,8 +72,9 @@ private:
     Backup backUp();
     void load(const QString& path);
     // An encrypted file whose key this run does not hold yet asks for its password; throws the
-    // cancel when none is given, or what is wrong with the file.
-    void unlockIfEncrypted(const QString& path);
+    // cancel when none is given, or what is wrong with the file. `toRepair`: only the password
+    // is checked, not the file's parts, which its repair reads as far as they still open.
+    void unlockIfEncrypted(const QString& path, bool toRepair = false);
     // Whether `path` opens as a database of ours; says why not when it does not.
     bool usableAsDefault(const QString& path);
     void refuseBound(const QString& path, const QString& what) const;

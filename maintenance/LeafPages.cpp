@@ -338,7 +338,12 @@ std::optional<qint64> countTableRows(const QString& path, qint64 rootPage)
     const uchar* data = file.map(0, file.size());
     if (!data)
         return std::nullopt;
-    const Bytes bytes(data, file.size());
+    return countTableRows(data, file.size(), rootPage);
+}
+
+std::optional<qint64> countTableRows(const unsigned char* image, qint64 size, qint64 rootPage)
+{
+    const Bytes bytes(image, size);
     const auto layout = readLayout(bytes);
     if (!layout)
         return std::nullopt;
@@ -356,7 +361,13 @@ bool readLeafRows(const QString& path, int columns, const std::function<void(con
     const uchar* data = file.map(0, file.size());
     if (!data)
         return false;
-    const Bytes bytes(data, file.size());
+    return readLeafRows(data, file.size(), columns, row, progress);
+}
+
+bool readLeafRows(const unsigned char* image, qint64 size, int columns,
+                  const std::function<void(const LeafRow&)>& row, const std::function<void()>& progress)
+{
+    const Bytes bytes(image, size);
     const auto layout = readLayout(bytes);
     if (!layout)
         return false;

@@ -21,11 +21,15 @@ struct LeafRow {
 // having called nothing, when the file's header or free list cannot be trusted.
 bool readLeafRows(const QString& path, int columns, const std::function<void(const LeafRow&)>& row,
                   const std::function<void()>& progress = {});
+// The same over a file's image in memory (an encrypted file's, which is never clear on disk).
+bool readLeafRows(const unsigned char* image, qint64 size, int columns,
+                  const std::function<void(const LeafRow&)>& row, const std::function<void()>& progress = {});
 
 // How many rows the table whose b-tree starts at `rootPage` held, as its pages still tell: the
 // cells of every leaf page that is whole, and for a page that is not, the rowids between the
 // keys its parent gives it (rows are numbered from 1). Nothing when a damaged page's rows cannot
 // be bounded that way (the last leaf, or the root itself) or the file's header cannot be trusted.
 std::optional<qint64> countTableRows(const QString& path, qint64 rootPage);
+std::optional<qint64> countTableRows(const unsigned char* image, qint64 size, qint64 rootPage);
 
 }  // namespace kestrine

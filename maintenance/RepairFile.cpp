@@ -4,6 +4,7 @@
 // towards the damage, then into the unread middle by halves, so that one bad page costs only the
 // rows on it; then the leaf pages that a damaged inner page hid from it are read directly.
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,6 +21,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SealedFile.h"
+
+#include <sqlite3.h>
 
 namespace kestrine {
 
@@ -457,16 +460,153 @@ QString damagedCopyName(const QString& path)
     }
 }
 
+namespace {
+
+// Where the rows that SQLite cannot reach are read from: the file's pages, or its image in memory.
+struct PageSource {
+    std::function<bool(int columns, const std::function<void(const LeafRow&)>& row,
+                       const std::function<void()>& progress)>
+        leafRows;
+    std::function<std::optional<qint64>(qint64 rootPage)> tableRows;
+};
+
+// Rebuilds into the empty database `to` every row of `from` that can still be read, committed;
+// says how many rows were kept and how many the damaged file held.
+void rebuildInto(sqlite3* from, sqlite3* to, const QString& path, const QString& toName, ProgressPacer& pacer,
+                 const PageSource& pages, RepairReport& report)
+{
+    TableShape shape = readShape(from, path);
+    const QList<TableShape> sides = readSideShapes(from);
+    decideOwnership(from, shape, sides);
+
+    const QString action = QStringLiteral("rebuild the database");
+    // The new file is flushed whole before it takes the name; no journal is needed meanwhile.
+    execWork(to, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; BEGIN", action,
+             toName);
+    createTable(to, shape, toName);
+    createSalvaged(to, shape, toName);
+    for (const TableShape& side : sides) {
+        createTable(to, side, toName);
+        createIndexes(from, to, side);
+        createSalvaged(to, side, toName);
+    }
+    execWork(from, "BEGIN", QStringLiteral("read the damaged database"), path);
+    Salvage salvage(from, to, shape, pacer);
+    salvage.run();
+    std::vector<std::unique_ptr<Salvage>> sideSalvage;
+    for (const TableShape& side : sides) {
+        sideSalvage.push_back(std::make_unique<Salvage>(from, to, side, pacer));
+        sideSalvage.back()->run();
+    }
+    if (shape.pagesOwnedAlone) {
+        int columns = int(shape.allColumns.size());
+        for (const TableShape& side : sides)
+            columns = std::max(columns, int(side.allColumns.size()));
+        pages.leafRows(
+            columns,
+            [&](const LeafRow& row) {
+                for (int i = 0; i < sides.size(); ++i)
+                    if (sides[i].fits(row))
+                        return sideSalvage[i]->keep(row);
+                if (row.values.size() <= shape.allColumns.size())
+                    salvage.keep(row);
+            },
+            [&] { pacer.tick(); });
+    }
+    pacer.attach(to);
+    keepInOrder(to, shape, toName);
+    report.rowsKept = count(to, "SELECT count(*) FROM main.Data");
+    for (const TableShape& side : sides)
+        // An identity belongs to its row of Data: without the row it names nothing.
+        keepInOrder(to, side, toName,
+                    side.name.compare(QLatin1String("DataIdentity"), Qt::CaseInsensitive) == 0
+                        ? QStringLiteral("WHERE %1 IN (SELECT %2 FROM main.%3)")
+                              .arg(kSalvagedKey, shape.key, quoted(shape.name))
+                        : QString());
+    pacer.detach(to);
+    execWork(to, "COMMIT", action, toName);
+    if (const auto held = pages.tableRows(shape.rootPage))
+        report.rowsBefore = std::max(*held, report.rowsKept);
+}
+
+// A connection on an image in memory that SQLite owns from here on (nothing: an empty one).
+std::unique_ptr<detail::Connection> openImage(sealed::Image image, bool readOnly, const QString& path)
+{
+    auto conn = std::make_unique<detail::Connection>();
+    int rc = sqlite3_open_v2(":memory:", &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_deserialize(conn->db, "main", image.data, image.size, image.size,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE
+                                     | (readOnly ? SQLITE_DESERIALIZE_READONLY : SQLITE_DESERIALIZE_RESIZEABLE));
+    else
+        sqlite3_free(image.data);
+    if (rc != SQLITE_OK)
+        throw detail::sqliteError(conn->db, rc, kEngineSource, QStringLiteral("open the database"), path);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return conn;
+}
+
+// An encrypted file is repaired in memory: the parts that still open give the start of its
+// image, whose readable pages are rebuilt as a plain file's are; the result is sealed under
+// the same key. The damaged original is kept beside it, sealed as it was.
+RepairReport repairSealedFile(const QString& path, const WorkProgress& progress)
+{
+    const std::shared_ptr<const sealed::FileKey> key = sealed::rememberedKey(path);
+    if (!key)
+        throw sealed::passwordNeeded(path);
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(dberr::CannotOpen, kEngineSource,
+                           QStringLiteral("Could not open the file '%1': %2.").arg(path, file.errorString()));
+        bytes = file.readAll();
+    }
+    ProgressPacer pacer(progress);
+    pacer.tick();
+    const sealed::Readable readable = sealed::openReadable(*key, bytes, path);
+    const unsigned char* image = readable.image.data;
+    const qint64 imageSize = readable.image.size;
+    auto from = openImage(readable.image, true, path);  // wiped and freed as it closes
+    if (readable.readable < 100)  // not even the file's header opened
+        throw beyondRepair(path);
+    RepairReport report;
+    if (readable.whole() && checkWhole(from->db, pacer, path))
+        return report;
+    report.damaged = true;
+
+    auto to = openImage({}, false, path);
+    const PageSource pages {
+        [&](int columns, const std::function<void(const LeafRow&)>& row, const std::function<void()>& tick) {
+            return readLeafRows(image, imageSize, columns, row, tick);
+        },
+        [&](qint64 rootPage) { return countTableRows(image, imageSize, rootPage); },
+    };
+    rebuildInto(from->db, to->db, path, path, pacer, pages, report);
+    from.reset();
+
+    sqlite3_int64 size = 0;
+    const unsigned char* rebuilt = sqlite3_serialize(to->db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!rebuilt)
+        throw AppError(dberr::OutOfMemory, kEngineSource, QStringLiteral("Out of memory."));
+    report.damagedCopy = damagedCopyName(path);
+    keepUnder(path, report.damagedCopy);
+    try {
+        sealed::writeFile(path, *key, rebuilt, std::size_t(size));
+    } catch (...) {
+        QFile::remove(report.damagedCopy);
+        throw;
+    }
+    return report;
+}
+
+}  // namespace
+
 RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progress)
 {
-    if (sealed::isSealedFile(path)) {
-        // An encrypted file is checked as a whole: every part must authenticate and its image
-        // pass the quick check; what is wrong is named, and the file is left as it is.
-        if (!sealed::rememberedKey(path))
-            throw sealed::passwordNeeded(path);
-        (void)Database::open(path, Database::Access::ReadOnly);
-        return {};
-    }
+    if (sealed::isSealedFile(path))
+        return repairSealedFile(path, progress);
     requireDatabaseFile(path);
     ProgressPacer pacer(progress);
     pacer.tick();
@@ -475,62 +615,17 @@ RepairReport repairDatabaseFile(const QString& path, const WorkProgress& progres
     if (checkWhole(from->db, pacer, path))
         return report;
     report.damaged = true;
-    TableShape shape = readShape(from->db, path);
-    const QList<TableShape> sides = readSideShapes(from->db);
-    decideOwnership(from->db, shape, sides);
 
     TempBeside temp(path);
     {
         auto to = openForWork(temp.path(), false);
-        const QString action = QStringLiteral("rebuild the database");
-        // The new file is flushed whole before it takes the name; no journal is needed meanwhile.
-        execWork(to->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; BEGIN",
-                 action, temp.path());
-        createTable(to->db, shape, temp.path());
-        createSalvaged(to->db, shape, temp.path());
-        for (const TableShape& side : sides) {
-            createTable(to->db, side, temp.path());
-            createIndexes(from->db, to->db, side);
-            createSalvaged(to->db, side, temp.path());
-        }
-        execWork(from->db, "BEGIN", QStringLiteral("read the damaged database"), path);
-        Salvage salvage(from->db, to->db, shape, pacer);
-        salvage.run();
-        std::vector<std::unique_ptr<Salvage>> sideSalvage;
-        for (const TableShape& side : sides) {
-            sideSalvage.push_back(std::make_unique<Salvage>(from->db, to->db, side, pacer));
-            sideSalvage.back()->run();
-        }
-        if (shape.pagesOwnedAlone) {
-            int columns = int(shape.allColumns.size());
-            for (const TableShape& side : sides)
-                columns = std::max(columns, int(side.allColumns.size()));
-            readLeafRows(
-                path, columns,
-                [&](const LeafRow& row) {
-                    for (int i = 0; i < sides.size(); ++i)
-                        if (sides[i].fits(row))
-                            return sideSalvage[i]->keep(row);
-                    if (row.values.size() <= shape.allColumns.size())
-                        salvage.keep(row);
-                },
-                [&] { pacer.tick(); });
-        }
-        pacer.attach(to->db);
-        keepInOrder(to->db, shape, temp.path());
-        report.rowsKept = count(to->db, "SELECT count(*) FROM main.Data");
-        for (const TableShape& side : sides)
-            // An identity belongs to its row of Data: without the row it names nothing.
-            keepInOrder(to->db, side, temp.path(),
-                        side.name.compare(QLatin1String("DataIdentity"), Qt::CaseInsensitive) == 0
-                            ? QStringLiteral("WHERE %1 IN (SELECT %2 FROM main.%3)")
-                                  .arg(kSalvagedKey, shape.key, quoted(shape.name))
-                            : QString());
-        pacer.detach(to->db);
-        execWork(to->db, "COMMIT", action, temp.path());
+        const PageSource pages {
+            [&](int columns, const std::function<void(const LeafRow&)>& row,
+                const std::function<void()>& tick) { return readLeafRows(path, columns, row, tick); },
+            [&](qint64 rootPage) { return countTableRows(path, rootPage); },
+        };
+        rebuildInto(from->db, to->db, path, temp.path(), pacer, pages, report);
     }
-    if (const auto held = countTableRows(path, shape.rootPage))
-        report.rowsBefore = std::max(*held, report.rowsKept);
     from.reset();
     temp.finish();
     report.damagedCopy = damagedCopyName(path);

@@ -46,9 +46,9 @@ void FileEncryptionMenu::mnuEncryptDatabase_Click()
             if (!store_.isSet())
                 return;
         }
-        const std::optional<QString> typed = askPassword(
+        const std::optional<SecretBytes> typed = askPassword(
             QStringLiteral("Encrypt Database with Master Password"),
-            QStringLiteral("Type the master password. From now on the database opens only with it."));
+            QStringLiteral("Type the master password. From now on the database opens only with it."), true);
         if (!typed)
             return;
         if (!store_.matches(*typed)) {
@@ -83,7 +83,7 @@ void FileEncryptionMenu::mnuDecryptDatabase_Click()
             values_.productName, Icon::Exclamation, Answer::No);
         if (go != Answer::Yes)
             return;
-        const std::optional<QString> typed = askPassword(
+        const std::optional<SecretBytes> typed = askPassword(
             QStringLiteral("Decrypt Database"),
             QStringLiteral("Type the master password the database is encrypted with."));
         if (!typed)
@@ -101,9 +101,12 @@ void FileEncryptionMenu::mnuDecryptDatabase_Click()
     });
 }
 
-std::optional<QString> FileEncryptionMenu::askPassword(const QString& title, const QString& prompt)
+std::optional<SecretBytes> FileEncryptionMenu::askPassword(const QString& title, const QString& prompt,
+                                                           bool newPassword)
 {
     frmFilePassword window(title, prompt, main_);
+    if (newPassword)
+        window.showStrength();
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.takePassword();

@@ -4,6 +4,9 @@
 // again. The data control lets go of the file meanwhile and shows it again afterwards.
 #include <QObject>
 #include <functional>
+#include <optional>
+
+#include "platform/Sodium.h"
 
 #include "security/masterpassword/MasterPasswordStore.h"
 
@@ -30,7 +33,9 @@ public:
 
 private:
     // The typed password, or nothing when the user cancelled.
-    std::optional<QString> askPassword(const QString& title, const QString& prompt);
+    // `newPassword`: the password becomes the file's own, and the window shows how strong it is.
+    std::optional<SecretBytes> askPassword(const QString& title, const QString& prompt,
+                                           bool newPassword = false);
     // Lets go of the file, runs `change` on it and shows the file again, changed or not.
     void withFileReleased(const QString& path, const std::function<void()>& change);
     void tell(const QString& text);

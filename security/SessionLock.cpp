@@ -157,7 +157,8 @@ bool SessionLock::lock(Reason reason)
 {
     if (locked_)
         return true;
-    if (!store_.isSet()) {
+    // An encrypted file is its own master password.
+    if (!store_.isSet() && !(hook_ && !hook_->encryptedFile().isEmpty())) {
         if (reason == Reason::Command)
             tellNoPassword();
         return false;
@@ -338,6 +339,11 @@ void SessionLock::showLogin()
     login_ = new frmLogin(prompts_, settings_, values_, store_);
     login_->setObjectName(QStringLiteral("frmLogin"));
     login_->Form_Load();
+    if (hook_) {
+        const QString file = hook_->encryptedFile();
+        if (!file.isEmpty())
+            login_->setEncryptedFile(file);
+    }
     connect(login_, &frmLogin::passwordAccepted, this, [this](const SecretBytes& password) {
         if (hook_)
             hook_->unlocking(password);

@@ -44,6 +44,9 @@ public:
     // The right master password was given, before the database opens again (an encrypted file
     // derives its key from it). The password is wiped after the call.
     virtual void unlocking(const SecretBytes& password) = 0;
+    // The encrypted file whose own password unlocks, checked against the file instead of the
+    // stored master password (which such a file does not need); empty: the stored one decides.
+    virtual QString encryptedFile() const { return {}; }
 };
 
 // The setting: minutes without input before the program locks itself; 0 (the default), and any

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/db/SealedFile.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/PasswordEntry.h"
 
 namespace kestrine {
@@ -49,9 +50,19 @@ frmFilePassword::frmFilePassword(const QString& title, const QString& prompt, QW
     txtPassword->setFocus();
 }
 
-QString frmFilePassword::takePassword()
+void frmFilePassword::showStrength()
 {
-    const QString typed = txtPassword->text();
+    if (strength)
+        return;
+    strength = new StrengthMeter(this);
+    strength->setObjectName(QStringLiteral("pwdStrength"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(txtPassword) + 1, strength);
+    strength->follow(txtPassword);
+}
+
+SecretBytes frmFilePassword::takePassword()
+{
+    SecretBytes typed = SecretBytes::fromText(txtPassword->text());
     txtPassword->clear();
     return typed;
 }

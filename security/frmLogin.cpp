@@ -8,12 +8,15 @@
 #include "platform/Prompts.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SealedFile.h"
+#include "platform/widgets/StrengthMeter.h"
 #include "security/PasswordEntry.h"
 #include "security/masterpassword/LoginCheck.h"
 #include "security/masterpassword/MasterPasswordStore.h"
 #include "ui_frmLogin.h"
 
+#include <QHBoxLayout>
 #include <QThread>
+#include <algorithm>
 
 namespace kestrine {
 
@@ -43,25 +46,42 @@ void frmLogin::setEncryptedFile(const QString& path)
 {
     encryptedFile_ = path;
     ui_->txtPassword->setMaxLength(sealed::kMaxPasswordLength);
+    if (strength_)
+        return;
+    // Under the box, where the label's column leaves it.
+    strength_ = new StrengthMeter(this);
+    strength_->setObjectName(QStringLiteral("pwdStrength"));
+    auto* row = new QHBoxLayout;
+    row->addSpacing(ui_->lblLabels->sizeHint().width() + std::max(0, ui_->passwordRow->spacing()));
+    row->addWidget(strength_, 1);
+    ui_->mainLayout->insertLayout(ui_->mainLayout->indexOf(ui_->passwordRow) + 1, row);
+    strength_->follow(ui_->txtPassword);
 }
 
-void frmLogin::unlock(const QString& typed)
+void frmLogin::unlock()
 {
     struct Outcome {
         std::shared_ptr<const sealed::FileKey> key;
         std::optional<AppError> error;
     };
     auto outcome = std::make_shared<Outcome>();
+    std::shared_ptr<const SecretBytes> typed;
+    try {
+        // Out of the box once, into guarded memory, for the derivation and whoever opens the file.
+        typed = std::make_shared<const SecretBytes>(SecretBytes::fromText(ui_->txtPassword->text()));
+    } catch (const AppError&) {
+        return;
+    }
     setChecking(true);
     unlocking_ = QThread::create([outcome, path = encryptedFile_, typed] {
         try {
-            outcome->key = sealed::unlockFile(path, typed);
+            outcome->key = sealed::unlockFile(path, *typed);
         } catch (...) {
             outcome->error = currentError(QStringLiteral("Database"));
         }
     });
     unlocking_->setParent(this);
-    connect(unlocking_, &QThread::finished, this, [this, outcome] {
+    connect(unlocking_, &QThread::finished, this, [this, outcome, typed] {
         unlocking_->deleteLater();
         unlocking_ = nullptr;
         setChecking(false);
@@ -69,6 +89,7 @@ void frmLogin::unlock(const QString& typed)
             sealed::rememberKey(encryptedFile_, outcome->key);
             OK = true;
             ui_->txtPassword->clear();
+            emit passwordAccepted(*typed);
             accept();
             return;
         }
@@ -93,7 +114,7 @@ void frmLogin::cmdOK_Click()
     if (check_->running() || unlocking_)
         return;
     if (!encryptedFile_.isEmpty()) {
-        unlock(ui_->txtPassword->text());
+        unlock();
         return;
     }
     if (store_.form() == MasterPasswordStore::Form::Unreadable) {

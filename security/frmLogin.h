@@ -20,6 +20,7 @@ class Prompts;
 class CRegSettings;
 struct SharedValues;
 class LoginCheck;
+class StrengthMeter;
 
 class frmLogin : public QDialog {
     Q_OBJECT
@@ -52,7 +53,7 @@ protected:
 
 private:
     void checked(bool accepted);
-    void unlock(const QString& typed);
+    void unlock();
     void setChecking(bool checking);
     void tellDamaged();
     void selectTyped();
@@ -66,6 +67,7 @@ private:
     std::optional<Hourglass> busy_;
     std::shared_ptr<const SecretBytes> typed_;  // the password being checked, until it is
     QString encryptedFile_;
+    StrengthMeter* strength_ = nullptr;  // below the box, for an encrypted file's password
     QThread* unlocking_ = nullptr;
 };
 

@@ -383,6 +383,26 @@ std::shared_ptr<Connection> connectSealed(const QString& path, Database::Access 
 
 }  // namespace
 
+DatabaseImage::~DatabaseImage()
+{
+    if (data_)
+        sodium_memzero(data_, std::size_t(size_));
+    sqlite3_free(data_);
+}
+
+std::shared_ptr<const DatabaseImage> Database::imageCopy() const
+{
+    if (!conn_ || !conn_->db)
+        return nullptr;
+    if (!detail::holdsImage(conn_->db))
+        return nullptr;
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(conn_->db, "main", &size, 0);
+    if (!image)
+        throw AppError(dberr::OutOfMemory, kSource, QStringLiteral("Out of memory."));
+    return std::make_shared<const DatabaseImage>(image, size);
+}
+
 Database Database::open(const QString& path, Access access, Integrity integrity)
 {
     QByteArray header;

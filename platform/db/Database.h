@@ -19,6 +19,24 @@ class WriteHooks;
 
 class Recordset;
 
+// A copy of an open database's image for a reader of its own, on any thread: the bytes of the
+// database as SQLite keeps it, in memory from sqlite3_malloc64, wiped when the last holder lets
+// go. A reader opens it read-only in an in-memory connection of its own (sqlite3_deserialize
+// without handing it over).
+class DatabaseImage {
+public:
+    DatabaseImage(unsigned char* data, long long size) : data_(data), size_(size) { }
+    ~DatabaseImage();
+    DatabaseImage(const DatabaseImage&) = delete;
+    DatabaseImage& operator=(const DatabaseImage&) = delete;
+    unsigned char* data() const { return data_; }
+    long long size() const { return size_; }
+
+private:
+    unsigned char* data_;
+    long long size_;
+};
+
 class Database {
 public:
     enum class Access { ReadWrite, ReadOnly };
@@ -87,6 +105,11 @@ public:
     // anew): the records work all the same, and the user should be told once. RecordHistory's
     // usable() says whether the history can be read now.
     bool historyUsable() const;
+    // For a database that lives in memory while open (an encrypted file, which no second
+    // connection can read from the disk): a copy of its image as it stands now, committed
+    // changes included. Nothing for a plain file, which a reader opens itself. Throws AppError
+    // (7) when the memory cannot be had.
+    std::shared_ptr<const DatabaseImage> imageCopy() const;
 
     // The raw connection, for whole-file work such as an online backup. Do not change the
     // schema or the journal settings through it.

@@ -115,7 +115,8 @@ struct Header {
     quint64 chunks = 0;
 };
 
-Header readHeader(const QByteArray& file, const QString& path)
+// `wholeFile`: the file must be as long as its header says (a repair reads what there is).
+Header readHeader(const QByteArray& file, const QString& path, bool wholeFile = true)
 {
     if (!hasMagic(file))
         throw AppError(
@@ -149,6 +150,8 @@ Header readHeader(const QByteArray& file, const QString& path)
     h.salt = file.mid(kSaltAt, kSaltSize);
     h.chunks = chunkCount(h.imageSize, h.chunkSize);
     const quint64 expected = kHeaderSize + h.chunks * kChunkOverhead + h.imageSize;
+    if (!wholeFile)
+        return h;
     if (quint64(file.size()) < expected)
         throw truncated(path);
     if (quint64(file.size()) > expected)
@@ -227,14 +230,12 @@ void setCostForTests(std::optional<KeyCost> cost)
     testCost() = cost;
 }
 
-FileKey::FileKey(const QString& password, const QByteArray& salt, KeyCost cost)
+FileKey::FileKey(const SecretBytes& password, const QByteArray& salt, KeyCost cost)
     : salt_(salt), cost_(cost), keys_(64)
 {
-    SecureBytes root(32);
-    QByteArray typed = password.toUtf8();
-    const int rc = crypto_pwhash(root.data(), 32, typed.constData(), (unsigned long long)typed.size(),
+    SecretBytes root(32);
+    const int rc = crypto_pwhash(root.data(), 32, password.chars(), (unsigned long long)password.size(),
                                  bytesAt(salt_, 0), cost.passes, cost.memory, crypto_pwhash_ALG_ARGON2ID13);
-    sodium_memzero(typed.data(), size_t(typed.size()));
     if (rc != 0)
         throw AppError(dberr::OutOfMemory, kSource,
                        QStringLiteral("Out of memory: the key of the encrypted file could not be derived."));
@@ -242,7 +243,7 @@ FileKey::FileKey(const QString& password, const QByteArray& salt, KeyCost cost)
     crypto_kdf_derive_from_key(keys_.data() + 32, 32, 2, "KestrnDB", root.data());
 }
 
-std::shared_ptr<const FileKey> FileKey::fresh(const QString& password)
+std::shared_ptr<const FileKey> FileKey::fresh(const SecretBytes& password)
 {
     if (!sodiumReady())
         throw AppError(dberr::OutOfMemory, kSource,
@@ -263,7 +264,7 @@ bool isSealedFile(const QString& path)
     return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && hasMagic(file.read(kMagic.size()));
 }
 
-std::shared_ptr<const FileKey> unlockFile(const QString& path, const QString& password)
+std::shared_ptr<const FileKey> unlockFile(const QString& path, const SecretBytes& password)
 {
     if (!sodiumReady())
         throw AppError(dberr::OutOfMemory, kSource,
@@ -375,6 +376,66 @@ Image open(const FileKey& key, const QByteArray& file, const QString& path)
         throw changedByte(path);
     }
     return image;
+}
+
+std::shared_ptr<const FileKey> keyOfFile(const QString& path, const SecretBytes& password)
+{
+    if (!sodiumReady())
+        throw AppError(dberr::OutOfMemory, kSource,
+                       QStringLiteral("The encryption library could not be started."));
+    const QByteArray file = readWholeFile(path);
+    const Header h = readHeader(file, path, false);
+    auto key = std::make_shared<const FileKey>(password, h.salt, h.cost);
+    unsigned char check[32];
+    keyCheckOf(*key, file, check);
+    if (sodium_memcmp(check, bytesAt(file, kKeyCheckAt), sizeof check) != 0)
+        throw wrongPassword(path);
+    return key;
+}
+
+Readable openReadable(const FileKey& key, const QByteArray& file, const QString& path)
+{
+    const Header h = readHeader(file, path, false);
+    if (h.salt != key.salt() || h.cost.passes != key.cost().passes || h.cost.memory != key.cost().memory)
+        throw wrongPassword(path);
+    unsigned char check[32];
+    keyCheckOf(key, file, check);
+    if (sodium_memcmp(check, bytesAt(file, kKeyCheckAt), sizeof check) != 0)
+        throw wrongPassword(path);
+
+    Readable readable;
+    readable.parts = h.chunks;
+    readable.image.data = static_cast<unsigned char*>(sqlite3_malloc64(h.imageSize == 0 ? 1 : h.imageSize));
+    if (!readable.image.data)
+        throw AppError(dberr::OutOfMemory, kSource, QStringLiteral("Out of memory."));
+    crypto_secretstream_xchacha20poly1305_state state;
+    bool good = crypto_secretstream_xchacha20poly1305_init_pull(&state, bytesAt(file, kStreamAt),
+                                                                key.streamKey())
+                == 0;
+    for (quint64 i = 0; good && i < h.chunks; ++i) {
+        const quint64 at = kHeaderSize + i * (kChunkOverhead + quint64(h.chunkSize));
+        const quint64 from = i * h.chunkSize;
+        const quint64 length = std::min<quint64>(h.chunkSize, h.imageSize - from);
+        // A part cut off, or another part in its place, ends what can be read.
+        if (quint64(file.size()) < at + kChunkOverhead + length || u64At(file, qsizetype(at)) != i)
+            break;
+        const unsigned char* index = bytesAt(file, qsizetype(at));
+        unsigned char tag = 0;
+        good = crypto_secretstream_xchacha20poly1305_pull(
+                   &state, readable.image.data + from, nullptr, &tag, index + kIndexSize,
+                   length + crypto_secretstream_xchacha20poly1305_ABYTES, index, kIndexSize)
+                   == 0
+               && (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) == (i + 1 == h.chunks);
+        if (good) {
+            readable.opened = i + 1;
+            readable.readable = (long long)(from + length);
+        }
+    }
+    sodium_memzero(&state, sizeof state);
+    readable.image.size = (long long)h.imageSize;
+    std::memset(readable.image.data + readable.readable, 0,
+                std::size_t(h.imageSize - quint64(readable.readable)));
+    return readable;
 }
 
 void writeFile(const QString& path, const FileKey& key, const unsigned char* image, std::size_t size)

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/Errors.h"
-#include "platform/SecureMemory.h"
+#include "platform/Sodium.h"
 
 struct sqlite3;
 
@@ -34,10 +34,10 @@ void setCostForTests(std::optional<KeyCost> cost);
 // protected memory that is wiped when the last holder lets go.
 class FileKey {
 public:
-    // Derives the key for `password` with `salt` (16 bytes) and `cost`.
-    FileKey(const QString& password, const QByteArray& salt, KeyCost cost);
+    // Derives the key for `password` (UTF-8) with `salt` (16 bytes) and `cost`.
+    FileKey(const SecretBytes& password, const QByteArray& salt, KeyCost cost);
     // A key for a new file: a random salt and the calibrated cost.
-    static std::shared_ptr<const FileKey> fresh(const QString& password);
+    static std::shared_ptr<const FileKey> fresh(const SecretBytes& password);
 
     const QByteArray& salt() const { return salt_; }
     KeyCost cost() const { return cost_; }
@@ -47,7 +47,7 @@ public:
 private:
     QByteArray salt_;
     KeyCost cost_;
-    SecureBytes keys_;
+    SecretBytes keys_;
 };
 
 // Whether bytes start as an encrypted file does.
@@ -56,7 +56,12 @@ bool isSealedFile(const QString& path);
 
 // Reads the file, derives its key from `password` and checks every part with it. Throws the AppError that
 // names what is wrong: a damaged, cut short or reordered file, or a password that is not its own.
-std::shared_ptr<const FileKey> unlockFile(const QString& path, const QString& password);
+std::shared_ptr<const FileKey> unlockFile(const QString& path, const SecretBytes& password);
+
+// The key of the encrypted file at `path` for `password`, checked against the file's header
+// only: its parts are not read, so that the password of a damaged file can be given for its
+// repair. Throws as unlockFile does for a header or a password that is not right.
+std::shared_ptr<const FileKey> keyOfFile(const QString& path, const SecretBytes& password);
 
 // The sealed file for an image.
 QByteArray seal(const FileKey& key, const unsigned char* image, std::size_t size);
@@ -68,6 +73,21 @@ struct Image {
     long long size = 0;
 };
 Image open(const FileKey& key, const QByteArray& file, const QString& path);
+
+// What a damaged file still gives: its parts from the first one on, up to the first that does not
+// authenticate, stands out of its place or is missing, as the start of the image (a prefix of
+// the SQLite file); how many parts the file had and how many of them opened. Throws as open()
+// does only for the header and the password.
+struct Readable {
+    // The whole image's size, from sqlite3_malloc64 as open()'s: what did not open is zeros, so
+    // that SQLite finds the file as long as its header says and only those pages damaged.
+    Image image;
+    long long readable = 0;  // the bytes from the start that opened
+    quint64 parts = 0;
+    quint64 opened = 0;
+    bool whole() const { return opened == parts; }
+};
+Readable openReadable(const FileKey& key, const QByteArray& file, const QString& path);
 
 // Seals the image and writes it in place of `path`: a new file in its folder, flushed, renamed
 // over it, the folder flushed. A kill at any moment leaves the old file or the new one. Throws

@@ -3,10 +3,18 @@
 #include "platform/db/DbErrors.h"
 
 #include <QStringList>
+#include <sodium.h>
 
 namespace kestrine::detail {
 
 Connection::Connection() = default;
+
+bool holdsImage(sqlite3* db)
+{
+    sqlite3_vfs* vfs = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) == SQLITE_OK && vfs && vfs->zName
+           && qstrcmp(vfs->zName, "memdb") == 0;
+}
 
 Connection::~Connection()
 {
@@ -15,6 +23,13 @@ Connection::~Connection()
     rollback.reset();
     for (auto& statement : historyStatements)
         statement.reset();
+    // An image in memory (an encrypted file opened) is wiped before SQLite gives it back.
+    if (db && holdsImage(db)) {
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (image && size > 0)
+            sodium_memzero(image, std::size_t(size));
+    }
     sqlite3_close_v2(db);
 }
 

@@ -53,6 +53,10 @@ struct Connection {
     ~Connection();
 };
 
+// Whether the connection's main database is an image in memory (sqlite3_deserialize) rather
+// than a file; such an image is wiped as its connection closes.
+bool holdsImage(sqlite3* db);
+
 // Every write of the engine: `body` runs inside one IMMEDIATE transaction that commits when it
 // returns and rolls back when it throws; the connection's write hooks run around it. `action`
 // says what was being done, for an error's text.

@@ -9,6 +9,9 @@
 #include <QTreeWidget>
 
 #include "support/UiDrivers.h"
+#include "platform/Sodium.h"
+#include "platform/db/SealedFile.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
 
 using namespace kestrine;
@@ -35,6 +38,7 @@ class TestHealthWindow : public QObject {
 private slots:
     void goToRecordShowsTheRecord();
     void cancelStopsTheReport();
+    void anEncryptedFilesReportListsItsWeakPasswords();
 };
 
 void TestHealthWindow::goToRecordShowsTheRecord()
@@ -116,6 +120,43 @@ void TestHealthWindow::cancelStopsTheReport()
     QVERIFY(!shownWindow("kestrine::frmHealthReport"));
     QVERIFY(!shownWindow("QProgressDialog"));
     QCOMPARE(h.prompts.records.size(), promptsBefore);  // no result and no message
+}
+
+// An encrypted file cannot be read from the disk by the report's own connection: the report
+// reads the image the program holds, and says what it says of the plain file.
+void TestHealthWindow::anEncryptedFilesReportListsItsWeakPasswords()
+{
+    MainWindowHarness h;
+    QList<FixtureRecord> records = fixture::twelve();
+    records[1] = fixture::clear("Bob", "Bank of Kestrel", "bob.b", "pw08");  // the same as Garden Shop's
+    records[4] = fixture::clear("Bob", "Email Hub", "bob.e", "Gh5$kLm8@qWz3nBv");  // strong, unique
+    h.writeDatabase(records);
+    sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+    const auto key = sealed::FileKey::fresh(SecretBytes::fromText(QStringLiteral("the file's pass phrase")));
+    sealed::setCostForTests(std::nullopt);
+    sealed::encryptInPlace(h.dbPath(), *key);
+    sealed::rememberKey(h.dbPath(), key);  // as the start-up's login leaves it
+    startActive(h);
+    QCOMPARE(h.ui().txtWebName->text(), QStringLiteral("Amazon"));
+
+    reportItem(h)->trigger();
+    QWidget* window = shownWindow("kestrine::frmHealthReport");
+    QVERIFY2(window, qPrintable(h.prompts.messageTexts().join(QLatin1Char('|'))));
+    QCOMPARE(child<QLabel>(window, "lblSummary")->text(), QStringLiteral("11 of 12 records need attention."));
+    QCOMPARE(child<QLabel>(window, "lblCounts")->text(),
+             QStringLiteral("Breached: 0   Reused: 2   Empty: 0   Weak: 11   Old: 0"));
+    auto* list = child<QTreeWidget>(window, "lstRecords");
+    QCOMPARE(list->topLevelItemCount(), 11);
+    QVERIFY(!itemOfSite(list, QStringLiteral("Email Hub")));
+    QTreeWidgetItem* jazz = itemOfSite(list, QStringLiteral("Jazz Radio"));
+    QVERIFY(jazz);
+    QCOMPARE(jazz->text(1), QStringLiteral("bob.j"));
+    QVERIFY2(jazz->text(2).startsWith(QStringLiteral("Weak password (")), qPrintable(jazz->text(2)));
+    window->close();
+    // The file is as the program left it: encrypted.
+    QVERIFY(fileBytes(h.dbPath()).startsWith("KestrineSealedDB"));
+    h.ui().Data1->close();
+    sealed::forgetKey(h.dbPath());
 }
 
 QTEST_MAIN(TestHealthWindow)

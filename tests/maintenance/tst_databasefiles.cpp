@@ -133,7 +133,7 @@ private slots:
         dbtest::createTable(path, rows);
         const QString password = QStringLiteral("backup pass phrase");
         sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
-        const auto key = sealed::FileKey::fresh(password);
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(password));
         sealed::setCostForTests(std::nullopt);
         sealed::encryptInPlace(path, *key);
         const QByteArray before = fileBytes(path);
@@ -145,7 +145,7 @@ private slots:
             QVERIFY(!bytes.contains("SQLite format 3"));
             // It opens with the password alone, and into the same records.
             sealed::forgetKey(file);
-            sealed::rememberKey(file, sealed::unlockFile(file, password));
+            sealed::rememberKey(file, sealed::unlockFile(file, SecretBytes::fromText(password)));
             Database db = Database::open(file, Database::Access::ReadOnly);
             sealed::forgetKey(file);
             sqlite3_stmt* st = nullptr;
@@ -172,9 +172,10 @@ private slots:
         QCOMPARE(repairDatabaseFile(path).damaged, false);
         QCOMPARE(fileBytes(path), before);
 
-        // A changed byte is named by the repair, and the file is left as it is.
+        // A changed byte in the clear header, which holds the key's salt, is beyond repair: it is
+        // named, and the file is left as it is. (A changed part is repaired from the parts before it.)
         QByteArray changed = before;
-        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x10);
+        changed[40] = char(changed[40] ^ 0x10);
         writeFileBytes(path, changed);
         QCOMPARE(errorNumber([&] { (void)repairDatabaseFile(path); }), dberr::Corrupt);
         QCOMPARE(fileBytes(path), changed);

@@ -19,6 +19,7 @@
 #include "support/PromptTranscript.h"
 #include "support/NumberedDatabase.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/SealedFile.h"
 #include "security/frmFilePassword.h"
 
@@ -447,6 +448,109 @@ private slots:
             QVERIFY(!QFileInfo::exists(kept));
     }
 
+    // An encrypted file with a changed byte in a late part: the parts before it open, and the
+    // records of their pages are kept; the result is encrypted under the same password, the
+    // damaged original kept beside it as it was, and no file holds a record in clear.
+    void repairOfAnEncryptedFileKeepsTheRecordsOfItsGoodParts_data()
+    {
+        QTest::addColumn<bool>("longComment");  // the last record's comment fills the last parts
+        QTest::newRow("the last part holds a long comment") << true;
+        QTest::newRow("the last part holds the last records") << false;
+    }
+    void repairOfAnEncryptedFileKeepsTheRecordsOfItsGoodParts()
+    {
+        QFETCH(bool, longComment);
+        Program p;
+        const QString damaged = p.h.folder.filePath(QStringLiteral("Sealed.mdb"));
+        const QString kept = p.h.folder.filePath(QStringLiteral("Sealed (damaged).mdb"));
+        fixture::writeNumbered(damaged, 2000);
+        if (longComment) {
+            const rawsql::Connection raw(damaged, SQLITE_OPEN_READWRITE);
+            raw.mustExec(QStringLiteral("UPDATE Data SET Comments = '%1' WHERE rowid = 2000")
+                             .arg(QString(100000, QLatin1Char('c'))));
+        }
+        // The pages of the parts before the last one are what opens (parts of 64 KiB).
+        constexpr qint64 kPart = 64 * 1024;
+        const qint64 clearSize = QFileInfo(damaged).size();
+        const qint64 readablePages = (clearSize - 1) / kPart * kPart / 4096;
+        int expected = 0;
+        for (const fixture::LeafPage& page : fixture::leafPages(damaged))
+            if (page.page <= readablePages)
+                expected += page.rows;
+        if (longComment) {
+            // Every record's page opens: only the long comment's own pages are lost.
+            QCOMPARE(expected, 2000);
+            expected = 1999;
+        }
+        QVERIFY(expected > 1000 && expected < 2000);
+
+        const QString password = QStringLiteral("the sealed file's phrase");
+        sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+        sealed::encryptInPlace(damaged, *sealed::FileKey::fresh(SecretBytes::fromText(password)));
+        sealed::setCostForTests(std::nullopt);
+        QByteArray bytes = fileBytes(damaged);
+        bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x01);
+        writeFileBytes(damaged, bytes);
+
+        p.files({damaged, damaged});
+        int asked = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<frmFilePassword*>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible())
+                return;
+            ++asked;
+            QTest::keyClicks(w->txtPassword, password);
+            w->cmdOK->click();
+        });
+        timer.start(10);
+        p.maintenance().RepairDatabase();
+        timer.stop();
+        QCOMPARE(asked, 1);
+        const QString result =
+            (longComment ? QString(" recovered %1 of 2000 records.").arg(expected)
+                         : QString(" recovered %1 records. Some records may be lost: the damage hides how "
+                                   "many the file held.")
+                               .arg(expected))
+            + "\\r\\n\\r\\nThe damaged original was kept as\\r\\n" + kept
+            + "\\r\\n\\r\\nPlease select the Database to open | Ok Exclamation";
+        QCOMPARE(
+            p.shown(),
+            QStringList(
+                {"Repair Database | Are you sure you want to Repair\\r\\nthis Database? | YesNo Question",
+                 "File Name | The database file's name is " + p.h.dbPath() + " | Ok Information",
+                 "open | Select the file to Repair", "Database Repair Complete | Repair of " + damaged + result,
+                 "Select Database | Please select the Database | OkCancel NoIcon", "open | Select Database",
+                 "Loading Database | Loading  " + damaged + " | Ok Information"}));
+        QCOMPARE(bound(p.h), damaged);
+        QCOMPARE(records(p.h), expected);
+        QCOMPARE(fileBytes(kept), bytes);
+
+        // The repaired file opens with the same password alone, and holds nothing in clear.
+        p.h.ui().Data1->close();
+        sealed::forgetKey(damaged);
+        sealed::rememberKey(damaged, sealed::unlockFile(damaged, SecretBytes::fromText(password)));
+        {
+            Database db = Database::open(damaged, Database::Access::ReadOnly);
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db.handle(),
+                                        "SELECT count(*), max(WebSiteName = 'Site number 1') FROM Data", -1,
+                                        &st, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QCOMPARE(sqlite3_column_int(st, 0), expected);
+            QCOMPARE(sqlite3_column_int(st, 1), 1);
+            sqlite3_finalize(st);
+        }
+        sealed::forgetKey(damaged);
+        const QFileInfoList files = QDir(p.h.folder.path()).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& file : files)
+            if (file.fileName().startsWith(QLatin1String("Sealed")))
+                QVERIFY2(!fileBytes(file.filePath()).contains("Site number"), qPrintable(file.fileName()));
+        QCOMPARE(QDir(p.h.folder.path()).entryList({QStringLiteral("Sealed*")}, QDir::Files | QDir::Hidden),
+                 (QStringList {QStringLiteral("Sealed (damaged).mdb"), QStringLiteral("Sealed.mdb")}));
+    }
+
     void aFileThatIsNotADatabaseStartsDifferentDatabaseOver()
     {
         Program p;
@@ -684,7 +788,7 @@ private slots:
             Program p;
             const QString password = QStringLiteral("the other file's phrase");
             sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
-            sealed::encryptInPlace(p.other, *sealed::FileKey::fresh(password));
+            sealed::encryptInPlace(p.other, *sealed::FileKey::fresh(SecretBytes::fromText(password)));
             sealed::setCostForTests(std::nullopt);
             p.files({p.other});
             QStringList typed = give ? QStringList {QStringLiteral("wrong"), password} : QStringList {};

@@ -10,12 +10,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/db/Database.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/SealedFile.h"
 #include "records/model/CurrentRecord.h"
 #include "security/ScreenLockSignals.h"
 #include "security/SessionLock.h"
 #include "security/frmLogin.h"
 #include "security/masterpassword/PasswordHash.h"
 #include "support/DialogForms.h"
+#include "support/ErrorCapture.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
 #include "support/PrivateBus.h"
 
@@ -172,6 +177,63 @@ private slots:
         QCOMPARE(record.mode(), CurrentRecord::Mode::Browse);
         QVERIFY(h.ui().Text2->isVisible());
         QVERIFY(!h.ui().Text1->isVisible());
+    }
+
+    void anEncryptedFileLocksWithoutItsKeyAndOpensWithItsOwnPassword_data()
+    {
+        QTest::addColumn<bool>("storedPassword");
+        QTest::newRow("no stored master password") << false;
+        QTest::newRow("a stored one of its own") << true;
+    }
+    void anEncryptedFileLocksWithoutItsKeyAndOpensWithItsOwnPassword()
+    {
+        QFETCH(bool, storedPassword);
+        MainWindowHarness h;
+        if (storedPassword)
+            h.settings.store(kSection, QStringLiteral("Login"), passwordhash::hash(kMaster));
+        h.settings.store(QStringLiteral("Users"), QStringLiteral("User1"), QStringLiteral("Ann"));
+        h.writeDatabase(kRecords);
+        const QString password = QStringLiteral("the file's own pass phrase, far longer than eight");
+        const QString path = h.dbPath();
+        sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(password));
+        sealed::setCostForTests(std::nullopt);
+        sealed::encryptInPlace(path, *key);
+        sealed::rememberKey(path, key);  // as the start-up's login leaves it
+        startActive(h);
+        h.ui().mnuNextRecord->trigger();
+        CurrentRecord& record = h.window->currentRecord();
+        QCOMPARE(record.value(CurrentRecord::WebSiteName), QStringLiteral("Bravo"));
+
+        pressLock(h);
+        QVERIFY(lockOf(h).locked());
+        QVERIFY(!h.ui().Data1->recordset());
+        // The key went with the lock: nothing in the program opens the file now.
+        QVERIFY(!sealed::rememberedKey(path));
+        const std::optional<AppError> opening = errorOf([&] { (void)Database::open(path); });
+        QVERIFY(opening);
+        QCOMPARE(opening->number, dberr::PasswordNeeded);
+
+        const QString refused = QStringLiteral(
+                                    "Not a valid password: the database file '%1' was encrypted with "
+                                    "another password.")
+                                    .arg(path);
+        // The file decides, not a stored master password.
+        answerLogin(h, storedPassword ? kMaster : QStringLiteral("wrong"));
+        QCOMPARE(h.prompts.lastMessage().text, refused);
+        QVERIFY(lockOf(h).locked());
+        QVERIFY(!h.window->isVisible());
+        QVERIFY(!sealed::rememberedKey(path));
+
+        answerLogin(h, password);
+        QTRY_VERIFY(!lockOf(h).locked());
+        QVERIFY(h.window->isVisible());
+        QCOMPARE(record.value(CurrentRecord::WebSiteName), QStringLiteral("Bravo"));
+        QCOMPARE(h.ui().Text2->text(), QStringLiteral("pwB2"));
+        QCOMPARE(record.mode(), CurrentRecord::Mode::Browse);
+        QVERIFY(sealed::rememberedKey(path));
+        QVERIFY(fileBytes(path).startsWith("KestrineSealedDB"));
+        sealed::forgetKey(path);
     }
 
     void theIdleTimerFollowsTheSetting_data()

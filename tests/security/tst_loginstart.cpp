@@ -124,7 +124,7 @@ private slots:
         dbtest::createTable(database, {row});
         const QString password = QStringLiteral("a pass phrase far longer than eight letters, 60 or so");
         sealed::setCostForTests(sealed::KeyCost {1, 64 * 1024});
-        sealed::encryptInPlace(database, *sealed::FileKey::fresh(password));
+        sealed::encryptInPlace(database, *sealed::FileKey::fresh(SecretBytes::fromText(password)));
         sealed::setCostForTests(std::nullopt);
 
         const Run run = user.start({"ok:not it", "enter:" + password});

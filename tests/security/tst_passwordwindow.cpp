@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 #include "platform/WindowStacking.h"
 #include "platform/widgets/StrengthMeter.h"
@@ -644,6 +645,71 @@ private slots:
         QCOMPARE(ui.txtPassword->displayText(), QStringLiteral("*******"));
         QVERIFY(!ui.txtPassword->testAttribute(Qt::WA_InputMethodEnabled));
         QVERIFY(!inputMethodEnabled(ui.txtPassword));
+    }
+
+    void theEncryptedFilesLoginTakes128CharactersAndShowsTheirStrength_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("the start-up guard") << false;
+        QTest::newRow("an encrypted file") << true;
+    }
+    void theEncryptedFilesLoginTakes128CharactersAndShowsTheirStrength()
+    {
+        QFETCH(bool, encrypted);
+        LoginOverHash shown;
+        frmLogin& login = shown.login;
+        login.Form_Load();
+        if (encrypted)
+            login.setEncryptedFile(QDir::temp().filePath(QStringLiteral("Travik.mdb")));
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        const LoginForm ui(login);
+        const QString typed = QStringLiteral("correct horse battery staple ").repeated(5).left(129);
+        QTest::keyClicks(ui.txtPassword, typed);
+        if (encrypted)
+            QCOMPARE(ui.txtPassword->text(), typed.left(128));
+        auto* meter = login.findChild<StrengthMeter*>(QStringLiteral("pwdStrength"));
+        QCOMPARE(meter != nullptr, encrypted);
+        if (!meter)
+            return;
+        QVERIFY(meter->isVisible());
+        QTRY_VERIFY(meter->hasEstimate());
+        QVERIFY(!meter->word().isEmpty());
+        QCOMPARE(meter->accessibleName(), QStringLiteral("Password strength"));
+        // Below the box, inside the window.
+        QVERIFY(meter->geometry().top() >= ui.txtPassword->geometry().bottom());
+        QVERIFY(login.rect().contains(meter->geometry()));
+        ui.txtPassword->clear();
+        QVERIFY(!meter->hasEstimate());
+    }
+
+    void onlyTheEncryptionsPasswordShowsItsStrength()
+    {
+        MainWindowHarness h;
+        startWith(h, kOld);
+        // The meter of the box that makes the file's password, and none where a file's password is
+        // only given.
+        std::optional<bool> encryptShowed;
+        const auto look = [](std::optional<bool>& showed) {
+            auto* w = qobject_cast<frmFilePassword*>(QApplication::activeModalWidget());
+            if (!w || showed)
+                return;
+            QTest::keyClicks(w->txtPassword, QStringLiteral("Tr0ub4dor&3"));
+            auto* meter = w->findChild<StrengthMeter*>(QStringLiteral("pwdStrength"));
+            showed = meter && meter->isVisible() && meter->hasEstimate() && w->strength == meter;
+            w->cmdCancel->click();
+        };
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { look(encryptShowed); });
+        timer.start(10);
+        h.ui().mnuEncryptDatabase->trigger();
+        timer.stop();
+        QCOMPARE(encryptShowed, std::optional<bool>(true));
+        QVERIFY(!fileBytes(h.state.DefaultDatabasePath).startsWith("KestrineSealedDB"));
+
+        frmFilePassword given(QStringLiteral("Decrypt Database"), QStringLiteral("Type it."));
+        QVERIFY(!given.findChild<StrengthMeter*>());
+        QVERIFY(!given.strength);
     }
 
     void loginIsCheckedWhileTheWindowStaysResponsive()

@@ -28,7 +28,7 @@ const QString kPassword = QStringLiteral("correct horse battery staple, and a lo
 std::shared_ptr<const sealed::FileKey> cheapKey(const QString& password = kPassword)
 {
     sealed::setCostForTests(kCheap);
-    return sealed::FileKey::fresh(password);
+    return sealed::FileKey::fresh(SecretBytes::fromText(password));
 }
 
 // Rows whose login name and password are stored as the field cipher writes them.
@@ -72,7 +72,7 @@ int childSaves(const char* path, const char* password)
 {
     sealed::setCostForTests(kCheap);
     const QString file = QString::fromLocal8Bit(path);
-    sealed::rememberKey(file, sealed::unlockFile(file, QString::fromUtf8(password)));
+    sealed::rememberKey(file, sealed::unlockFile(file, SecretBytes::fromText(QString::fromUtf8(password))));
     auto db = Database::open(file);
     auto rs = db.openRecordset();
     for (int i = 0;; ++i) {
@@ -118,7 +118,7 @@ private slots:
 
         // Without the key it does not open; with it, every record is there.
         QCOMPARE(errorNumber([&] { (void)Database::open(path); }), dberr::PasswordNeeded);
-        sealed::rememberKey(path, sealed::unlockFile(path, kPassword));
+        sealed::rememberKey(path, sealed::unlockFile(path, SecretBytes::fromText(kPassword)));
         QCOMPARE(engineRows(path), rows);
 
         sealed::decryptInPlace(path, *sealed::rememberedKey(path));
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!bytes.contains("S3cretNewValue"));
         // A fresh unlock with the password alone reads the saved record.
         sealed::forgetKey(path);
-        sealed::rememberKey(path, sealed::unlockFile(path, kPassword));
+        sealed::rememberKey(path, sealed::unlockFile(path, SecretBytes::fromText(kPassword)));
         const QList<dbtest::Row> rows = engineRows(path);
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows.last()[1], QStringLiteral("added-while-sealed"));
@@ -230,7 +230,8 @@ private slots:
         writeFileBytes(path, bytes);
 
         // Unlocking with the password, and opening with a key already held, both say which.
-        const std::optional<AppError> unlocking = errorOf([&] { (void)sealed::unlockFile(path, password); });
+        const std::optional<AppError> unlocking = errorOf(
+            [&] { (void)sealed::unlockFile(path, SecretBytes::fromText(password)); });
         QVERIFY(unlocking);
         QCOMPARE(unlocking->number, number);
         QCOMPARE(unlocking->description, text.arg(path));
@@ -272,7 +273,7 @@ private slots:
             const int lastIndex = out.lastIndexOf("saved ");
             const int last = out.mid(lastIndex + 6).split('\n').first().toInt();
 
-            sealed::rememberKey(path, sealed::unlockFile(path, kPassword));
+            sealed::rememberKey(path, sealed::unlockFile(path, SecretBytes::fromText(kPassword)));
             const QList<dbtest::Row> rows = engineRows(path);
             sealed::forgetKey(path);
             QStringList savedSites;
