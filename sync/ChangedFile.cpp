@@ -23,6 +23,8 @@ namespace kestrine {
 namespace {
 
 const QString kSource = QStringLiteral("Merge");
+// An encrypted file's clear header (docs/FILE-FORMAT.md): new with every sealing of the file.
+constexpr int kSealedHeaderSize = 160;
 
 bool sameInode(const FileStamp& a, const FileStamp& b)
 {
@@ -59,9 +61,14 @@ ChangedFileGuard::ChangedFileGuard(Database& database)
 {
     dataVersion_ = dataVersion();
     const char* file = sqlite3_db_filename(db_, "main");
-    inMemory_ = !file || !*file;
+    // An image given to SQLite whole (an encrypted file) lives in its "memdb" file system.
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+    inMemory_ = !file || !*file || (vfs && qstrcmp(vfs->zName, "memdb") == 0);
     if (!inMemory_)
         keepSecondName();
+    else
+        header_ = headerOnDisk();
 }
 
 ChangedFileGuard::~ChangedFileGuard()
@@ -128,11 +135,21 @@ qint64 ChangedFileGuard::dataVersion() const
     return version;
 }
 
+QByteArray ChangedFileGuard::headerOnDisk() const
+{
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) ? file.read(kSealedHeaderSize) : QByteArray();
+}
+
 ChangedFileGuard::Found ChangedFileGuard::check()
 {
     const FileStamp now = stampOf(path_);
     if (!now.exists)
         return Found::Gone;
+    // Our connection holds no file to read anew: whatever changed on disk is another program's
+    // version, to be merged before we write ours over it.
+    if (inMemory_)
+        return now == expected_ && headerOnDisk() == header_ ? Found::Same : Found::Replaced;
     if (!sameInode(now, expected_))
         return Found::Replaced;
     const qint64 version = dataVersion();
@@ -151,7 +168,8 @@ MergeReport ChangedFileGuard::takeInChanges(Database& database, bool* reopen)
         *reopen = false;
     if (check() != Found::Replaced)
         return lastReport_;
-    if (reopen) {
+    // A file held in memory is sealed anew by the write that merges it.
+    if (reopen && !inMemory_) {
         Database theirs = Database::open(path_, Database::Access::ReadOnly, Database::Integrity::Checked);
         sqlite3_exec(theirs.handle(), "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
@@ -179,6 +197,23 @@ void ChangedFileGuard::beforeWrite(detail::Connection& conn)
 
 MergeReport ChangedFileGuard::takeIn(detail::Connection& conn)
 {
+    const QFileInfo info(path_);
+    const QString incoming = info.absoluteDir().filePath(
+        QStringLiteral(".%1.kestrine-incoming-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    if (inMemory_) {
+        // The other version is read under a name of its own, so a sync engine replacing the file
+        // again meanwhile cannot give us half of it; our write then seals both over it.
+        QFile::remove(incoming);
+        if (::link(QFile::encodeName(path_).constData(), QFile::encodeName(incoming).constData()) != 0)
+            throw AppError(dberr::CannotOpen, kSource,
+                           QStringLiteral("Could not take in the changed database '%1': %2.")
+                               .arg(path_, QString::fromLocal8Bit(strerror(errno))));
+        struct Remove {
+            QString path;
+            ~Remove() { QFile::remove(path); }
+        } remove {incoming};
+        return mergeIn(conn, incoming);
+    }
     if (secondName_.isEmpty() || !sameInode(stampOf(secondName_), ours_))
         throw AppError(
             dberr::ReadOnly, kSource,
@@ -187,9 +222,6 @@ MergeReport ChangedFileGuard::takeIn(detail::Connection& conn)
                 .arg(path_));
     // The new file keeps a name of its own while ours takes the database's name back; the name
     // is never without a file.
-    const QFileInfo info(path_);
-    const QString incoming = info.absoluteDir().filePath(
-        QStringLiteral(".%1.kestrine-incoming-%2").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
     QFile::remove(incoming);
     const auto fail = [&](const QString& why) {
         return AppError(dberr::CannotOpen, kSource,
@@ -225,7 +257,8 @@ MergeReport ChangedFileGuard::mergeIn(detail::Connection& conn, const QString& f
     busy_ = true;
     MergeReport report;
     try {
-        Database theirs = Database::open(from, Database::Access::ReadOnly, Database::Integrity::Checked);
+        CopyOpener opener(path_, askPassword);
+        Database theirs = opener.open(from, path_);
         detail::writeTransaction(conn, kSource, QStringLiteral("take in the changed file"), [&] {
             if (sqlite3_exec(theirs.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw detail::sqliteError(theirs.handle(), sqlite3_errcode(theirs.handle()), kSource,
@@ -251,6 +284,8 @@ void ChangedFileGuard::afterCommit(detail::Connection&)
         expected_ = now;
         dataVersion_ = dataVersion();
     }
+    if (inMemory_)
+        header_ = headerOnDisk();
 }
 
 }  // namespace kestrine

@@ -7,15 +7,17 @@
 // link in the cache folder, or hidden beside the file where the cache is on another disk):
 // before the next write our file takes its name back, the new file's records are merged into it
 // and the save applies on top of both, so nothing of either side is lost. A file held in memory
-// and written out whole (an encrypted one) simply has the new file merged in before the write;
-// one sealed under another password cannot be opened, so the write fails and nothing is written.
-// Widget-free.
+// and written out whole (an encrypted one) is compared by its stamp and its clear header with
+// what we last wrote, and any change to it counts as a replacement: the new file is merged in
+// before the write, which then seals both into the file. One sealed under another password
+// cannot be opened (sync/SealedCopy.h), so the write fails and nothing is written. Widget-free.
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "platform/db/SqliteUtil.h"
 #include "sync/RecordMerge.h"
+#include "sync/SealedCopy.h"
 
 namespace kestrine {
 
@@ -53,6 +55,8 @@ public:
 
     // Told of every merge the guard made, before a write or at takeInChanges.
     std::function<void(const MergeReport&)> merged;
+    // Asked for the database's password when a replaced encrypted file has a salt of its own.
+    CopyOpener::Ask askPassword;
 
     void beforeWrite(detail::Connection& conn) override;
     void afterCommit(detail::Connection& conn) override;
@@ -62,6 +66,7 @@ private:
     MergeReport mergeIn(detail::Connection& conn, const QString& from);
     void keepSecondName();
     qint64 dataVersion() const;
+    QByteArray headerOnDisk() const;
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -72,6 +77,7 @@ private:
     qint64 dataVersion_ = 0;
     bool busy_ = false;
     bool inMemory_ = false;  // the connection holds the file in memory and writes it out whole
+    QByteArray header_;  // for one held in memory: the clear header of the file we last wrote or saw
 };
 
 }  // namespace kestrine

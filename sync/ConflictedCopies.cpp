@@ -85,9 +85,10 @@ bool makeFolder(const QString& path)
 
 }  // namespace
 
-std::vector<CopyMerge> mergeConflictedCopies(Database& database)
+std::vector<CopyMerge> mergeConflictedCopies(Database& database, const CopyOpener::Ask& ask)
 {
     std::vector<CopyMerge> merged;
+    CopyOpener opener(database.name(), ask);
     const QString dbPath = database.name();
     for (const QString& copy : findConflictedCopies(dbPath)) {
         CopyMerge entry;
@@ -99,7 +100,8 @@ std::vector<CopyMerge> mergeConflictedCopies(Database& database)
             continue;
         }
         try {
-            entry.report = mergeCopy(database, copy);
+            Database other = opener.open(copy);
+            entry.report = mergeCopy(database, other);
         } catch (const AppError& error) {
             entry.error = error.description;
             merged.push_back(entry);

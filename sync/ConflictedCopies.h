@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sync/RecordMerge.h"
+#include "sync/SealedCopy.h"
 
 namespace kestrine {
 
@@ -31,6 +32,7 @@ struct CopyMerge {
 
 // Merges every conflicted copy beside the database into it and moves each one merged into the
 // "Merged copies" folder (made private when new); a copy that cannot be read stays where it is.
-std::vector<CopyMerge> mergeConflictedCopies(Database& database);
+// An encrypted copy with a salt of its own needs the database's password: `ask` gets it, once.
+std::vector<CopyMerge> mergeConflictedCopies(Database& database, const CopyOpener::Ask& ask = {});
 
 }  // namespace kestrine

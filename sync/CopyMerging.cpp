@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 
 #include "platform/Errors.h"
 #include "platform/Hourglass.h"
@@ -13,10 +15,12 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/StatusPanels.h"
+#include "security/frmFilePassword.h"
 #include "shell/SharedValues.h"
 #include "sync/ChangedFile.h"
 #include "sync/ConflictedCopies.h"
 #include "sync/RecordMerge.h"
+#include "sync/SealedCopy.h"
 
 namespace kestrine {
 
@@ -72,6 +76,7 @@ void CopyMerging::guardFile()
     if (!db || (guard_ && guard_->guards(*db)))
         return;
     guard_ = ChangedFileGuard::attach(*db);
+    guard_->askPassword = [this](const QString& copy) { return askPassword(copy); };
     const QString name = QFileInfo(db->name()).fileName();
     guard_->merged = [this, name](const MergeReport& report) {
         // Merged before a write: the records are shown afresh once that write is done.
@@ -129,6 +134,23 @@ void CopyMerging::warn(const QString& text)
     prompts_.warn(text, values_.productName);
 }
 
+// The password window, for a copy of the encrypted database sealed with a salt of its own.
+SecretBytes CopyMerging::askPassword(const QString& copy)
+{
+    frmFilePassword ask(
+        QStringLiteral("Encrypted Copy"),
+        QStringLiteral("The copy '%1' is encrypted on its own. Type the master password of the "
+                       "open database to merge it.")
+            .arg(copy),
+        w_.window);
+    if (ask.exec() != QDialog::Accepted)
+        return {};
+    QString typed = ask.takePassword();
+    SecretBytes password = SecretBytes::fromText(typed);
+    std::fill(typed.begin(), typed.end(), QChar());
+    return password;
+}
+
 void CopyMerging::took(const QString& from, const MergeReport& report)
 {
     if (report.changes() == 0)
@@ -171,10 +193,14 @@ void CopyMerging::mnuMergeCopy_Click()
             warn(QStringLiteral("%1 is the database now open: there is nothing to merge.").arg(path));
             return;
         }
+        // The copy is opened once: the merge takes in exactly what the preview counted.
+        CopyOpener opener(db->name(), [this](const QString& copy) { return askPassword(copy); });
+        std::optional<Database> other;
         MergeReport preview;
         try {
+            other.emplace(opener.open(path));
             Hourglass hourglass;
-            preview = previewMerge(*db, path);
+            preview = previewMerge(*db, *other);
         } catch (const AppError& error) {
             warn(QStringLiteral("The file %1 cannot be merged.\r\n").arg(path) + error.description);
             return;
@@ -190,7 +216,7 @@ void CopyMerging::mnuMergeCopy_Click()
         MergeReport report;
         try {
             Hourglass hourglass;
-            report = mergeCopy(*db, path);
+            report = mergeCopy(*db, *other);
         } catch (const AppError& error) {
             warn(QStringLiteral("The copy could not be merged; nothing was written.\r\n") + error.description);
             return;
@@ -222,7 +248,8 @@ void CopyMerging::mergeConflictedCopies()
     merging_ = true;
     trapCommon(errors_, [&] {
         QStringList refused;
-        for (const CopyMerge& copy : kestrine::mergeConflictedCopies(*db)) {
+        for (const CopyMerge& copy :
+             kestrine::mergeConflictedCopies(*db, [this](const QString& copy) { return askPassword(copy); })) {
             took(copy.file, copy.report);
             // A copy that cannot be merged is told of once, not at every change of the folder.
             if (!copy.error.isEmpty() && !refused_.contains(copy.file)) {

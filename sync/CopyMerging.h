@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Sodium.h"
 #include "platform/db/Recordset.h"
 
 class QAction;
@@ -64,6 +65,7 @@ private:
     void watchFolder();
     void took(const QString& from, const MergeReport& report);
     void warn(const QString& text);
+    SecretBytes askPassword(const QString& copy);
 
     Prompts& prompts_;
     ErrorReporter& errors_;

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteUtil.h"
+#include "sync/SealedCopy.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -603,12 +604,10 @@ MergeReport mergeConnections(sqlite3* ours, sqlite3* theirs, bool apply)
 
 namespace {
 
-Database openOther(const QString& path)
+Database openOther(Database& ours, const QString& path)
 {
-    Database other = Database::open(path, Database::Access::ReadOnly, Database::Integrity::Checked);
-    // The other file is read whole, once: mapped, its pages need no copy through a small cache.
-    sqlite3_exec(other.handle(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-    return other;
+    CopyOpener opener(ours.name());
+    return opener.open(path);
 }
 
 // Reads of the other file run in one read transaction, so a sync engine writing it meanwhile
@@ -621,23 +620,36 @@ struct ReadTransaction {
 
 }  // namespace
 
-MergeReport previewMerge(Database& ours, const QString& otherPath)
+MergeReport previewMerge(Database& ours, Database& other)
 {
-    Database other = openOther(otherPath);
+    // The other file is read whole, once: mapped, its pages need no copy through a small cache.
+    sqlite3_exec(other.handle(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     ReadTransaction readOurs(ours.handle());
     ReadTransaction readOther(other.handle());
     return detail::mergeConnections(ours.handle(), other.handle(), false);
 }
 
-MergeReport mergeCopy(Database& ours, const QString& otherPath)
+MergeReport previewMerge(Database& ours, const QString& otherPath)
 {
-    Database other = openOther(otherPath);
+    Database other = openOther(ours, otherPath);
+    return previewMerge(ours, other);
+}
+
+MergeReport mergeCopy(Database& ours, Database& other)
+{
+    sqlite3_exec(other.handle(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     MergeReport report;
     ours.write(kSource, QStringLiteral("merge the copy"), [&](sqlite3* db) {
         ReadTransaction readOther(other.handle());
         report = detail::mergeConnections(db, other.handle(), true);
     });
     return report;
+}
+
+MergeReport mergeCopy(Database& ours, const QString& otherPath)
+{
+    Database other = openOther(ours, otherPath);
+    return mergeCopy(ours, other);
 }
 
 }  // namespace kestrine

@@ -31,10 +31,14 @@ struct MergeReport {
 
 // What merging `otherPath` into `ours` would add, change and delete; nothing is written.
 MergeReport previewMerge(Database& ours, const QString& otherPath);
+// The same for a copy already open (read-only), so that the preview and the merge read one copy.
+MergeReport previewMerge(Database& ours, Database& other);
 
 // Merges the file at `otherPath` (opened read-only and left untouched) into `ours`, in one
-// write transaction through the engine's write path.
+// write transaction through the engine's write path. An encrypted copy opens only under the
+// key of `ours` (see sync/SealedCopy.h).
 MergeReport mergeCopy(Database& ours, const QString& otherPath);
+MergeReport mergeCopy(Database& ours, Database& other);
 
 namespace detail {
 // The merge on two raw connections; `apply` runs inside a write transaction the caller holds.

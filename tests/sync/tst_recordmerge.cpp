@@ -5,8 +5,12 @@
 #include <QtTest>
 
 #include "platform/db/Database.h"
+#include "platform/db/SealedFile.h"
+#include "support/FileBytes.h"
+#include "support/SealedCopies.h"
 #include "support/SyncFiles.h"
 #include "sync/RecordMerge.h"
+#include "sync/SealedCopy.h"
 
 using namespace kestrine;
 using syncfiles::File;
@@ -49,6 +53,109 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // Two encrypted copies under one password merge, whether the copy kept the database's salt
+    // (a copy of the same file) or was encrypted on its own; only the latter asks the password.
+    void encryptedPairMerges_data()
+    {
+        QTest::addColumn<bool>("ownSalt");
+        QTest::newRow("same key") << false;
+        QTest::newRow("own salt") << true;
+    }
+    void encryptedPairMerges()
+    {
+        QFETCH(bool, ownSalt);
+        sealedcopies::CheapKeys cheap;
+        const QString password = QStringLiteral("one phrase for both");
+        const QString tag = ownSalt ? QStringLiteral("sealed-own") : QStringLiteral("sealed-same");
+        const QString ours = path(tag + ".mdb"), theirs = path(tag + "-copy.mdb");
+        {
+            File file(ours);
+            file.add("a", "Site A", "v0", 0);
+            file.add("b", "Site B", "v0", 0);
+        }
+        QVERIFY(QFile::copy(ours, theirs));
+        {
+            File t(theirs);
+            t.change("a", "t1", 5);
+            t.add("c", "Site C", "t1", 6);
+        }
+        const auto key = sealed::FileKey::fresh(password);
+        sealedcopies::seal(ours, *key);
+        sealedcopies::seal(theirs, ownSalt ? *sealed::FileKey::fresh(password) : *key);
+        sealed::rememberKey(ours, key);
+        const QByteArray theirBytes = fileBytes(theirs);
+
+        int asked = 0;
+        MergeReport report;
+        {
+            Database db = Database::open(ours);
+            CopyOpener opener(ours, [&](const QString& copy) {
+                ++asked;
+                [&] { QCOMPARE(copy, theirs); }();
+                return SecretBytes::fromText(password);
+            });
+            Database other = opener.open(theirs);
+            report = mergeCopy(db, other);
+        }
+        sealed::forgetKey(ours);
+        QCOMPARE(asked, ownSalt ? 1 : 0);
+        QCOMPARE(reportText(report), QStringLiteral("changed Site A, added Site C"));
+        QVERIFY(sealed::isSealedFile(ours));
+        QCOMPARE(fileBytes(theirs), theirBytes);
+        File result(sealedcopies::readBack(ours, password, path(tag + "-clear.mdb")));
+        QCOMPARE(result.comment("a"), QStringLiteral("t1"));
+        QCOMPARE(result.comment("b"), QStringLiteral("v0"));
+        QCOMPARE(result.comment("c"), QStringLiteral("t1"));
+        QCOMPARE(result.history("a"), (QStringList {"added:", "changed:v0"}));
+        QCOMPARE(result.history("c"), (QStringList {"added:"}));
+    }
+
+    // A copy encrypted under another password is named and refused; neither file changes.
+    void encryptedCopyUnderAnotherPasswordIsRefused()
+    {
+        sealedcopies::CheapKeys cheap;
+        const QString password = QStringLiteral("ours");
+        const QString ours = path("refused.mdb"), theirs = path("refused-copy.mdb");
+        {
+            File file(ours);
+            file.add("a", "Site A", "v0", 0);
+        }
+        QVERIFY(QFile::copy(ours, theirs));
+        File(theirs).change("a", "t1", 5);
+        const auto key = sealed::FileKey::fresh(password);
+        sealedcopies::seal(ours, *key);
+        sealedcopies::seal(theirs, *sealed::FileKey::fresh(QStringLiteral("another")));
+        sealed::rememberKey(ours, key);
+        const QByteArray ourBytes = fileBytes(ours), theirBytes = fileBytes(theirs);
+        {
+            Database db = Database::open(ours);
+            CopyOpener opener(ours, [&](const QString&) { return SecretBytes::fromText(password); });
+            try {
+                Database other = opener.open(theirs);
+                mergeCopy(db, other);
+                QFAIL("the copy under another password was merged");
+            } catch (const AppError& error) {
+                QCOMPARE(
+                    error.description,
+                    QStringLiteral("The file '%1' could not be opened with the password of the open "
+                                   "database: it was encrypted with another password. Nothing was merged "
+                                   "from it.")
+                        .arg(theirs));
+            }
+            // Through the path as well, without anyone to ask.
+            bool refused = false;
+            try {
+                mergeCopy(db, theirs);
+            } catch (const AppError& error) {
+                refused = error.number == 3031;
+            }
+            QVERIFY(refused);
+        }
+        sealed::forgetKey(ours);
+        QCOMPARE(fileBytes(ours), ourBytes);
+        QCOMPARE(fileBytes(theirs), theirBytes);
+    }
 
     void mergeCases_data()
     {
