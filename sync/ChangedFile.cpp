@@ -1,5 +1,6 @@
 #include "sync/ChangedFile.h"
 
+#include "platform/db/SealedFile.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
@@ -23,8 +24,6 @@ namespace kestrine {
 namespace {
 
 const QString kSource = QStringLiteral("Merge");
-// An encrypted file's clear header (docs/FILE-FORMAT.md): new with every sealing of the file.
-constexpr int kSealedHeaderSize = 160;
 
 bool sameInode(const FileStamp& a, const FileStamp& b)
 {
@@ -138,7 +137,8 @@ qint64 ChangedFileGuard::dataVersion() const
 QByteArray ChangedFileGuard::headerOnDisk() const
 {
     QFile file(path_);
-    return file.open(QIODevice::ReadOnly) ? file.read(kSealedHeaderSize) : QByteArray();
+    // An encrypted file's clear header is new with every sealing of the file.
+    return file.open(QIODevice::ReadOnly) ? file.read(sealed::kHeaderSize) : QByteArray();
 }
 
 ChangedFileGuard::Found ChangedFileGuard::check()

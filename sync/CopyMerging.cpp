@@ -145,10 +145,7 @@ SecretBytes CopyMerging::askPassword(const QString& copy)
         w_.window);
     if (ask.exec() != QDialog::Accepted)
         return {};
-    QString typed = ask.takePassword();
-    SecretBytes password = SecretBytes::fromText(typed);
-    std::fill(typed.begin(), typed.end(), QChar());
-    return password;
+    return ask.takePassword();
 }
 
 void CopyMerging::took(const QString& from, const MergeReport& report)

@@ -13,8 +13,6 @@ namespace kestrine {
 namespace {
 
 const QString kSource = QStringLiteral("Merge");
-// Where the salt lies in an encrypted file's clear header (docs/FILE-FORMAT.md).
-constexpr int kSaltAt = 40, kSaltSize = 16;
 
 AppError refused(const QString& path)
 {
@@ -23,26 +21,6 @@ AppError refused(const QString& path)
         QStringLiteral("The file '%1' could not be opened with the password of the open database: it "
                        "was encrypted with another password. Nothing was merged from it.")
             .arg(path));
-}
-
-QByteArray saltOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kSaltAt + kSaltSize).mid(kSaltAt);
-}
-
-// The password as text for as short as the key derivation takes, then wiped.
-template <typename Use>
-auto withText(const SecretBytes& password, Use use)
-{
-    QString text = QString::fromUtf8(password.chars(), qsizetype(password.size()));
-    struct Wipe {
-        QString& s;
-        ~Wipe() { std::fill(s.begin(), s.end(), QChar()); }
-    } wipe {text};
-    return use(text);
 }
 
 bool sameKey(const sealed::FileKey& a, const sealed::FileKey& b)
@@ -61,7 +39,7 @@ CopyOpener::~CopyOpener() = default;
 
 std::shared_ptr<const sealed::FileKey> CopyOpener::keyFor(const QString& path, const QString& shown)
 {
-    if (saltOf(path) == ours_->salt())
+    if (sealed::saltOfFile(path) == ours_->salt())
         return ours_;
     if (password_.empty()) {
         if (ask_)
@@ -69,9 +47,7 @@ std::shared_ptr<const sealed::FileKey> CopyOpener::keyFor(const QString& path, c
         if (password_.empty())
             throw refused(shown);
         // Only the open database's own password opens a copy for it.
-        const bool ours = withText(password_, [&](const QString& text) {
-            return sameKey(sealed::FileKey(text, ours_->salt(), ours_->cost()), *ours_);
-        });
+        const bool ours = sameKey(sealed::FileKey(password_, ours_->salt(), ours_->cost()), *ours_);
         if (!ours) {
             password_.wipe();
             throw AppError(dberr::WrongPassword, kSource,
@@ -81,7 +57,7 @@ std::shared_ptr<const sealed::FileKey> CopyOpener::keyFor(const QString& path, c
         }
     }
     try {
-        return withText(password_, [&](const QString& text) { return sealed::unlockFile(path, text); });
+        return sealed::unlockFile(path, password_);
     } catch (const AppError& error) {
         if (error.number == dberr::WrongPassword)
             throw refused(shown);

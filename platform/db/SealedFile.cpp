@@ -32,10 +32,9 @@ const QString kSource = QStringLiteral("Database");
 const QByteArray kMagic("KestrineSealedDB", 16);
 constexpr quint32 kVersion = 1;
 constexpr quint32 kArgon2id = 2;  // crypto_pwhash_ALG_ARGON2ID13
-constexpr int kVersionAt = 16, kAlgorithmAt = 20, kPassesAt = 24, kMemoryAt = 32, kSaltAt = 40,
-              kChunkSizeAt = 56, kImageSizeAt = 64, kStreamAt = 72, kChecksumAt = 96, kKeyCheckAt = 128,
-              kHeaderSize = 160;
-constexpr int kSaltSize = 16;
+// The salt at kSaltAt (40) and the header's size are in the header file.
+constexpr int kVersionAt = 16, kAlgorithmAt = 20, kPassesAt = 24, kMemoryAt = 32, kChunkSizeAt = 56,
+              kImageSizeAt = 64, kStreamAt = 72, kChecksumAt = 96, kKeyCheckAt = 128;
 static_assert(kSaltSize == crypto_pwhash_SALTBYTES);
 static_assert(kStreamAt + crypto_secretstream_xchacha20poly1305_HEADERBYTES == kChecksumAt);
 // Each chunk: its index in clear (also its additional data), then the sealed bytes.
@@ -256,6 +255,14 @@ std::shared_ptr<const FileKey> FileKey::fresh(const SecretBytes& password)
 bool hasMagic(const QByteArray& start)
 {
     return start.startsWith(kMagic);
+}
+
+QByteArray saltOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kSaltAt + kSaltSize).mid(kSaltAt);
 }
 
 bool isSealedFile(const QString& path)

@@ -50,6 +50,14 @@ private:
     SecretBytes keys_;
 };
 
+// The clear header every encrypted file starts with, and where in it the salt stands: a new salt
+// means a file sealed under a key of its own.
+inline constexpr int kHeaderSize = 160;
+inline constexpr int kSaltAt = 40;
+inline constexpr int kSaltSize = 16;
+// The salt of the encrypted file at `path`; empty when it cannot be read.
+QByteArray saltOfFile(const QString& path);
+
 // Whether bytes start as an encrypted file does.
 bool hasMagic(const QByteArray& start);
 bool isSealedFile(const QString& path);

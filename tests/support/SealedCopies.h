@@ -31,7 +31,8 @@ inline QString readBack(const QString& path, const QString& password, const QStr
     QFile::remove(clear);
     if (!QFile::copy(path, clear))
         qFatal("cannot copy %s", qPrintable(path));
-    kestrine::sealed::decryptInPlace(clear, *kestrine::sealed::unlockFile(path, password));
+    kestrine::sealed::decryptInPlace(
+        clear, *kestrine::sealed::unlockFile(path, kestrine::SecretBytes::fromText(password)));
     return clear;
 }
 

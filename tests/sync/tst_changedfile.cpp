@@ -52,7 +52,7 @@ private slots:
         sealedcopies::CheapKeys cheap;
         const QString db = path("sealed-check.mdb"), other = path("sealed-check-other.mdb");
         makeFiles(db, other);
-        const auto key = sealed::FileKey::fresh(QStringLiteral("pass"));
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(QStringLiteral("pass")));
         sealedcopies::seal(db, *key);
         sealedcopies::seal(other, *key);
         sealed::rememberKey(db, key);
@@ -96,7 +96,7 @@ private slots:
         const QString password = QStringLiteral("pass");
         const QString db = path("sealed-save.mdb"), other = path("sealed-save-other.mdb");
         makeFiles(db, other);
-        const auto key = sealed::FileKey::fresh(password);
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(password));
         sealedcopies::seal(db, *key);
         sealedcopies::seal(other, *key);
         sealed::rememberKey(db, key);
@@ -134,9 +134,9 @@ private slots:
         sealedcopies::CheapKeys cheap;
         const QString db = path("sealed-refused.mdb"), other = path("sealed-refused-other.mdb");
         makeFiles(db, other);
-        const auto key = sealed::FileKey::fresh(QStringLiteral("pass"));
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(QStringLiteral("pass")));
         sealedcopies::seal(db, *key);
-        sealedcopies::seal(other, *sealed::FileKey::fresh(QStringLiteral("another")));
+        sealedcopies::seal(other, *sealed::FileKey::fresh(SecretBytes::fromText(QStringLiteral("another"))));
         const QByteArray theirBytes = fileBytes(other);
         sealed::rememberKey(db, key);
         {

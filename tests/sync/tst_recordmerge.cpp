@@ -80,9 +80,9 @@ private slots:
             t.change("a", "t1", 5);
             t.add("c", "Site C", "t1", 6);
         }
-        const auto key = sealed::FileKey::fresh(password);
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(password));
         sealedcopies::seal(ours, *key);
-        sealedcopies::seal(theirs, ownSalt ? *sealed::FileKey::fresh(password) : *key);
+        sealedcopies::seal(theirs, ownSalt ? *sealed::FileKey::fresh(SecretBytes::fromText(password)) : *key);
         sealed::rememberKey(ours, key);
         const QByteArray theirBytes = fileBytes(theirs);
 
@@ -123,9 +123,9 @@ private slots:
         }
         QVERIFY(QFile::copy(ours, theirs));
         File(theirs).change("a", "t1", 5);
-        const auto key = sealed::FileKey::fresh(password);
+        const auto key = sealed::FileKey::fresh(SecretBytes::fromText(password));
         sealedcopies::seal(ours, *key);
-        sealedcopies::seal(theirs, *sealed::FileKey::fresh(QStringLiteral("another")));
+        sealedcopies::seal(theirs, *sealed::FileKey::fresh(SecretBytes::fromText(QStringLiteral("another"))));
         sealed::rememberKey(ours, key);
         const QByteArray ourBytes = fileBytes(ours), theirBytes = fileBytes(theirs);
         {
