@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -275,8 +276,8 @@ FormWindow::FormWindow() : window(std::make_unique<QMainWindow>()), ui(std::make
                             static_cast<QWidget*>(ui->txtLogEnter), static_cast<QWidget*>(ui->Text1),
                             static_cast<QWidget*>(ui->cmbUsers), static_cast<QWidget*>(ui->cmdRequestPass)})
         hidden->hide();
-    lineBoxes = {ui->txtUserName, ui->txtWebName, ui->txtLoginName, ui->txtPassword, ui->txtWebSiteAdd,
-                 ui->txtTypeSite};
+    lineBoxes = {ui->txtUserName, ui->txtWebName,    ui->txtLoginName,
+                 ui->txtPassword, ui->txtWebSiteAdd, ui->txtTypeSite};
     comments = ui->txtComments;
 
     kestrine::initIconResources();
@@ -287,13 +288,14 @@ FormWindow::FormWindow() : window(std::make_unique<QMainWindow>()), ui(std::make
     blank.fill(Qt::transparent);
     for (const kestrine::ToolbarButtonInfo& b : kestrine::toolbarButtons()) {
         const bool spacer = b.key.startsWith(QLatin1String("sep"));
-        QAction* action =
-            bar->addAction(spacer ? QIcon(blank) : QIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)), QString());
+        QAction* action = bar->addAction(
+            spacer ? QIcon(blank) : QIcon(QStringLiteral(":/icons/%1.svg").arg(b.key)), QString());
         action->setToolTip(b.toolTip);
     }
-    for (const QString& text : {QStringLiteral("Number of records:  12"), QStringLiteral("ON"),
-                                QStringLiteral("Letters x 6"), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
-                                QTime::currentTime().toString(QStringLiteral("h:mm AP"))})
+    for (const QString& text :
+         {QStringLiteral("Number of records:  12"), QStringLiteral("ON"), QStringLiteral("Letters x 6"),
+          QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+          QTime::currentTime().toString(QStringLiteral("h:mm AP"))})
         window->statusBar()->addPermanentWidget(new QLabel(text));
     window->setWindowTitle(QStringLiteral("Kestrine"));
 }
@@ -331,6 +333,42 @@ Memory processMemory()
             m.peakKb = v;
     }
     return m;
+}
+
+bool startPeak(Memory& before)
+{
+    // Peak resident memory counts from here (Linux: 5 resets the high-water mark).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return false;
+    clear.close();
+    before = processMemory();
+    return true;
+}
+
+void reportPeak(const Memory& before)
+{
+    const Memory after = processMemory();
+    std::printf("%ld %ld\n", after.peakKb - before.residentKb, after.peakKb);
+    std::fflush(stdout);
+}
+
+bool runMemoryProbe(benchmark::State& state, const QString& name, const QStringList& args)
+{
+    QProcess probe;
+    probe.start(QCoreApplication::applicationFilePath(), QStringList {QStringLiteral("--probe"), name} + args);
+    if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("the %1 probe failed").arg(name)));
+        return false;
+    }
+    const QList<QByteArray> figures = probe.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2) {
+        state.SkipWithError(qPrintable(QStringLiteral("the %1 probe said nothing").arg(name)));
+        return false;
+    }
+    state.counters["resident_kb"] = figures[0].toDouble();
+    state.counters["peak_kb"] = figures[1].toDouble();
+    return true;
 }
 
 }  // namespace benchfixture

@@ -3,6 +3,8 @@
 // in the build folder; the real main window started on one of them the way the program starts;
 // and the bare Qt window of the same widgets that it is measured against.
 #include <QLabel>
+#include <QStringList>
+#include <benchmark/benchmark.h>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -92,5 +94,14 @@ struct Memory {
     long peakKb = 0;
 };
 Memory processMemory();
+
+// A memory probe: a run of this program with "--probe <name> <args>" that measures one job in a
+// process of its own. In the probe, startPeak() resets the peak (false when it cannot) and
+// reportPeak() prints what the job took above the start and the peak. In the bench,
+// runMemoryProbe() runs it and sets the counters resident_kb and peak_kb; false (the state
+// skipped with an error) when it failed.
+bool startPeak(Memory& before);
+void reportPeak(const Memory& before);
+bool runMemoryProbe(benchmark::State& state, const QString& name, const QStringList& args);
 
 }  // namespace benchfixture

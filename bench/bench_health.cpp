@@ -1,9 +1,7 @@
 // The password health report over 10,000 records: without a breach list, with a 1 GB breach list
 // made here (in a temporary folder, removed when the run ends), and the memory the report takes
 // above what a process held before it began.
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -125,23 +123,10 @@ void BM_HealthReportBreachList(benchmark::State& state)
 void BM_HealthReportMemory(benchmark::State& state)
 {
     const HealthOptions options = optionsFor(int(state.range(0)), true);
-    for (auto _ : state) {
-        QProcess probe;
-        probe.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--probe"), QStringLiteral("health"), options.databasePath,
-                     options.breachListPath});
-        if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
-            state.SkipWithError("the health probe failed");
+    for (auto _ : state)
+        if (!benchfixture::runMemoryProbe(state, QStringLiteral("health"),
+                                          {options.databasePath, options.breachListPath}))
             break;
-        }
-        const QList<QByteArray> figures = probe.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2) {
-            state.SkipWithError("the health probe said nothing");
-            break;
-        }
-        state.counters["resident_kb"] = figures[0].toDouble();
-        state.counters["peak_kb"] = figures[1].toDouble();
-    }
 }
 
 }  // namespace
@@ -152,12 +137,9 @@ int healthProbe(const QStringList& args)
 {
     if (args.size() != 2)
         return 2;
-    // Peak resident memory counts from here (Linux: 5 resets the high-water mark).
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    benchfixture::Memory before;
+    if (!benchfixture::startPeak(before))
         return 3;
-    clear.close();
-    const benchfixture::Memory before = benchfixture::processMemory();
     HealthOptions options;
     options.databasePath = args[0];
     options.breachListPath = args[1];
@@ -166,9 +148,7 @@ int healthProbe(const QStringList& args)
     const auto report = run.take();
     if (!report || report->entries.empty() || !report->breachListUsed)
         return 5;
-    const benchfixture::Memory after = benchfixture::processMemory();
-    std::printf("%ld %ld\n", after.peakKb - before.residentKb, after.peakKb);
-    std::fflush(stdout);
+    benchfixture::reportPeak(before);
     return 0;
 }
 

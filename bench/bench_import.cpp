@@ -2,11 +2,9 @@
 // plan and writing as the Import Records command runs them, each run in a process of its own.
 // The figure is the process's peak above what it held before the import began, beside the size
 // of the file.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -66,12 +64,9 @@ int importProbe(const QStringList& args)
 {
     if (args.size() != 2)
         return 2;
-    // Peak resident memory counts from here (Linux: 5 resets the high-water mark).
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+    benchfixture::Memory before;
+    if (!benchfixture::startPeak(before))
         return 3;
-    clear.close();
-    const benchfixture::Memory before = benchfixture::processMemory();
 
     const ImportPlan plan = planImport(args[0], FieldCipher());
     Database db = Database::open(args[1]);
@@ -79,9 +74,7 @@ int importProbe(const QStringList& args)
     if (result.imported == 0)
         return 5;
 
-    const benchfixture::Memory after = benchfixture::processMemory();
-    std::printf("%ld %ld\n", after.peakKb - before.residentKb, after.peakKb);
-    std::fflush(stdout);
+    benchfixture::reportPeak(before);
     return 0;
 }
 
@@ -95,20 +88,8 @@ void BM_ImportMemory(benchmark::State& state)
         QTemporaryDir folder;
         const QString db = folder.filePath(QStringLiteral("Travik.mdb"));
         fixture::write(db, {});
-        QProcess probe;
-        probe.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--probe"), QStringLiteral("import"), csv, db});
-        if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
-            state.SkipWithError("the import probe failed");
+        if (!benchfixture::runMemoryProbe(state, QStringLiteral("import"), {csv, db}))
             break;
-        }
-        const QList<QByteArray> figures = probe.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2) {
-            state.SkipWithError("the import probe said nothing");
-            break;
-        }
-        state.counters["resident_kb"] = figures[0].toDouble();
-        state.counters["peak_kb"] = figures[1].toDouble();
         state.counters["file_kb"] = double(QFileInfo(csv).size()) / 1024;
     }
 }
