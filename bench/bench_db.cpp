@@ -8,6 +8,7 @@
 #include "support/RawSqlite.h"
 
 #include "BenchTable.h"
+#include "RawOpen.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,19 +89,7 @@ struct BoundForm {
     }
 };
 
-// The flags the engine opens its files with: without SQLITE_OPEN_NOMUTEX the floor would pay for
-// a mutex that the engine does not take.
-sqlite3* rawOpen(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        != SQLITE_OK) {
-        std::fprintf(stderr, "bench open failed: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-    return db;
-}
+using benchraw::rawOpen;
 
 // ---- open and bind --------------------------------------------------------------------
 

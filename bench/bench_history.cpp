@@ -7,6 +7,7 @@
 #include "support/RawSqlite.h"
 
 #include "BenchTable.h"
+#include "RawOpen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,17 +84,7 @@ QString historyFile(const QString& name)
     return path;
 }
 
-sqlite3* rawOpen(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        != SQLITE_OK) {
-        std::fprintf(stderr, "bench open failed: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-    return db;
-}
+using benchraw::rawOpen;
 
 // The engine's own write path with the history off, as every write went before it: the file is
 // opened while another connection holds its write lock, so the history tables cannot be made
